@@ -1,0 +1,175 @@
+// Input file selection: specifications, the directory search, and opening each match.
+#include "frame/input_files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "frame/run.h"
+#include "platform/cp437.h"
+#include "platform/text_file.h"
+
+namespace {
+
+bool separator(char c) { return c == ' ' || c == ','; }
+
+bool needsQuotes(const std::string& spec) {
+  return spec.find_first_of(" \t\"\\") != std::string::npos;
+}
+
+// The next specification at the cursor: blanks and commas separate, a double-quoted run is part
+// of one specification, and inside it a backslash takes the next character as it stands.
+bool takeSpec(const std::string& list, std::size_t& cursor, std::string& spec) {
+  while (cursor < list.size() && separator(list[cursor])) ++cursor;
+  if (cursor >= list.size()) return false;
+  spec.clear();
+  bool quoted = false;
+  for (; cursor < list.size(); ++cursor) {
+    char c = list[cursor];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (quoted && c == '\\' && cursor + 1 < list.size()) {
+      spec.push_back(list[++cursor]);
+    } else if (!quoted && separator(c)) {
+      break;
+    } else {
+      spec.push_back(c);
+    }
+  }
+  return true;
+}
+
+// ? matches one character and * any run of them, as fnmatch(3) does with no special rule for a
+// leading dot; nothing else is special, so a name holding brackets matches itself.
+bool wildMatch(const char* pattern, const char* name) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name != '\0') {
+    if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern == '?' || *pattern == *name) {
+      ++pattern;
+      ++name;
+    } else if (star) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+bool isFileEntry(const std::string& path, FileEntry* entry) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (entry) {
+    entry->size = st.st_size;
+    entry->modified = st.st_mtime;
+  }
+  return true;
+}
+
+// The names the specification matches, in the byte order of the names.
+std::vector<std::string> search(const std::string& spec) {
+  std::vector<std::string> names;
+  std::size_t slash = spec.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : spec.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  if (pattern.empty()) return names;
+  if (pattern.find_first_of("?*") == std::string::npos) {
+    if (isFileEntry(spec, nullptr)) names.push_back(pattern);
+    return names;
+  }
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return names;
+  while (dirent* d = readdir(dir)) {
+    if (!wildMatch(pattern.c_str(), d->d_name)) continue;
+    if (d->d_type == DT_DIR) continue;
+    if (isFileEntry(directory + d->d_name, nullptr)) names.emplace_back(d->d_name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void showRow(Run& run, unsigned char attr, int row, const std::string& text) {
+  writeRow(run.screen, attr, row, toCp437(text).c_str());
+}
+
+bool isPrinterOutput(const Run& run, const TextFile& file) {
+  const PrinterStreams& s = run.streams;
+  return s.identified && file.device() == s.device && file.inode() == s.inode;
+}
+
+}  // namespace
+
+void appendFileSpec(InputFiles& files, const std::string& argument) {
+  std::size_t start = 0;
+  while (start <= argument.size()) {
+    std::size_t comma = argument.find(',', start);
+    if (comma == std::string::npos) comma = argument.size();
+    std::string piece = argument.substr(start, comma - start);
+    if (!piece.empty()) {
+      if (needsQuotes(piece)) {
+        files.fileSpecList += '"';
+        for (char c : piece) {
+          if (c == '"' || c == '\\') files.fileSpecList += '\\';
+          files.fileSpecList += c;
+        }
+        files.fileSpecList += '"';
+      } else {
+        files.fileSpecList += piece;
+      }
+      files.fileSpecList += ' ';
+    }
+    start = comma + 1;
+  }
+}
+
+std::string makeInputPath(const std::string& spec, const std::string& name) {
+  std::size_t slash = spec.rfind('/');
+  return (slash == std::string::npos ? std::string() : spec.substr(0, slash + 1)) + name;
+}
+
+TextFile* nextInputFile(Run& run) {
+  InputFiles& f = run.files;
+  if (!f.firstFile && run.settings.breakOnNewFile) run.seq.newSheetPending = true;
+  f.firstFile = false;
+  run.seq.boxNumber = 0;
+  run.reader.inputFile = nullptr;
+  TextFile& file = run.reader.files[0];
+  for (;;) {
+    if (f.searchDone) {
+      if (!takeSpec(f.fileSpecList, f.specCursor, f.currentSpec)) return nullptr;
+      showRow(run, run.screen.itemAttr, 10,
+              "File specification: " + f.currentSpec + std::string(20, ' '));
+      f.matches = search(f.currentSpec);
+      f.nextMatch = 0;
+      f.searchDone = f.matches.empty();
+      if (f.searchDone) {
+        writeRow(run.screen, run.screen.hotKeyAttr, 11,
+                 "   Warning: No matching files.              ");
+        continue;
+      }
+    }
+    const std::string& name = f.matches[f.nextMatch++];
+    f.searchDone = f.nextMatch >= f.matches.size();
+    f.inputPath = makeInputPath(f.currentSpec, name);
+    f.findBlock.name = name;
+    if (!isFileEntry(f.inputPath, &f.findBlock)) continue;
+    showRow(run, run.screen.itemAttr, 11, "Printing File: " + f.inputPath + std::string(27, ' '));
+    if (!file.open(f.inputPath)) continue;
+    if (isPrinterOutput(run, file)) {
+      file.close();
+      continue;
+    }
+    run.reader.includeStack[0] = &file;
+    run.reader.inputFile = &file;
+    return &file;
+  }
+}

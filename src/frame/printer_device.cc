@@ -1,0 +1,55 @@
+// Opening the printer, the job set-up, the choice of stream per sheet, and the job end.
+#include "frame/printer_device.h"
+
+#include <sys/stat.h>
+
+#include "frame/run.h"
+#include "layout/pcl.h"
+#include "platform/devices.h"
+
+namespace {
+
+[[noreturn]] void printerFailed(Run& run) {
+  setCurrentArg(run, run.settings.deviceName.c_str());
+  terminate(run, 5);
+}
+
+}  // namespace
+
+void openPrinter(Run& run) {
+  PrinterStreams& streams = run.streams;
+  streams.discard.attachDiscard();
+  int fd = openDevice(devicePath(run.settings.deviceName));
+  if (fd < 0) printerFailed(run);
+  streams.printer.attachFd(fd, run.settings.deviceName);
+  streams.output = &streams.printer;
+  struct stat st;
+  streams.identified = fstat(fd, &st) == 0;
+  streams.device = st.st_dev;
+  streams.inode = st.st_ino;
+  setRawMode(fd);
+  sendJobSetup(streams.printer, run.settings.sides, run.settings.paperSize);
+  streams.printer.setTextMode(true);
+  if (!userFontInUse(run.settings)) {
+    selectBuiltinFont(streams.printer, run.settings.proportional ? 1 : 0);
+  }
+  selectOutputStream(run);
+}
+
+void selectOutputStream(Run& run) {
+  Sides sides = run.settings.sides;
+  bool even = run.seq.sideNumber % 2 == 0;
+  bool skip = (sides == Sides::OddOnly && even) || (sides == Sides::EvenOnly && !even);
+  run.streams.output = skip ? &run.streams.discard : &run.streams.printer;
+}
+
+void endJob(Run& run) {
+  sendReset(outputStream(run));
+  if (!closePrinterStreams(run)) printerFailed(run);
+}
+
+bool closePrinterStreams(Run& run) {
+  bool ok = run.streams.printer.close();
+  run.streams.discard.close();
+  return ok;
+}

@@ -1,0 +1,26 @@
+// The printer output of a job: the device stream, the discard stream for skipped sheets, and
+// the one of them that receives page output now.
+#pragma once
+
+#include <sys/types.h>
+
+#include "platform/out_stream.h"
+
+struct Run;
+
+struct PrinterStreams {
+  OutStream printer;   // the device itself
+  OutStream discard;   // swallows the sheets that odd-only or even-only printing skips
+  OutStream* output = nullptr;
+  // The file the printer stream writes, so that it is never read back as input.
+  bool identified = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+void openPrinter(Run& run);
+void selectOutputStream(Run& run);
+void endJob(Run& run);
+
+// Flushes and closes both streams; false when some bytes did not reach the device.
+bool closePrinterStreams(Run& run);

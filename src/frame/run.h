@@ -1,0 +1,55 @@
+// The run: one object that lives for the whole print job and holds every shared record. It is
+// handed by reference to everything that needs it; tests build a fresh one per case.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/input_files.h"
+#include "frame/printer_device.h"
+#include "frame/settings.h"
+#include "frame/termination.h"
+#include "layout/box_sequence.h"
+#include "layout/geometry.h"
+#include "layout/headers.h"
+#include "platform/clock.h"
+#include "textflow/line_builder.h"
+#include "textflow/line_output.h"
+#include "textflow/reader.h"
+#include "ui/banner.h"
+#include "ui/text_page.h"
+
+struct Run {
+  Run();
+
+  Settings settings;
+  char* block;           // the settings block in memory (the program's own unless a test says)
+  char version[4] = {};  // "3.3", from the block
+  char currentArg[kCurrentArgSize] = " ";
+
+  TextMetrics metrics;
+  BoxLayout box;
+  Sequencing seq;
+  HeaderState headers;
+  PrinterStreams streams;
+  InputFiles files;
+  ReaderState reader;
+  OutputLine line;
+  LineOutput output;
+
+  Screen screen;
+  Banner banner;
+  Clock clock;
+
+  // Lines meant for standard output while the full screen is up; written at the end, in order.
+  std::vector<std::string> deferredOutput;
+  std::string programPath;  // the running executable, for saving the settings
+};
+
+// A run on the heap (it holds the fixed buffers of every file it may read).
+std::unique_ptr<Run> makeRun();
+
+// The printer stream and the stream that receives page output now.
+inline OutStream& outputStream(Run& run) { return *run.streams.output; }
+inline OutStream& printerStream(Run& run) { return run.streams.printer; }

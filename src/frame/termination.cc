@@ -1,0 +1,77 @@
+// Termination codes, their messages, and the end of the run.
+#include "frame/termination.h"
+
+#include <cstring>
+
+#include "frame/run.h"
+#include "ui/banner.h"
+
+namespace {
+
+struct Message {
+  int code;
+  const char* text;
+};
+
+constexpr Message kMessages[] = {
+    {0, "Completed"},
+    {2, "-Ifontid must be between 0 and 32767"},
+    {4, "Bad - code;  enter TILO with no args for list"},
+    {5, "Unable to access printer.  Use correct device with -D"},
+    {6, "-Ttab must be between 1 and 9"},
+    {7, "-S paper size must be between 1 and 4"},
+    {9, "-Rrows must be between 1 and 5"},
+    {10, "-Ccols must be between 1 and 5"},
+    {11, "-Lleading must be between 0 and 999"},
+    {12, "-MXmargin: X must be L, R, T, or B"},
+    {13, "-MXmargin out of range (100-500)"},
+    {14, "-Nfilename - Can't open font filename"},
+    {15, "-Nfilename - filename not a font file"},
+    {16, ".XX - Can't recognize embedded dot command"},
+    {17, ".XX - value out of range"},
+    {18, ".IN filename - can't open file "},
+    {19, ".IN - nesting limit exceeded"},
+};
+
+}  // namespace
+
+const char* terminationMessage(int code) {
+  for (const Message& m : kMessages) {
+    if (m.code == code) return m.text;
+  }
+  return "No message";
+}
+
+void setCurrentArg(Run& run, const char* text) {
+  std::size_t n = std::strlen(text);
+  if (n > kCurrentArgSize - 1) n = kCurrentArgSize - 1;
+  std::memcpy(run.currentArg, text, n);
+  run.currentArg[n] = '\0';
+}
+
+void clearCurrentArg(Run& run) {
+  run.currentArg[0] = ' ';
+  run.currentArg[1] = '\0';
+}
+
+void terminate(Run& run, int code) {
+  if (run.screen.backend) {
+    if (code != 0) {
+      for (int i = 0; i < 5000; ++i) twinkleTick(run, 1);
+    }
+    paintBanner(run, true);
+    clearScreen(run.screen);
+  }
+  throw Termination{code, {}};
+}
+
+void finishWithText(Run&, std::string text) { throw Termination{0, std::move(text)}; }
+
+std::string terminationOutput(const Run& run, const Termination& t) {
+  std::string out = t.text.empty() ? std::string(terminationMessage(t.code)) + "\n" : t.text;
+  if (t.text.empty() && run.currentArg[0] != ' ' && run.currentArg[0] != '\0') {
+    out += run.currentArg;
+    out += '\n';
+  }
+  return out;
+}

@@ -1,0 +1,30 @@
+// The single end of every run. `terminate` never returns: it throws a Termination carrying the
+// code, which main catches to restore the terminal, write the message and exit with the code.
+#pragma once
+
+#include <string>
+
+struct Run;
+
+inline constexpr int kCurrentArgSize = 80;  // at most 79 characters and a NUL
+
+struct Termination {
+  int code;
+  std::string text;  // what is written instead of the code's message (usage, version), if set
+};
+
+// The fixed message of a termination code; "No message" for a code without one.
+const char* terminationMessage(int code);
+
+// currentArg := text, cut at 79 characters.
+void setCurrentArg(Run& run, const char* text);
+void clearCurrentArg(Run& run);
+
+[[noreturn]] void terminate(Run& run, int code);
+
+// Ends a run that asked only for a text (--help, --version), with exit status 0.
+[[noreturn]] void finishWithText(Run& run, std::string text);
+
+// What main writes to standard output for a termination: the message (or the text), then
+// currentArg when its first character is not a blank, each followed by a line end.
+std::string terminationOutput(const Run& run, const Termination& t);

@@ -1,0 +1,39 @@
+#include "frame/termination.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace {
+
+TEST(Termination, MessagesOfTheTable) {
+  EXPECT_STREQ(terminationMessage(0), "Completed");
+  EXPECT_STREQ(terminationMessage(4), "Bad - code;  enter TILO with no args for list");
+  EXPECT_STREQ(terminationMessage(10), "-Ccols must be between 1 and 5");
+  EXPECT_STREQ(terminationMessage(18), ".IN filename - can't open file ");
+  EXPECT_STREQ(terminationMessage(19), ".IN - nesting limit exceeded");
+  for (int code : {1, 3, 8, 20, -1, 255}) EXPECT_STREQ(terminationMessage(code), "No message");
+}
+
+TEST(Termination, ThrowsTheCodeAndShowsTheContext) {
+  TestRun t;
+  setCurrentArg(*t, "-C9");
+  try {
+    terminate(*t, 10);
+    FAIL();
+  } catch (const Termination& end) {
+    EXPECT_EQ(end.code, 10);
+    EXPECT_EQ(terminationOutput(*t, end), "-Ccols must be between 1 and 5\n-C9\n");
+  }
+  clearCurrentArg(*t);
+  EXPECT_EQ(terminationOutput(*t, Termination{0, {}}), "Completed\n");
+}
+
+TEST(Termination, CurrentArgKeepsAtMost79Characters) {
+  TestRun t;
+  std::string text(200, 'a');
+  setCurrentArg(*t, text.c_str());
+  EXPECT_EQ(std::string(t->currentArg), std::string(79, 'a'));
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// Sheet geometry: the size and place of the current page box, the width and indent of its text
+// lines and their spacing. Dots of 1/300 inch in printer coordinates: x from 50 dots right of the
+// left paper edge, y down from the top edge.
+#pragma once
+
+struct Run;
+
+struct BoxLayout {
+  int boxRow = 0;
+  int boxColumn = 0;
+  int boxWidth = 0;
+  int boxHeight = 0;
+  int boxX = 0;
+  int boxY = 0;
+  int lineWidth = 0;
+  int textInset = 0;
+  int ruleThickness = 3;
+  int lineY = 0;        // next baseline, from boxY
+  int linePitch = 0;    // baseline to baseline
+  int extraLeading = 0;
+  int linesPerBox = 0;  // 0: no fixed number
+};
+
+void computeBoxGeometry(Run& run);
+void computeLineSpacing(Run& run);

@@ -1,0 +1,31 @@
+// Header templates and variables: the top and bottom lines of every sheet and the lines at the
+// top of every page box, with their date, time, file and page variables.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+struct Run;
+
+enum class HeaderKind { SheetTop = 0, BoxTop = 1, SheetBottom = 2 };
+
+// A moment as the variables need it, and for a file its name and size.
+struct Stamp {
+  int year = 1980, month = 1, day = 1, weekday = 0;  // weekday 0 = Monday
+  int hour = 0, minute = 0, second = 0;
+  std::string name;  // code page 437, as printed
+  long long size = 0;
+};
+
+struct HeaderState {
+  int counts[3] = {0, 0, 0};  // top, in-box, bottom lines printed
+  Stamp printStamp;
+  Stamp fileStamp;
+};
+
+Stamp stampOf(std::time_t moment);
+
+void prepareHeaders(Run& run);
+void takeFileStamp(Run& run);
+void printHeader(Run& run, HeaderKind kind);
+std::string partText(const Run& run, HeaderKind kind, int line, int part);

@@ -1,0 +1,132 @@
+// The command table and its sender. Nothing else builds printer commands.
+#include "layout/pcl.h"
+
+#include "frame/run.h"
+#include "platform/out_stream.h"
+
+#define ESC "\x1b"
+
+const PclCommand pclCatalogue[] = {
+    {Pcl::Reset, ESC "E", "reset the printer; ends and ejects a partly printed sheet"},
+    {Pcl::DuplexLongEdge, ESC "&l1S", "two-sided, bound on the long edge"},
+    {Pcl::DuplexShortEdge, ESC "&l2S", "two-sided, bound on the short edge"},
+    {Pcl::Orientation, ESC "&l%dO", "orientation: 0 portrait, 1 landscape"},
+    {Pcl::PaperExecutive, ESC "&l1A", "paper size Executive"},
+    {Pcl::PaperLetter, ESC "&l2A", "paper size Letter"},
+    {Pcl::PaperLegal, ESC "&l3A", "paper size Legal"},
+    {Pcl::PaperA4, ESC "&l26A", "paper size A4"},
+    {Pcl::TopMarginZero, ESC "&l0E", "top margin of 0 lines"},
+    {Pcl::TextLength, ESC "&l%dF", "text length in lines"},
+    {Pcl::PerforationSkipOff, ESC "&l0L", "perforation skip off"},
+    {Pcl::FormFeed, "\f", "end of sheet"},
+    {Pcl::MoveCursor, ESC "*p%dx%dY", "move the cursor to x, y"},
+    {Pcl::PrintAt, ESC "*p%dx%dY%s", "print a text with its baseline starting at x, y"},
+    {Pcl::SolidRectangle, ESC "*c%dA" ESC "*c%dB" ESC "*c0P", "solid rectangle at the cursor"},
+    {Pcl::ShadeRectangle, ESC "*p%dx%dY" ESC "*c%da%dB" ESC "*c5g2P", "5 % grey rectangle"},
+    {Pcl::TransparentEscape, ESC "&p1X" ESC, "print the escape character as a glyph"},
+    {Pcl::UnderlineOn, ESC "&d0D", "underline on"},
+    {Pcl::UnderlineOff, ESC "&d@", "underline off"},
+    {Pcl::FontId, ESC "*c%dD", "font ID for the next download"},
+    {Pcl::BuiltinDescriptor, ESC ")s64W", "64-byte font descriptor follows"},
+    {Pcl::CharacterCode, ESC "*c%dE", "character code of the next character"},
+    {Pcl::CharacterData, ESC "(s%dW", "byte count of the character data that follows"},
+    {Pcl::MakeBuiltinPermanent, ESC "*c%dd5F", "make the built-in font just downloaded permanent"},
+    {Pcl::MakeUserPermanent, ESC "*c5F", "make the user font just downloaded permanent"},
+    {Pcl::SelectById, ESC "(%dX", "select a font by its ID"},
+    {Pcl::SelectBuiltin, ESC "(10U" ESC "(s%dp21.43h5.76v0s0b3T",
+     "select a built-in font by its attributes; spacing 0 fixed, 1 proportional"},
+    {Pcl::SelectHeader, ESC "&l%dO" ESC "(10U" ESC "(s0p10h12v0s0b3T",
+     "the printer's own 10-pitch 12-point face for sheet headers"},
+    {Pcl::SelectResident, ESC "&l%dO" ESC "(%s" ESC "(s%dp%sh%sv%ds%db%dT",
+     "select a resident user font by its attributes"},
+};
+
+const int pclCatalogueSize = sizeof pclCatalogue / sizeof pclCatalogue[0];
+
+const char* pclForm(Pcl id) { return pclCatalogue[static_cast<int>(id)].form; }
+
+void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args) {
+  const char* form = pclForm(id);
+  const PclArg* arg = args.begin();
+  const char* run = form;
+  for (const char* p = form; *p != '\0'; ++p) {
+    if (*p != '%' || (p[1] != 'd' && p[1] != 's')) continue;
+    stream.write(run, p - run);
+    if (arg != args.end()) {
+      if (p[1] == 'd') {
+        stream.writeInt(arg->number);
+      } else {
+        stream.write(arg->text);
+      }
+      ++arg;
+    }
+    ++p;
+    run = p + 1;
+  }
+  stream.write(run, std::char_traits<char>::length(run));
+}
+
+void printAt(OutStream& stream, int x, int y, std::string_view text) {
+  sendPcl(stream, Pcl::PrintAt, {x, y, text});
+}
+
+void moveCursor(OutStream& stream, int x, int y) { sendPcl(stream, Pcl::MoveCursor, {x, y}); }
+
+void solidRectangle(OutStream& stream, int width, int height) {
+  sendPcl(stream, Pcl::SolidRectangle, {width, height});
+}
+
+void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness) {
+  if (!run.settings.gridLines) return;
+  OutStream& out = outputStream(run);
+  moveCursor(out, x, y);
+  solidRectangle(out, width, thickness);
+  solidRectangle(out, thickness, height);
+  moveCursor(out, x, y + height - thickness);
+  solidRectangle(out, width, thickness);
+  moveCursor(out, x + width - thickness, y);
+  solidRectangle(out, thickness, height);
+}
+
+void shadeRectangle(Run& run, int x, int y, int width, int height) {
+  sendPcl(outputStream(run), Pcl::ShadeRectangle, {x, y, width, height});
+}
+
+void selectBuiltinFont(OutStream& stream, int spacing) {
+  sendPcl(stream, Pcl::SelectBuiltin, {spacing});
+}
+
+void selectHeaderFont(OutStream& stream, int orientation) {
+  sendPcl(stream, Pcl::SelectHeader, {orientation});
+}
+
+void selectFontById(OutStream& stream, int fontId) { sendPcl(stream, Pcl::SelectById, {fontId}); }
+
+void sendOrientation(OutStream& stream, int orientation) {
+  sendPcl(stream, Pcl::Orientation, {orientation});
+}
+
+int orientationOf(int paperSize) { return paperSize >= 5 && paperSize <= 8 ? 1 : 0; }
+
+void sendJobSetup(OutStream& stream, Sides sides, int paperSize) {
+  struct Paper {
+    Pcl size;
+    int textLength;
+  };
+  // Row per paper kind; a paper size outside 1-8 counts as Letter.
+  static const Paper kPapers[] = {
+      {Pcl::PaperLetter, 66}, {Pcl::PaperExecutive, 63}, {Pcl::PaperLegal, 84}, {Pcl::PaperA4, 70}};
+  int kind = paperSize >= 1 && paperSize <= 8 ? (paperSize - 1) % 4 : 0;
+  sendReset(stream);
+  if (sides == Sides::DuplexSideEdge) sendPcl(stream, Pcl::DuplexLongEdge);
+  if (sides == Sides::DuplexTopEdge) sendPcl(stream, Pcl::DuplexShortEdge);
+  sendOrientation(stream, orientationOf(paperSize));
+  sendPcl(stream, kPapers[kind].size);
+  sendPcl(stream, Pcl::TopMarginZero);
+  sendPcl(stream, Pcl::TextLength, {kPapers[kind].textLength});
+  sendPcl(stream, Pcl::PerforationSkipOff);
+}
+
+void sendReset(OutStream& stream) { sendPcl(stream, Pcl::Reset); }
+
+void sendFormFeed(OutStream& stream) { sendPcl(stream, Pcl::FormFeed); }

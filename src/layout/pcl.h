@@ -1,0 +1,88 @@
+// The printer command catalogue: every PCL command the program sends, as one table of forms,
+// and the operations that send them. Positions and sizes are dots of 1/300 inch; x counts from
+// 50 dots right of the left paper edge, y down from the top edge of the sheet.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "frame/settings.h"
+
+class OutStream;
+struct Run;
+
+enum class Pcl {
+  Reset,
+  DuplexLongEdge,
+  DuplexShortEdge,
+  Orientation,
+  PaperExecutive,
+  PaperLetter,
+  PaperLegal,
+  PaperA4,
+  TopMarginZero,
+  TextLength,
+  PerforationSkipOff,
+  FormFeed,
+  MoveCursor,
+  PrintAt,
+  SolidRectangle,
+  ShadeRectangle,
+  TransparentEscape,
+  UnderlineOn,
+  UnderlineOff,
+  FontId,
+  BuiltinDescriptor,
+  CharacterCode,
+  CharacterData,
+  MakeBuiltinPermanent,
+  MakeUserPermanent,
+  SelectById,
+  SelectBuiltin,
+  SelectHeader,
+  SelectResident,
+};
+
+struct PclCommand {
+  Pcl id;
+  const char* form;  // bytes as sent; %d a decimal integer, %s a text inserted unchanged
+  const char* purpose;
+};
+
+extern const PclCommand pclCatalogue[];
+extern const int pclCatalogueSize;
+
+// An argument of a command form: a number for %d, a text for %s.
+struct PclArg {
+  PclArg(int n) : number(n) {}
+  PclArg(std::string_view t) : text(t), isText(true) {}
+  PclArg(const char* t) : text(t), isText(true) {}
+  int number = 0;
+  std::string_view text;
+  bool isText = false;
+};
+
+const char* pclForm(Pcl id);
+void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args = {});
+
+// The operations the rest of the program names.
+void printAt(OutStream& stream, int x, int y, std::string_view text);
+void moveCursor(OutStream& stream, int x, int y);
+void solidRectangle(OutStream& stream, int width, int height);
+void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness);
+void shadeRectangle(Run& run, int x, int y, int width, int height);
+void selectBuiltinFont(OutStream& stream, int spacing);
+void selectHeaderFont(OutStream& stream, int orientation);
+void selectFontById(OutStream& stream, int fontId);
+void sendOrientation(OutStream& stream, int orientation);
+void sendJobSetup(OutStream& stream, Sides sides, int paperSize);
+void sendReset(OutStream& stream);
+void sendFormFeed(OutStream& stream);
+
+// 0 portrait (paper sizes 1-4), 1 landscape (5-8).
+int orientationOf(int paperSize);
+
+// The bytes that travel inside a line of text.
+inline constexpr std::string_view kTransparentEscape = "\x1b&p1X\x1b";
+inline constexpr std::string_view kUnderlineOnInLine = " \x1b\x1b&d0D";
+inline constexpr std::string_view kUnderlineOffInLine = "\x1b\x1b&d@";

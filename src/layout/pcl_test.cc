@@ -1,0 +1,106 @@
+#include "layout/pcl.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace {
+
+std::string capture(const std::function<void(OutStream&)>& fn) {
+  std::string bytes;
+  OutStream s;
+  s.attachMemory(&bytes);
+  fn(s);
+  s.flush();
+  return bytes;
+}
+
+TEST(Pcl, CatalogueIsIndexedByItsOperations) {
+  for (int i = 0; i < pclCatalogueSize; ++i) {
+    EXPECT_EQ(static_cast<int>(pclCatalogue[i].id), i);
+  }
+  EXPECT_EQ(static_cast<int>(Pcl::SelectResident), pclCatalogueSize - 1);
+}
+
+TEST(Pcl, CommandsByteForByte) {
+  struct Case {
+    std::function<void(OutStream&)> send;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {[](OutStream& s) { printAt(s, 65, 170, "Hello"); }, "~*p65x170YHello"},
+      {[](OutStream& s) { printAt(s, -5, 0, ""); }, "~*p-5x0Y"},
+      {[](OutStream& s) { moveCursor(s, 1250, 1675); }, "~*p1250x1675Y"},
+      {[](OutStream& s) { solidRectangle(s, 1150, 3); }, "~*c1150A~*c3B~*c0P"},
+      {[](OutStream& s) { selectBuiltinFont(s, 0); }, "~(10U~(s0p21.43h5.76v0s0b3T"},
+      {[](OutStream& s) { selectBuiltinFont(s, 1); }, "~(10U~(s1p21.43h5.76v0s0b3T"},
+      {[](OutStream& s) { selectHeaderFont(s, 1); }, "~&l1O~(10U~(s0p10h12v0s0b3T"},
+      {[](OutStream& s) { selectFontById(s, 16384); }, "~(16384X"},
+      {[](OutStream& s) { sendReset(s); }, "~E"},
+      {[](OutStream& s) { sendFormFeed(s); }, "\f"},
+      {[](OutStream& s) { sendPcl(s, Pcl::FontId, {16385}); }, "~*c16385D"},
+      {[](OutStream& s) { sendPcl(s, Pcl::BuiltinDescriptor); }, "~)s64W"},
+      {[](OutStream& s) { sendPcl(s, Pcl::CharacterCode, {65}); sendPcl(s, Pcl::CharacterData, {64}); },
+       "~*c65E~(s64W"},
+      {[](OutStream& s) { sendPcl(s, Pcl::MakeBuiltinPermanent, {16384}); }, "~*c16384d5F"},
+      {[](OutStream& s) { sendPcl(s, Pcl::MakeUserPermanent); }, "~*c5F"},
+      {[](OutStream& s) { sendPcl(s, Pcl::UnderlineOn); sendPcl(s, Pcl::UnderlineOff); },
+       "~&d0D~&d@"},
+      {[](OutStream& s) { sendPcl(s, Pcl::TransparentEscape); }, "~&p1X~"},
+      {[](OutStream& s) {
+         sendPcl(s, Pcl::SelectResident, {0, "10U", 0, "25.00", "5.04", 0, -3, 4148});
+       },
+       "~&l0O~(10U~(s0p25.00h5.04v0s-3b4148T"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(capture(c.send), esc(c.bytes));
+}
+
+TEST(Pcl, JobSetUpPerPaperAndSides) {
+  struct Case {
+    Sides sides;
+    int paper;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {Sides::Both, 1, "~E~&l0O~&l2A~&l0E~&l66F~&l0L"},
+      {Sides::OddOnly, 2, "~E~&l0O~&l1A~&l0E~&l63F~&l0L"},
+      {Sides::EvenOnly, 3, "~E~&l0O~&l3A~&l0E~&l84F~&l0L"},
+      {Sides::Both, 4, "~E~&l0O~&l26A~&l0E~&l70F~&l0L"},
+      {Sides::DuplexSideEdge, 5, "~E~&l1S~&l1O~&l2A~&l0E~&l66F~&l0L"},
+      {Sides::DuplexTopEdge, 6, "~E~&l2S~&l1O~&l1A~&l0E~&l63F~&l0L"},
+      {Sides::Both, 7, "~E~&l1O~&l3A~&l0E~&l84F~&l0L"},
+      {Sides::Both, 8, "~E~&l1O~&l26A~&l0E~&l70F~&l0L"},
+      {Sides::Both, 0, "~E~&l0O~&l2A~&l0E~&l66F~&l0L"},
+      {Sides::Both, 12, "~E~&l0O~&l2A~&l0E~&l66F~&l0L"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(capture([&](OutStream& s) { sendJobSetup(s, c.sides, c.paper); }), esc(c.bytes))
+        << c.paper;
+  }
+}
+
+TEST(Pcl, BoxOutlineOnlyWithGridLines) {
+  TestRun t;
+  drawBoxOutline(*t, 50, 100, 1150, 1525, 3);
+  EXPECT_EQ(t.bytes(), esc("~*p50x100Y~*c1150A~*c3B~*c0P~*c3A~*c1525B~*c0P"
+                           "~*p50x1622Y~*c1150A~*c3B~*c0P~*p1197x100Y~*c3A~*c1525B~*c0P"));
+  t.printed.clear();
+  t->settings.gridLines = false;
+  drawBoxOutline(*t, 50, 100, 1150, 1525, 3);
+  shadeRectangle(*t, 65, 102, 1120, 22);
+  EXPECT_EQ(t.bytes(), esc("~*p65x102Y~*c1120a22B~*c5g2P"));
+}
+
+TEST(OutStream, TextModeTranslatesLineFeeds) {
+  std::string bytes;
+  OutStream s;
+  s.attachMemory(&bytes);
+  s.write("a\nb");
+  s.setTextMode(true);
+  s.write("c\nd\n");
+  s.put('\n');
+  s.flush();
+  EXPECT_EQ(bytes, "a\nbc\r\nd\r\n\r\n");
+}
+
+}  // namespace

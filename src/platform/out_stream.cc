@@ -1,0 +1,112 @@
+// Buffered output. Write errors are remembered, not thrown: the job end asks for them.
+#include "platform/out_stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+OutStream::~OutStream() { close(); }
+
+void OutStream::attachFd(int fd, std::string) {
+  close();
+  kind_ = Kind::Fd;
+  fd_ = fd;
+  failed_ = false;
+  textMode_ = false;
+}
+
+void OutStream::attachMemory(std::string* sink) {
+  close();
+  kind_ = Kind::Memory;
+  memory_ = sink;
+  failed_ = false;
+  textMode_ = false;
+}
+
+void OutStream::attachDiscard() {
+  close();
+  kind_ = Kind::Discard;
+  failed_ = false;
+  textMode_ = false;
+}
+
+void OutStream::writeRaw(const char* data, std::size_t n) {
+  while (n > 0) {
+    if (len_ == sizeof buffer_) flush();
+    std::size_t room = sizeof buffer_ - len_;
+    std::size_t take = n < room ? n : room;
+    std::memcpy(buffer_ + len_, data, take);
+    len_ += take;
+    data += take;
+    n -= take;
+  }
+}
+
+void OutStream::write(const char* data, std::size_t n) {
+  if (!textMode_) {
+    writeRaw(data, n);
+    return;
+  }
+  while (n > 0) {
+    const void* nl = std::memchr(data, '\n', n);
+    std::size_t run = nl ? static_cast<const char*>(nl) - data : n;
+    writeRaw(data, run);
+    if (!nl) break;
+    writeRaw("\r\n", 2);
+    data += run + 1;
+    n -= run + 1;
+  }
+}
+
+void OutStream::writeInt(long value) {
+  char digits[24];
+  int n = 0;
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : value;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) putRaw('-');
+  while (n > 0) putRaw(digits[--n]);
+}
+
+bool OutStream::flush() {
+  bool ok = true;
+  switch (kind_) {
+    case Kind::Fd: {
+      std::size_t done = 0;
+      while (done < len_) {
+        ssize_t w = ::write(fd_, buffer_ + done, len_ - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+          ok = false;
+          break;
+        }
+        done += static_cast<std::size_t>(w);
+      }
+      break;
+    }
+    case Kind::Memory:
+      memory_->append(buffer_, len_);
+      break;
+    case Kind::Discard:
+    case Kind::Closed:
+      break;
+  }
+  len_ = 0;
+  if (!ok) failed_ = true;
+  return ok;
+}
+
+bool OutStream::close() {
+  if (kind_ == Kind::Closed) return !failed_;
+  flush();
+  if (kind_ == Kind::Fd) {
+    if (::close(fd_) != 0 && errno != EINTR) failed_ = true;
+    fd_ = -1;
+  }
+  kind_ = Kind::Closed;
+  memory_ = nullptr;
+  return !failed_;
+}

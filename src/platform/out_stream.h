@@ -1,0 +1,54 @@
+// A buffered byte stream to a file descriptor, a memory string (tests) or nowhere (the discard
+// stream). In text mode every line feed goes out as carriage return and line feed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class OutStream {
+ public:
+  OutStream() = default;
+  OutStream(const OutStream&) = delete;
+  OutStream& operator=(const OutStream&) = delete;
+  ~OutStream();
+
+  void attachFd(int fd, std::string name);  // takes ownership of fd
+  void attachMemory(std::string* sink);     // bytes are appended to *sink on flush
+  void attachDiscard();                     // bytes are dropped
+
+  bool isOpen() const { return kind_ != Kind::Closed; }
+  bool failed() const { return failed_; }
+  int fd() const { return fd_; }
+  void setTextMode(bool on) { textMode_ = on; }
+  bool textMode() const { return textMode_; }
+
+  void put(char c) {
+    if (textMode_ && c == '\n') {
+      putRaw('\r');
+    }
+    putRaw(c);
+  }
+  void write(const char* data, std::size_t n);
+  void write(std::string_view text) { write(text.data(), text.size()); }
+  void writeInt(long value);
+
+  bool flush();  // false when some bytes could not be written
+  bool close();  // flushes; false when the stream ever failed
+
+ private:
+  enum class Kind { Closed, Fd, Memory, Discard };
+  void putRaw(char c) {
+    if (len_ == sizeof buffer_) flush();
+    buffer_[len_++] = c;
+  }
+  void writeRaw(const char* data, std::size_t n);
+
+  Kind kind_ = Kind::Closed;
+  int fd_ = -1;
+  std::string* memory_ = nullptr;
+  bool textMode_ = false;
+  bool failed_ = false;
+  std::size_t len_ = 0;
+  char buffer_[1 << 16];
+};

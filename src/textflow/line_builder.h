@@ -1,0 +1,34 @@
+// The word and line builder: characters become one output line measured in dots of the font in
+// use; a finished line goes to line output. Widths are dots of 1/300 inch.
+#pragma once
+
+struct Run;
+
+// The metrics of the font that prints.
+struct TextMetrics {
+  int charWidths[256];  // advance of every code
+  int charWidth = 14;   // the default and widest width
+  int lineHeight = 16;  // the character cell height
+};
+
+inline constexpr int kOutLineSize = 512;  // at most 511 characters and a NUL
+
+struct OutputLine {
+  char text[kOutLineSize];
+  int len = 0;    // characters in text
+  int width = 0;  // dots
+  int words = 0;  // words begun on the line
+};
+
+// All 256 widths := width.
+void setAllWidths(TextMetrics& metrics, int width);
+
+void endLine(Run& run);
+void addLeadingBlanks(Run& run, char c);
+void addBlank(Run& run, char c);
+void addWord(Run& run);
+void addTruncating(Run& run, char c);
+
+// The width in dots of a text (up to its NUL or n characters), as the font advances it.
+int textWidth(const Run& run, const char* text, int n);
+int textWidth(const Run& run, const char* text);

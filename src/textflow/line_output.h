@@ -1,0 +1,19 @@
+// Line output: a finished output line is printed at its absolute place in the current page box,
+// in one piece or, justified, word by word. Positions are printer coordinates in dots.
+#pragma once
+
+struct Run;
+
+inline constexpr int kPrintLineSize = 1024;
+
+struct LineOutput {
+  char printLine[kPrintLineSize];
+};
+
+void emitLine(Run& run, const char* text);
+
+// The printable form of a line: a doubled escape becomes one real escape (a printer command),
+// a single escape prints as a glyph. Stops before a form that would not fit in size bytes.
+void makePrintable(const char* source, char* target, int size);
+
+void printJustified(Run& run, char* text, int x0, int y);

@@ -1,0 +1,24 @@
+// The input reader: one input file, and the files it includes, become calls on the word and line
+// builder, with the DOS text rules, double spacing, formfeeds and dot-command lines.
+#pragma once
+
+#include "platform/text_file.h"
+
+struct Run;
+
+inline constexpr int kLineBufferSize = 10240;
+inline constexpr int kIncludeLimit = 10;
+
+struct ReaderState {
+  char lineBuffer[kLineBufferSize];
+  int scanPos = -1;  // -1: the last read found the end of the file
+  TextFile files[kIncludeLimit];  // the main file (0) and the included ones
+  TextFile* includeStack[kIncludeLimit] = {};
+  int includeDepth = 0;
+  TextFile* inputFile = nullptr;
+};
+
+void flowInputFile(Run& run);
+
+// True when text holds only blanks and line feeds, or nothing; false for no text (nullptr).
+bool isBlankLine(const char* text);

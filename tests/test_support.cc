@@ -1,0 +1,97 @@
+// Test helpers.
+#include "tests/test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+TestRun::TestRun() : run(makeRun()), block(deliveredBlock()) {
+  run->block = block.data();
+  decodeSettings(run->block, run->settings);
+  run->settings.showMenu = false;
+  run->streams.printer.attachMemory(&printed);
+  run->streams.discard.attachDiscard();
+  run->streams.output = &run->streams.printer;
+}
+
+const std::string& TestRun::bytes() {
+  run->streams.printer.flush();
+  return printed;
+}
+
+int terminationCode(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Termination& t) {
+    return t.code;
+  }
+  return -1;
+}
+
+std::string esc(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (c == '~') c = '\x1b';
+  }
+  return out;
+}
+
+TempDir::TempDir() {
+  char name[] = "/tmp/tilo-test-XXXXXX";
+  path = mkdtemp(name);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& contents) const {
+  std::ofstream(file(name), std::ios::binary) << contents;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int runTilo(const std::string& dir, const std::vector<std::string>& args, std::string* out,
+            const std::vector<std::string>& env) {
+  std::string outPath = dir + "/.stdout";
+  std::vector<std::string> argStrings = {TILO_BINARY};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid;
+  int rc = posix_spawn(&pid, TILO_BINARY, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (out) *out = readFile(outPath);
+  unlink(outPath.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
