@@ -1,4 +1,5 @@
-// The job driver.
+// The job driver: start-up, the optional menu, job preparation, the file loop and the job end,
+// in this order. Every run ends through terminate.
 #include "frame/job.h"
 
 #include <cstring>
@@ -25,7 +26,23 @@ void runJob(Run& run, int argc, const char* const* argv) {
   std::memcpy(run.version, run.block + block_offset::kVersion, 3);
   run.version[3] = '\0';
   if (!userFontInUse(run.settings)) resetBuiltinMetrics(run);
+  prepareHeaders(run);
   openPrinter(run);
+
+  run.box.boxRow = 0;
+  run.box.boxColumn = 0;
+  computeBoxGeometry(run);
+  run.seq.newBoxPending = true;
+  run.seq.newSheetPending = false;
+  run.seq.firstBoxPending = true;
+  run.reader.includeDepth = 0;
+  run.files.specCursor = 0;
+  while (TextFile* file = nextInputFile(run)) {
+    takeFileStamp(run);
+    flowInputFile(run);
+    file->close();
+    run.seq.newBoxPending = true;
+  }
   endJob(run);
   terminate(run, 0);
 }

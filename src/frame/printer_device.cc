@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include "frame/run.h"
+#include "layout/builtin_font.h"
 #include "layout/pcl.h"
+#include "layout/user_font.h"
 #include "platform/devices.h"
 
 namespace {
@@ -29,11 +31,30 @@ void openPrinter(Run& run) {
   streams.inode = st.st_ino;
   setRawMode(fd);
   sendJobSetup(streams.printer, run.settings.sides, run.settings.paperSize);
+  loadSoftFont(run);
   streams.printer.setTextMode(true);
   if (!userFontInUse(run.settings)) {
     selectBuiltinFont(streams.printer, run.settings.proportional ? 1 : 0);
   }
   selectOutputStream(run);
+}
+
+void loadSoftFont(Run& run) {
+  const Settings& s = run.settings;
+  if (userFontInUse(s)) {
+    loadUserFont(run, s.fontId, s.userFontFile, s.permanentFont || !s.residentFont);
+    return;
+  }
+  if (s.permanentFont) {
+    loadBuiltinFont(run, 0, s.fontId, true);
+    loadBuiltinFont(run, 1, (s.fontId + 1) % 32768, true);
+  } else if (s.residentFont) {
+    if (s.proportional) loadBuiltinFont(run, 1, s.fontId, false);
+  } else {
+    loadBuiltinFont(run, s.proportional ? 1 : 0, s.fontId, true);
+  }
+  // The widths always describe the font that prints; the fixed-space one advances 14 dots.
+  if (!s.proportional) setAllWidths(run.metrics, 14);
 }
 
 void selectOutputStream(Run& run) {
@@ -44,6 +65,11 @@ void selectOutputStream(Run& run) {
 }
 
 void endJob(Run& run) {
+  // A job that printed no line has no sheet to close with a bottom header.
+  if (run.headers.counts[static_cast<int>(HeaderKind::SheetBottom)] != 0 &&
+      !run.seq.firstBoxPending) {
+    printHeader(run, HeaderKind::SheetBottom);
+  }
   sendReset(outputStream(run));
   if (!closePrinterStreams(run)) printerFailed(run);
 }

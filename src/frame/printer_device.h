@@ -19,6 +19,10 @@ struct PrinterStreams {
 };
 
 void openPrinter(Run& run);
+
+// The soft font step of the printer start: built-in fonts downloaded or measured, or the user's
+// font file downloaded or selected as resident, as the settings say.
+void loadSoftFont(Run& run);
 void selectOutputStream(Run& run);
 void endJob(Run& run);
 

@@ -13,6 +13,7 @@
 #include "layout/box_sequence.h"
 #include "layout/geometry.h"
 #include "layout/headers.h"
+#include "layout/user_font.h"
 #include "platform/clock.h"
 #include "textflow/line_builder.h"
 #include "textflow/line_output.h"
@@ -29,6 +30,8 @@ struct Run {
   char currentArg[kCurrentArgSize] = " ";
 
   TextMetrics metrics;
+  bool userFontLoaded = false;  // a font of a .DN or .FN command prints now
+  BodyFont bodyFont;
   BoxLayout box;
   Sequencing seq;
   HeaderState headers;

@@ -1,6 +1,7 @@
 // Termination codes, their messages, and the end of the run.
 #include "frame/termination.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "frame/run.h"
@@ -63,6 +64,17 @@ void terminate(Run& run, int code) {
     clearScreen(run.screen);
   }
   throw Termination{code, {}};
+}
+
+void reportToUser(Run& run, const std::string& line) {
+  if (run.screen.backend) {
+    writeRow(run.screen, run.screen.normalAttr, 0, line.c_str());
+    run.deferredOutput.push_back(line + "\n");
+    return;
+  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 void finishWithText(Run&, std::string text) { throw Termination{0, std::move(text)}; }

@@ -22,6 +22,10 @@ void clearCurrentArg(Run& run);
 
 [[noreturn]] void terminate(Run& run, int code);
 
+// A line for standard output (the font selection, the save report). While the full screen is up
+// it shows on screen row 0 and is written again on the normal screen at the end of the run.
+void reportToUser(Run& run, const std::string& line);
+
 // Ends a run that asked only for a text (--help, --version), with exit status 0.
 [[noreturn]] void finishWithText(Run& run, std::string text);
 

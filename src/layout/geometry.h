@@ -4,6 +4,7 @@
 #pragma once
 
 struct Run;
+struct Settings;
 
 struct BoxLayout {
   int boxRow = 0;
@@ -22,4 +23,9 @@ struct BoxLayout {
 };
 
 void computeBoxGeometry(Run& run);
+
+// The paper's usable size inside the default margins (the paper less 200 dots each way), as the
+// sheet is turned.
+int usablePaperWidth(const Settings& settings);
+int usablePaperHeight(const Settings& settings);
 void computeLineSpacing(Run& run);

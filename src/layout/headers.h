@@ -17,13 +17,25 @@ struct Stamp {
   long long size = 0;
 };
 
+// What a sheet header of a sheet needs to know of it: margins, paper and the file variables.
+struct SheetSettings {
+  int leftMargin = 100, rightMargin = 100, topMargin = 100, bottomMargin = 100;
+  int paperSize = 1;
+  int usableWidth = 2350, usableHeight = 3100;
+  Stamp file;
+};
+
 struct HeaderState {
   int counts[3] = {0, 0, 0};  // top, in-box, bottom lines printed
   Stamp printStamp;
   Stamp fileStamp;
+  SheetSettings lastBox;  // as the last page box started: the bottom header of its sheet
 };
 
 Stamp stampOf(std::time_t moment);
+
+SheetSettings currentSheetSettings(const Run& run);
+void noteBoxStarted(Run& run);
 
 void prepareHeaders(Run& run);
 void takeFileStamp(Run& run);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "frame/settings.h"
@@ -57,6 +58,7 @@ struct PclArg {
   PclArg(int n) : number(n) {}
   PclArg(std::string_view t) : text(t), isText(true) {}
   PclArg(const char* t) : text(t), isText(true) {}
+  PclArg(const std::string& t) : text(t), isText(true) {}
   int number = 0;
   std::string_view text;
   bool isText = false;

@@ -88,5 +88,19 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       pos_ += static_cast<std::size_t>(len);
     }
   }
+  // A piece that filled the limit takes the line feed that follows it, if one does.
+  if (count == limit && count > 0 && dest[count - 1] != '\n') {
+    while (pos_ < end_ || fill()) {
+      if (buffer_[pos_] == '\r') {
+        ++pos_;
+        continue;
+      }
+      if (buffer_[pos_] == '\n') {
+        ++pos_;
+        dest[count++] = '\n';
+      }
+      break;
+    }
+  }
   return count;
 }

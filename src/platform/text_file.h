@@ -22,7 +22,8 @@ class TextFile {
   ino_t inode() const { return inode_; }
 
   // Copies characters up to and including the next line feed, but at most `limit` of them, into
-  // dest. Returns the count; 0 at the end of the file (or after a read error).
+  // dest; when the limit is reached right before a line feed, that line feed is taken too (dest
+  // needs limit + 1 bytes). Returns the count; 0 at the end of the file or after a read error.
   std::size_t readPiece(char* dest, std::size_t limit);
 
  private:

@@ -1,8 +1,184 @@
-// The word and line builder.
+// The word and line builder. Widths are running sums in dots of the font in use; a word is
+// measured once before it is placed. A printer command carried in the text (a doubled escape and
+// the command after it) has no width and takes no tab column.
 #include "textflow/line_builder.h"
 
+#include <cstring>
+
 #include "frame/run.h"
+#include "textflow/line_output.h"
+#include "textflow/pcl_text.h"
+
+namespace {
+
+bool endsWord(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\0'; }
+
+int widthOf(const Run& run, char c) { return run.metrics.charWidths[static_cast<unsigned char>(c)]; }
+
+int blankWidth(const Run& run) { return run.metrics.charWidths[' ']; }
+
+// The column of the next character: characters placed, less the bytes of printer commands.
+int column(const OutputLine& line) { return line.len - line.commandChars; }
+
+// Room for n more characters in the output line; a full line ends first, so nothing is lost.
+void makeRoom(Run& run, int n) {
+  if (run.line.len + n > kOutLineSize - 1) endLine(run);
+}
+
+void append(Run& run, char c, int width) {
+  makeRoom(run, 1);
+  OutputLine& line = run.line;
+  line.text[line.len++] = c;
+  line.width += width;
+  line.blankEndedLine = false;
+}
+
+// Places the bytes of an inline command without width.
+void appendCommand(Run& run, const char* p, int n) {
+  makeRoom(run, n);
+  OutputLine& line = run.line;
+  std::memcpy(line.text + line.len, p, n);
+  line.len += n;
+  line.commandChars += n;
+  line.blankEndedLine = false;
+}
+
+// One blank for a blank or tab; ends the line when it is full.
+void placeBlank(Run& run) {
+  append(run, ' ', blankWidth(run));
+  if (run.line.width >= run.box.lineWidth) endLine(run);
+}
+
+bool atTabStop(const Run& run) { return column(run.line) % run.settings.tabSize == 0; }
+
+// Takes the next character of the input line.
+char take(Run& run) {
+  twinkleTick(run, 16);
+  return run.reader.lineBuffer[run.reader.scanPos++];
+}
+
+char peek(const Run& run) { return run.reader.lineBuffer[run.reader.scanPos]; }
+
+}  // namespace
 
 void setAllWidths(TextMetrics& metrics, int width) {
   for (int& w : metrics.charWidths) w = width;
+}
+
+void endLine(Run& run) {
+  twinkleTick(run, 4);
+  OutputLine& line = run.line;
+  line.text[line.len] = '\0';
+  emitLine(run, line.text);
+  line.len = 0;
+  line.width = 0;
+  line.words = 0;
+  line.commandChars = 0;
+}
+
+void addLeadingBlanks(Run& run, char c) {
+  if (run.line.len > 0) endLine(run);
+  for (;;) {
+    if (c == ' ') {
+      placeBlank(run);
+    } else {
+      do placeBlank(run);
+      while (!atTabStop(run));
+    }
+    if (peek(run) != c) return;
+    take(run);
+  }
+}
+
+void addBlank(Run& run, char c) {
+  OutputLine& line = run.line;
+  if (run.box.lineWidth - line.width <= run.metrics.charWidth) {
+    endLine(run);
+    line.blankEndedLine = true;
+    return;
+  }
+  if (c == ' ') {
+    placeBlank(run);
+    return;
+  }
+  do placeBlank(run);
+  while (!atTabStop(run));
+}
+
+void addWord(Run& run) {
+  const char* word = run.reader.lineBuffer + run.reader.scanPos - 1;
+  int length = 0;
+  int width = 0;
+  while (!endsWord(word[length])) {
+    int command = inlineCommandLength(word + length);
+    if (command > 0) {
+      length += command;
+      continue;
+    }
+    width += widthOf(run, word[length]);
+    ++length;
+  }
+  OutputLine& line = run.line;
+  if (line.len > 0 && line.width + width + blankWidth(run) >= run.box.lineWidth) endLine(run);
+  ++line.words;
+  for (int i = 0; i < length;) {
+    if (line.width >= run.box.lineWidth) endLine(run);
+    int command = inlineCommandLength(word + i);
+    if (command > 0) {
+      appendCommand(run, word + i, command);
+      i += command;
+      continue;
+    }
+    append(run, word[i], widthOf(run, word[i]));
+    ++i;
+  }
+  run.reader.scanPos += length - 1;
+}
+
+void addTruncating(Run& run, char c) {
+  OutputLine& line = run.line;
+  ++line.words;
+  for (;;) {
+    const char* at = run.reader.lineBuffer + run.reader.scanPos - 1;
+    int command = inlineCommandLength(at);
+    if (command > 0) {
+      appendCommand(run, at, command);
+      run.reader.scanPos += command - 1;
+    } else {
+      int w = widthOf(run, c);
+      if (line.len > 0 && line.width + w >= run.box.lineWidth) endLine(run);
+      append(run, c, w);
+    }
+    if (endsWord(peek(run))) return;
+    c = take(run);
+  }
+}
+
+int textWidth(const Run& run, const char* text, int n) {
+  int width = 0;
+  for (int i = 0; i < n && text[i] != '\0';) {
+    if (text[i] != 27) {
+      width += widthOf(run, text[i++]);
+      continue;
+    }
+    int command = pclCommandLength(text + i);
+    if (command == 1) {  // an escape that starts no command prints as itself
+      width += widthOf(run, text[i++]);
+      continue;
+    }
+    // Transparent print: the bytes that "&p<n>X" announces print as glyphs.
+    int data = 0;
+    if (command >= 5 && text[i + 1] == '&' && text[i + 2] == 'p' && text[i + command - 1] == 'X') {
+      for (int k = i + 3; k < i + command - 1 && data < 100000; ++k) {
+        if (text[k] >= '0' && text[k] <= '9') data = data * 10 + (text[k] - '0');
+      }
+    }
+    i += command;
+    for (; data > 0 && i < n && text[i] != '\0'; --data) width += widthOf(run, text[i++]);
+  }
+  return width;
+}
+
+int textWidth(const Run& run, const char* text) {
+  return textWidth(run, text, static_cast<int>(std::strlen(text)));
 }

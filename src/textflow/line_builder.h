@@ -18,6 +18,8 @@ struct OutputLine {
   int len = 0;    // characters in text
   int width = 0;  // dots
   int words = 0;  // words begun on the line
+  int commandChars = 0;         // bytes of printer commands among the characters
+  bool blankEndedLine = false;  // a blank found no room and ended the line just now
 };
 
 // All 256 widths := width.

@@ -4,7 +4,9 @@
 
 struct Run;
 
-inline constexpr int kPrintLineSize = 1024;
+// Room for the printable form of a full output line even when every character is an escape
+// printed as a glyph (six bytes each), so no line is ever cut.
+inline constexpr int kPrintLineSize = 6 * 511 + 1;
 
 struct LineOutput {
   char printLine[kPrintLineSize];

@@ -10,7 +10,7 @@ inline constexpr int kLineBufferSize = 10240;
 inline constexpr int kIncludeLimit = 10;
 
 struct ReaderState {
-  char lineBuffer[kLineBufferSize];
+  char lineBuffer[kLineBufferSize + 1];  // the extra byte keeps a full piece terminated
   int scanPos = -1;  // -1: the last read found the end of the file
   TextFile files[kIncludeLimit];  // the main file (0) and the included ones
   TextFile* includeStack[kIncludeLimit] = {};

@@ -1,0 +1,271 @@
+// Header preparation and printing. Sheet headers print in the printer's own fixed 12-point face
+// (30 dots a character, 50 dots a line) inside a grey band; in-box headers in the body font
+// above a rule. Positions are printer dots.
+#include "layout/headers.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "frame/run.h"
+#include "layout/pcl.h"
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr const char* kMonths[12] = {"January", "February", "March",     "April",
+                                     "May",     "June",     "July",      "August",
+                                     "September", "October", "November", "December"};
+constexpr const char* kDays[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                  "Friday", "Saturday", "Sunday"};
+
+constexpr int kSheetLine = 50;
+constexpr int kSheetCharWidth = 30;
+
+int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+
+std::string twoDigits(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%2.2d", n);
+  return text;
+}
+
+// The value of a date or time variable named by the two letters a b; false when they name none.
+bool dateValue(const Stamp& s, char a, char b, std::string& out) {
+  const int x = lower(a), y = lower(b);
+  const int hour12 = s.hour > 12 ? s.hour - 12 : s.hour;
+  if (x == 'd' && y == 's') {
+    out += kDays[s.weekday];
+  } else if (x == 'd' && y == '3') {
+    out.append(kDays[s.weekday], 3);
+  } else if (x == 'd' && y == 'a') {
+    out += twoDigits(s.day);
+  } else if (x == 'm' && y == 's') {
+    out += kMonths[s.month - 1];
+  } else if (x == 'm' && y == '3') {
+    out.append(kMonths[s.month - 1], 3);
+  } else if (x == 'm' && y == 'o') {
+    out += twoDigits(s.month);
+  } else if (x == 'y' && y == 'r') {
+    out += twoDigits(s.year % 100);
+  } else if (x == 'y' && y == '4') {
+    char text[16];
+    std::snprintf(text, sizeof text, "%4.4d", s.year);
+    out += text;
+  } else if (x == 'h' && y == 'r') {
+    out += twoDigits(s.hour);
+  } else if (x == 'h' && y == '2') {
+    out += twoDigits(hour12);
+  } else if (x == 'a' && y == 'p') {
+    out += s.hour > 12 ? 'P' : 'A';
+  } else if (x == 'm' && y == 'n') {
+    out += twoDigits(s.minute);
+  } else if (x == 's' && y == 'c') {
+    out += twoDigits(s.second);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool blankLine(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text != ' ') return false;
+  }
+  return true;
+}
+
+void copyPart(char* part, const char* from, std::size_t n) {
+  if (n > kHeaderPartSize - 1) n = kHeaderPartSize - 1;
+  std::memcpy(part, from, n);
+  part[n] = '\0';
+}
+
+// Print-time variables in place; a result of 128 characters or more keeps the text unreplaced.
+void replaceDateVariables(char* part, const Stamp& stamp) {
+  if (!std::strchr(part, '%')) return;
+  std::string out;
+  for (const char* p = part; *p != '\0'; ++p) {
+    if (*p == '%' && p[1] != '\0' && p[2] != '\0' && dateValue(stamp, p[1], p[2], out)) {
+      p += 2;
+    } else {
+      out += *p;
+    }
+  }
+  if (out.size() < kHeaderPartSize) std::memcpy(part, out.c_str(), out.size() + 1);
+}
+
+void trimTrailingBlanks(char* part) {
+  std::size_t n = std::strlen(part);
+  while (n > 0 && part[n - 1] == ' ') part[--n] = '\0';
+}
+
+int headerLineIndex(HeaderKind kind, int i) { return static_cast<int>(kind) * 5 + i; }
+
+void printSheetHeader(Run& run, HeaderKind kind) {
+  const HeaderState& h = run.headers;
+  const bool bottom = kind == HeaderKind::SheetBottom;
+  // A sheet that ends keeps the margins and paper of its last box.
+  const SheetSettings& sheet = bottom ? h.lastBox : currentSheetSettings(run);
+  const int n = h.counts[static_cast<int>(kind)];
+  const int x0 = sheet.leftMargin - 50;
+  const int d = sheet.usableWidth - (sheet.leftMargin - 100) - (sheet.rightMargin - 100);
+  const int y0 = bottom ? sheet.usableHeight + 200 - sheet.bottomMargin - kSheetLine * n
+                        : sheet.topMargin;
+  const int orientation = orientationOf(sheet.paperSize);
+  OutStream& out = outputStream(run);
+  selectHeaderFont(out, orientation);
+  shadeRectangle(run, x0, y0, d, kSheetLine * n);
+  drawBoxOutline(run, x0, y0, d, kSheetLine * n, run.box.ruleThickness);
+  int y = y0 + (bottom ? 35 : 40);
+  for (int i = 0; i < n; ++i, y += kSheetLine) {
+    int line = headerLineIndex(kind, i);
+    std::string left = partText(run, kind, line, 0);
+    std::string centre = partText(run, kind, line, 1);
+    std::string right = partText(run, kind, line, 2);
+    printAt(out, x0 + 10, y, left);
+    printAt(out, x0 + d - 50 - kSheetCharWidth * static_cast<int>(right.size()), y, right);
+    printAt(out, x0 - 50 + (d - kSheetCharWidth * static_cast<int>(centre.size())) / 2, y, centre);
+  }
+  if (run.bodyFont.onPrinterStream) {
+    printerStream(run).write(run.bodyFont.selection);
+  } else {
+    sendOrientation(out, orientation);
+    selectBuiltinFont(out, run.settings.proportional ? 1 : 0);
+  }
+}
+
+void printBoxHeader(Run& run) {
+  BoxLayout& b = run.box;
+  const int n = run.headers.counts[static_cast<int>(HeaderKind::BoxTop)];
+  if (n == 0) return;
+  const int charWidth = run.metrics.charWidth;
+  const int top = b.lineY - run.metrics.lineHeight;
+  OutStream& out = outputStream(run);
+  const int x = b.boxX + b.textInset;
+  for (int i = 0; i < n; ++i) {
+    b.lineY += (charWidth * 5) / 4;
+    const int y = b.boxY + b.lineY;
+    int line = headerLineIndex(HeaderKind::BoxTop, i);
+    std::string left = partText(run, HeaderKind::BoxTop, line, 0);
+    std::string centre = partText(run, HeaderKind::BoxTop, line, 1);
+    std::string right = partText(run, HeaderKind::BoxTop, line, 2);
+    printAt(out, x, y, left);
+    printAt(out, x + b.lineWidth - textWidth(run, right.c_str()), y, right);
+    printAt(out, x + b.lineWidth / 2 - textWidth(run, centre.c_str()) / 2, y, centre);
+  }
+  b.lineY += charWidth;
+  moveCursor(out, b.boxX, b.boxY + b.lineY);
+  solidRectangle(out, b.boxWidth, b.ruleThickness);
+  shadeRectangle(run, b.boxX, b.boxY + top, b.boxWidth, b.lineY - top);
+  b.lineY += (charWidth * 6) / 4;
+}
+
+}  // namespace
+
+Stamp stampOf(std::time_t moment) {
+  std::tm tm{};
+  localtime_r(&moment, &tm);
+  Stamp s;
+  s.year = tm.tm_year + 1900;
+  s.month = tm.tm_mon + 1;
+  s.day = tm.tm_mday;
+  s.weekday = (tm.tm_wday + 6) % 7;
+  s.hour = tm.tm_hour;
+  s.minute = tm.tm_min;
+  s.second = tm.tm_sec;
+  return s;
+}
+
+SheetSettings currentSheetSettings(const Run& run) {
+  const Settings& s = run.settings;
+  return {s.leftMargin,        s.rightMargin,        s.topMargin,
+          s.bottomMargin,      s.paperSize,          usablePaperWidth(s),
+          usablePaperHeight(s), run.headers.fileStamp};
+}
+
+void prepareHeaders(Run& run) {
+  HeaderState& h = run.headers;
+  HeaderSet& set = run.settings.headerLines;
+  for (int kind = 0; kind < 3; ++kind) {
+    h.counts[kind] = 0;
+    for (int i = 0; i < 5; ++i) {
+      if (!blankLine(set.line[kind * 5 + i].text)) h.counts[kind] = i + 1;
+    }
+  }
+  h.printStamp = stampOf(run.clock.now());
+  for (HeaderLine& line : set.line) {
+    const char* parts[3] = {line.text, nullptr, nullptr};
+    std::size_t lengths[3] = {0, 0, 0};
+    const char* p = line.text;
+    for (int k = 0; k < 3; ++k) {
+      if (!parts[k]) break;
+      const char* bar = std::strchr(p, '|');
+      lengths[k] = bar ? static_cast<std::size_t>(bar - p) : std::strlen(p);
+      if (bar && k < 2) parts[k + 1] = p = bar + 1;
+    }
+    for (int k = 0; k < 3; ++k) {
+      copyPart(line.parts[k], parts[k] ? parts[k] : "", parts[k] ? lengths[k] : 0);
+      replaceDateVariables(line.parts[k], h.printStamp);
+      trimTrailingBlanks(line.parts[k]);
+    }
+  }
+}
+
+void takeFileStamp(Run& run) {
+  const FileEntry& entry = run.files.findBlock;
+  Stamp s = stampOf(entry.modified);
+  s.name = toCp437(entry.name);
+  s.size = entry.size;
+  run.headers.fileStamp = s;
+}
+
+std::string partText(const Run& run, HeaderKind kind, int line, int part) {
+  const char* text = run.settings.headerLines.line[line].parts[part];
+  if (!std::strchr(text, '%')) return text;
+  const Stamp& file =
+      kind == HeaderKind::SheetBottom ? run.headers.lastBox.file : run.headers.fileStamp;
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p != '%') {
+      out += *p;
+      continue;
+    }
+    if (lower(p[1]) == 'p' && lower(p[2]) == 'n') {
+      char number[16];
+      std::snprintf(number, sizeof number, "%3d",
+                    kind == HeaderKind::BoxTop ? run.seq.boxNumber : run.seq.sideNumber);
+      out += number;
+      p += 2;
+      continue;
+    }
+    if (lower(p[1]) == 'f' && p[2] != '\0' && p[3] != '\0') {
+      if (lower(p[2]) == 'n' && lower(p[3]) == 'm') {
+        out += file.name;
+        p += 3;
+        continue;
+      }
+      if (lower(p[2]) == 's' && lower(p[3]) == 'z') {
+        out += std::to_string(file.size);
+        p += 3;
+        continue;
+      }
+      if (dateValue(file, p[2], p[3], out)) {
+        p += 3;
+        continue;
+      }
+    }
+    out += '%';
+  }
+  return out;
+}
+
+void printHeader(Run& run, HeaderKind kind) {
+  if (kind == HeaderKind::BoxTop) {
+    printBoxHeader(run);
+  } else {
+    printSheetHeader(run, kind);
+  }
+}
+
+void noteBoxStarted(Run& run) { run.headers.lastBox = currentSheetSettings(run); }

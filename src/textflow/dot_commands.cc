@@ -1,0 +1,230 @@
+// The keyword table and the argument forms. Tokens are read the way strtok reads them: each
+// token's end character is consumed, and every argument form has its own separators.
+#include "textflow/dot_commands.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "frame/run.h"
+#include "layout/pcl.h"
+#include "layout/user_font.h"
+
+namespace {
+
+constexpr const char* kKeywordSeparators = " \t\n";
+constexpr const char* kSwitchSeparators = " \t\n,";
+constexpr const char* kNumberSeparators = " \t,";
+constexpr const char* kNameSeparators = " \t\n,";
+
+struct Tokens {
+  const char* p;
+  bool next(const char* separators, std::string_view& token) {
+    while (*p != '\0' && std::strchr(separators, *p)) ++p;
+    if (*p == '\0') return false;
+    const char* start = p;
+    while (*p != '\0' && !std::strchr(separators, *p)) ++p;
+    token = std::string_view(start, p - start);
+    if (*p != '\0') ++p;
+    return true;
+  }
+};
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool dotSwitch(Tokens& t) {
+  std::string_view token;
+  if (!t.next(kSwitchSeparators, token)) return true;
+  std::string word = upper(token);
+  return word != "OFF" && word != "NO";
+}
+
+int dotNumber(Run& run, Tokens& t, int low, int high) {
+  std::string_view token;
+  if (!t.next(kNumberSeparators, token)) terminate(run, 17);
+  std::size_t i = 0;
+  while (i < token.size() && std::isspace(static_cast<unsigned char>(token[i]))) ++i;
+  bool negative = i < token.size() && token[i] == '-';
+  if (i < token.size() && (token[i] == '-' || token[i] == '+')) ++i;
+  long long value = 0;
+  for (; i < token.size() && std::isdigit(static_cast<unsigned char>(token[i])); ++i) {
+    if (value < 1000000000000LL) value = value * 10 + (token[i] - '0');
+  }
+  if (negative) value = -value;
+  if (value < low || value > high) terminate(run, 17);
+  return static_cast<int>(value);
+}
+
+std::string dotName(Tokens& t) {
+  std::string_view token;
+  if (!t.next(kNameSeparators, token)) return {};
+  return std::string(token);
+}
+
+void endCurrentLine(Run& run) {
+  if (run.line.len > 0) endLine(run);
+}
+
+bool topLeftWithoutBand(const Run& run) {
+  const BoxLayout& b = run.box;
+  return b.boxRow == 0 && b.boxColumn == 0 && b.boxY == run.settings.topMargin;
+}
+
+void newSheetRule(Run& run) {
+  if (topLeftWithoutBand(run)) return;
+  run.seq.newBoxPending = true;
+  run.seq.newSheetPending = true;
+}
+
+// The geometry changes under the current box. When that box is the top-left one of its sheet
+// and has already printed lines, the new layout begins on a fresh sheet, so that no line can
+// print over the lines already there.
+void recomputeLayout(Run& run) {
+  if (topLeftWithoutBand(run) && !run.seq.firstBoxPending) {
+    run.seq.newBoxPending = true;
+    run.seq.newSheetPending = true;
+  }
+  computeBoxGeometry(run);
+}
+
+void layoutRule(Run& run, Tokens& t, int& field, int low, int high) {
+  int value = dotNumber(run, t, low, high);
+  if (value == field) return;
+  field = value;
+  newSheetRule(run);
+  recomputeLayout(run);
+}
+
+void marginRule(Run& run, Tokens& t, int& field) {
+  newSheetRule(run);
+  int value = dotNumber(run, t, 100, 500);
+  if (value == field) return;
+  field = value;
+  recomputeLayout(run);
+}
+
+void lineSpacing(Run& run, Tokens& t) {
+  int n = dotNumber(run, t, 0, 999);
+  run.settings.leading = n;
+  BoxLayout& b = run.box;
+  const int lineHeight = run.metrics.lineHeight;
+  if (n >= 25) {
+    int q = (b.boxHeight - 100) / n;
+    b.extraLeading = q < lineHeight ? 0 : q - lineHeight;
+  } else {
+    b.extraLeading = n;
+  }
+  b.linePitch = lineHeight + b.extraLeading;
+}
+
+void include(Run& run, Tokens& t) {
+  ReaderState& r = run.reader;
+  if (r.includeDepth >= kIncludeLimit - 1) terminate(run, 19);
+  ++r.includeDepth;
+  std::string name = dotName(t);
+  TextFile& file = r.files[r.includeDepth];
+  bool opened = !name.empty() && file.open(name);
+  if (opened && run.streams.identified && file.device() == run.streams.device &&
+      file.inode() == run.streams.inode) {
+    file.close();  // the printer's own output is never read back
+    opened = false;
+  }
+  if (!opened) terminate(run, 18);
+  r.includeStack[r.includeDepth] = &file;
+  r.inputFile = &file;
+}
+
+void underline(Run& run, Tokens& t) {
+  std::string word = upper(dotName(t));
+  bool on = word == "YES" || word == "ON";
+  std::string_view bytes = on ? kUnderlineOnInLine : kUnderlineOffInLine;
+  OutputLine& line = run.line;
+  if (line.len + static_cast<int>(bytes.size()) > kOutLineSize - 1) endLine(run);
+  std::memcpy(line.text + line.len, bytes.data(), bytes.size());
+  line.len += static_cast<int>(bytes.size());
+  line.commandChars += on ? static_cast<int>(bytes.size()) - 1 : static_cast<int>(bytes.size());
+}
+
+void userFont(Run& run, Tokens& t, bool send) {
+  int id = dotNumber(run, t, 1, 32767);
+  std::string name = dotName(t);
+  loadUserFont(run, id, name, send);
+  run.userFontLoaded = true;
+}
+
+enum class Ends { No, Yes };
+
+struct DotCommand {
+  const char* keyword;
+  Ends endsLine;
+  void (*run)(Run&, Tokens&);
+};
+
+const DotCommand kCommands[] = {
+    {"B", Ends::No, [](Run& r, Tokens& t) { r.settings.breakOnNewFile = dotSwitch(t); }},
+    {"BM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.bottomMargin); }},
+    {"C", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.columns, 1, 5); }},
+    {"CO", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.columns, 1, 5); }},
+    {"DN", Ends::Yes, [](Run& r, Tokens& t) { userFont(r, t, true); }},
+    {"E", Ends::No, [](Run& r, Tokens&) { r.settings.sides = Sides::EvenOnly; }},
+    {"F", Ends::No, [](Run& r, Tokens& t) { r.settings.respectFormfeeds = dotSwitch(t); }},
+    {"FN", Ends::Yes, [](Run& r, Tokens& t) { userFont(r, t, false); }},
+    {"G", Ends::No, [](Run& r, Tokens& t) { r.settings.gridLines = dotSwitch(t); }},
+    {"H", Ends::No, [](Run&, Tokens&) {}},
+    {"IN", Ends::No, include},
+    {"J", Ends::No, [](Run& r, Tokens& t) { r.settings.justify = dotSwitch(t); }},
+    {"LD", Ends::No, lineSpacing},
+    {"LM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.leftMargin); }},
+    {"MB", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.bottomMargin); }},
+    {"ML", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.leftMargin); }},
+    {"MR", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.rightMargin); }},
+    {"MT", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.topMargin); }},
+    {"O", Ends::No, [](Run& r, Tokens&) { r.settings.sides = Sides::OddOnly; }},
+    {"PA", Ends::Yes,
+     [](Run& r, Tokens&) {
+       r.seq.newBoxPending = true;
+       r.seq.newSheetPending = true;
+     }},
+    {"R", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.rows, 1, 5); }},
+    {"RM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.rightMargin); }},
+    {"RO", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.rows, 1, 5); }},
+    {"S", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.paperSize, 1, 4); }},
+    {"T", Ends::Yes, [](Run& r, Tokens& t) { r.settings.tabSize = dotNumber(r, t, 1, 9); }},
+    {"TM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.topMargin); }},
+    {"US", Ends::No, underline},
+    {"W", Ends::No, [](Run&, Tokens&) {}},
+    {"WW", Ends::Yes, [](Run& r, Tokens& t) { r.settings.wrap = dotSwitch(t); }},
+    {"Z", Ends::Yes,
+     [](Run& r, Tokens& t) {
+       bool zigzag = dotSwitch(t);
+       if (zigzag == r.settings.zigzag) return;
+       r.settings.zigzag = zigzag;
+       newSheetRule(r);
+     }},
+};
+
+}  // namespace
+
+void runDotCommand(Run& run, const char* line) {
+  setCurrentArg(run, line);
+  Tokens tokens{line + 1};
+  std::string_view token;
+  if (!tokens.next(kKeywordSeparators, token)) terminate(run, 16);
+  std::string keyword = upper(token);
+  const DotCommand* command = nullptr;
+  for (const DotCommand& c : kCommands) {
+    if (keyword == c.keyword) {
+      command = &c;
+      break;
+    }
+  }
+  if (!command) terminate(run, 16);
+  if (command->endsLine == Ends::Yes) endCurrentLine(run);
+  command->run(run, tokens);
+  run.currentArg[0] = ' ';
+}

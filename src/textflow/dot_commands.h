@@ -1,0 +1,8 @@
+// Dot commands: an input line whose first character is a dot changes the print on the fly.
+#pragma once
+
+struct Run;
+
+// Carries out the command of one input line (its line feed included), or ends the run with
+// code 16-19 (14 or 15 from a font file).
+void runDotCommand(Run& run, const char* line);

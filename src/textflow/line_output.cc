@@ -1,0 +1,88 @@
+// Line output: every line carries its own absolute position (the printer's line advance is never
+// used). x0 = boxX + textInset, baseline y = boxY + lineY, in printer dots.
+#include "textflow/line_output.h"
+
+#include <cstring>
+
+#include "frame/run.h"
+#include "layout/pcl.h"
+
+void makePrintable(const char* source, char* target, int size) {
+  int out = 0;
+  for (const char* p = source; *p != '\0'; ++p) {
+    if (*p != 27) {
+      if (out + 1 > size - 1) break;
+      target[out++] = *p;
+    } else if (p[1] == 27) {
+      if (out + 1 > size - 1) break;
+      target[out++] = 27;
+      ++p;
+    } else {
+      int n = static_cast<int>(kTransparentEscape.size());
+      if (out + n > size - 1) break;
+      std::memcpy(target + out, kTransparentEscape.data(), n);
+      out += n;
+    }
+  }
+  target[out] = '\0';
+}
+
+void emitLine(Run& run, const char* text) {
+  if (run.seq.newBoxPending) startPageBox(run);
+  char* printable = run.output.printLine;
+  makePrintable(text, printable, kPrintLineSize);
+  shadeGreyBar(run);
+  const BoxLayout& b = run.box;
+  int x0 = b.boxX + b.textInset;
+  int y = b.boxY + b.lineY;
+  if (run.settings.justify) {
+    printJustified(run, printable, x0, y);
+  } else {
+    printAt(outputStream(run), x0, y, printable);
+  }
+  twinkleTick(run, 4);
+  endOutputLine(run);
+}
+
+void printJustified(Run& run, char* text, int x0, int y) {
+  const int b = run.metrics.charWidths[' '];
+  const int W = run.box.lineWidth;
+  OutputLine& line = run.line;
+  OutStream& out = outputStream(run);
+
+  int len = static_cast<int>(std::strlen(text));
+  while (len > 1 && text[len - 1] == ' ') {
+    text[--len] = '\0';
+    line.width -= b;
+  }
+  const int slack = W - line.width;
+  const int gaps = line.words > 1 ? line.words - 1 : 1;
+  int gap = slack / gaps + b;
+  if (gap > 3 * b) gap = b;
+  int rest = slack - gaps * (gap - b);
+
+  // The first piece runs to the first blank after a non-blank, leading blanks included.
+  int start = 0;
+  int end = 0;
+  while (end < len && text[end] == ' ') ++end;
+  while (end < len && text[end] != ' ') ++end;
+  int x = x0;
+  int ticks = 0;
+  while (end < len) {
+    if (rest != 0 && x != x0) {
+      ++x;
+      --rest;
+    }
+    printAt(out, x, y, std::string_view(text + start, end - start));
+    x += textWidth(run, text + start, end - start) + gap;
+    twinkleTick(run, 4);
+    ++ticks;
+    start = end;
+    while (start < len && text[start] == ' ') ++start;
+    end = start;
+    while (end < len && text[end] != ' ') ++end;
+  }
+  if (ticks == 0) twinkleTick(run, 4);
+  if (rest < 2 && line.words > 1) x = x0 + W - textWidth(run, text + start, end - start);
+  printAt(out, x, y, std::string_view(text + start, end - start));
+}

@@ -1,0 +1,12 @@
+// Printer commands inside a line of text. A doubled escape in the input sends one real escape,
+// and the PCL command that follows it travels in the line without width.
+#pragma once
+
+// The length of the PCL command whose escape byte is at p (the escape included): 2 for a
+// two-character command, more for a parameterized one; 1 when no valid command follows the
+// escape. Never reads past a NUL.
+int pclCommandLength(const char* p);
+
+// The number of bytes of a doubled escape and the command after it that start at p in the
+// input form of a line (two escapes then the command), or 0 when p holds no doubled escape.
+int inlineCommandLength(const char* p);
