@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstring>
 
 extern char** environ;
 
@@ -95,3 +97,63 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
   unlink(outPath.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+#include "frame/job.h"
+#include "tests/pcl_reader.h"
+
+std::vector<std::string> firstBoxLines(const PclJob& job) {
+  std::vector<std::string> lines;
+  if (job.sheets.empty()) return lines;
+  for (const PclText& t : job.sheets[0].texts) {
+    if (t.x < 50 || t.x >= 1250 || t.y < 100 || t.y >= 1675) continue;
+    int k = (t.y - 118) / 22;
+    if (k < 0 || (t.y - 118) % 22 != 0) continue;
+    if (static_cast<int>(lines.size()) <= k) lines.resize(k + 1);
+    lines[k] += t.text;
+  }
+  return lines;
+}
+
+void blankHeaderLines(char* block) {
+  std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
+}
+
+JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files,
+                   const std::vector<std::string>& options, bool headers,
+                   const std::function<void(char* block)>& editBlock) {
+  TempDir dir;
+  std::vector<std::string> args = {"tilo", "-NoM", "-D" + dir.file("out.pcl")};
+  args.insert(args.end(), options.begin(), options.end());
+  for (const auto& [name, contents] : files) {
+    dir.write(name, contents);
+    args.push_back(dir.file(name));
+  }
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  JobResult result;
+  std::array<char, kStoredBlockSize> block = deliveredBlock();
+  if (!headers) blankHeaderLines(block.data());
+  if (editBlock) editBlock(block.data());
+  result.run = makeRun();
+  result.run->block = block.data();
+  result.run->clock.fixed = 1700000000;  // Tuesday 14 November 2023, 22:13:20 UTC
+  try {
+    runJob(*result.run, static_cast<int>(argv.size()), argv.data());
+  } catch (const Termination& t) {
+    result.code = t.code;
+  }
+  closePrinterStreams(*result.run);
+  result.run->block = nullptr;
+  result.bytes = readFile(dir.file("out.pcl"));
+  result.currentArg = result.run->currentArg;
+  return result;
+}
+
+namespace {
+// Dates and times in the tests are in UTC.
+const bool kUtc = [] {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  return true;
+}();
+}  // namespace

@@ -43,3 +43,26 @@ std::string readFile(const std::string& path);
 // Runs the built program with the arguments in dir; returns its exit status and fills out.
 int runTilo(const std::string& dir, const std::vector<std::string>& args, std::string* out,
             const std::vector<std::string>& env = {});
+
+struct PclJob;
+
+// Prints the files (name, contents) written into a temporary directory with the options, in
+// this process, through the whole job driver; the header lines are blanked unless headers is
+// set. Returns the termination code; the printer bytes are in *bytes.
+struct JobResult {
+  int code = -1;
+  std::string bytes;
+  std::string currentArg;
+  std::unique_ptr<Run> run;  // the run after its end, for inspecting its records
+};
+JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files,
+                   const std::vector<std::string>& options, bool headers = false,
+                   const std::function<void(char* block)>& editBlock = {});
+
+// The texts of the first page box of a Letter 2 x 2 job without headers, by line: entry k is
+// what printed on the k-th baseline (18 + 22 k dots below the box top), pieces of one line
+// joined; "" for a line that printed nothing visible.
+std::vector<std::string> firstBoxLines(const PclJob& job);
+
+// Blanks all 15 header lines of a settings block.
+void blankHeaderLines(char* block);

@@ -33,11 +33,25 @@ TEST(PrinterDevice, OpenSendsTheSetUpAndEndResets) {
   TempDir dir;
   TestRun t;
   t->settings.deviceName = dir.file("job.pcl");
+  t->settings.residentFont = true;  // the fixed font is in the printer: nothing is downloaded
   openPrinter(*t);
   printAt(outputStream(*t), 1, 2, "x\ny");
   endJob(*t);
   EXPECT_EQ(readFile(dir.file("job.pcl")),
             esc("~E~&l0O~&l2A~&l0E~&l66F~&l0L~(10U~(s0p21.43h5.76v0s0b3T~*p1x2Yx\r\ny~E"));
+
+  // A download goes out untranslated, between the set-up and the font selection.
+  TestRun d;
+  d->settings.deviceName = dir.file("download.pcl");
+  openPrinter(*d);
+  endJob(*d);
+  std::string bytes = readFile(dir.file("download.pcl"));
+  std::string setup = esc("~E~&l0O~&l2A~&l0E~&l66F~&l0L~*c16384D~)s64W");
+  EXPECT_EQ(bytes.substr(0, setup.size()), setup);
+  std::string end = esc("~(10U~(s0p21.43h5.76v0s0b3T~E");
+  EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
+  // Per character its two commands and 16 + 48 bytes of data.
+  EXPECT_EQ(bytes.size(), setup.size() + 64 + 256 * 64 + 10 * 11 + 90 * 12 + 156 * 13 + end.size());
 }
 
 TEST(PrinterDevice, DeviceThatCannotBeOpened) {

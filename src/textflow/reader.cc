@@ -20,7 +20,7 @@ bool readLine(Run& run) {
     return false;
   }
   // A piece that fills the buffer ends as a line of its own.
-  if (r.lineBuffer[n - 1] != '\n') r.lineBuffer[n++] = '\n';
+  if (n == kPieceLimit && r.lineBuffer[n - 1] != '\n') r.lineBuffer[n++] = '\n';
   r.lineBuffer[n] = '\0';
   r.scanPos = 0;
   return true;
