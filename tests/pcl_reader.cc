@@ -108,7 +108,8 @@ struct Reader {
 
   void record(const std::string& shown) {
     if (!setupDone) job.setup += shown;
-    if (!job.sheets.empty()) job.sheets.back().commands += shown;
+    if (job.sheets.empty()) job.sheets.emplace_back();
+    job.sheets.back().commands += shown;
   }
 
   void run() {

@@ -75,20 +75,24 @@ bool topLeftWithoutBand(const Run& run) {
   return b.boxRow == 0 && b.boxColumn == 0 && b.boxY == run.settings.topMargin;
 }
 
-void newSheetRule(Run& run) {
-  if (topLeftWithoutBand(run)) return;
+void requestNewSheet(Run& run) {
   run.seq.newBoxPending = true;
   run.seq.newSheetPending = true;
 }
 
-// The geometry changes under the current box. When that box is the top-left one of its sheet
-// and has already printed lines, the new layout begins on a fresh sheet, so that no line can
+// Sets the flags unless the current box is the top-left one with no band above it; says
+// whether it was exempt.
+bool newSheetRule(Run& run) {
+  if (topLeftWithoutBand(run)) return true;
+  requestNewSheet(run);
+  return false;
+}
+
+// The geometry changes under the current box. When the rule let the top-left box stay but that
+// box has already printed lines, the new layout begins on a fresh sheet, so that no line can
 // print over the lines already there.
-void recomputeLayout(Run& run) {
-  if (topLeftWithoutBand(run) && !run.seq.firstBoxPending) {
-    run.seq.newBoxPending = true;
-    run.seq.newSheetPending = true;
-  }
+void recomputeLayout(Run& run, bool exempt) {
+  if (exempt && !run.seq.firstBoxPending) requestNewSheet(run);
   computeBoxGeometry(run);
 }
 
@@ -96,16 +100,15 @@ void layoutRule(Run& run, Tokens& t, int& field, int low, int high) {
   int value = dotNumber(run, t, low, high);
   if (value == field) return;
   field = value;
-  newSheetRule(run);
-  recomputeLayout(run);
+  recomputeLayout(run, newSheetRule(run));
 }
 
 void marginRule(Run& run, Tokens& t, int& field) {
-  newSheetRule(run);
+  bool exempt = newSheetRule(run);
   int value = dotNumber(run, t, 100, 500);
   if (value == field) return;
   field = value;
-  recomputeLayout(run);
+  recomputeLayout(run, exempt);
 }
 
 void lineSpacing(Run& run, Tokens& t) {

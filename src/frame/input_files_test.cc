@@ -1,0 +1,121 @@
+#include "frame/input_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/text_file.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// The names nextInputFile opens for a list, in order, and the last screen rows 10 and 11.
+struct Walk {
+  std::vector<std::string> paths;
+  std::string row10, row11;
+  unsigned char row11Attr = 0;
+};
+
+std::string row(const Run& run, int r) {
+  std::string text;
+  for (const Cell& c : run.screen.cells[r]) text += static_cast<char>(c.ch);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+Walk walk(const std::string& list) {
+  TestRun t;
+  t->files.fileSpecList = list;
+  Walk w;
+  while (TextFile* f = nextInputFile(*t)) {
+    w.paths.push_back(t->files.inputPath);
+    f->close();
+  }
+  w.row10 = row(*t, 10);
+  w.row11 = row(*t, 11);
+  w.row11Attr = t->screen.cells[11][3].attr;
+  return w;
+}
+
+TEST(InputFiles, WildcardsInTheByteOrderOfNames) {
+  TempDir d;
+  for (const char* name : {"b.txt", "a.txt", ".hidden.txt", "B.txt", "c.doc", "x[1].txt"}) {
+    d.write(name, "x\n");
+  }
+  mkdir(d.file("dir.txt").c_str(), 0755);
+  std::string p = d.path + "/";
+  EXPECT_EQ(walk(p + "*.txt").paths, (std::vector<std::string>{p + ".hidden.txt", p + "B.txt",
+                                                               p + "a.txt", p + "b.txt",
+                                                               p + "x[1].txt"}));
+  EXPECT_EQ(walk(p + "?.txt," + p + "c.*").paths,
+            (std::vector<std::string>{p + "B.txt", p + "a.txt", p + "b.txt", p + "c.doc"}));
+  EXPECT_EQ(walk(p + "x[1].txt " + p + "a.txt " + p + "a.txt").paths,
+            (std::vector<std::string>{p + "x[1].txt", p + "a.txt", p + "a.txt"}));
+}
+
+TEST(InputFiles, NoMatchWarnsAndGoesOn) {
+  TempDir d;
+  d.write("a.txt", "x\n");
+  mkdir(d.file("sub").c_str(), 0755);
+  std::string p = d.path + "/";
+  Walk w = walk(p + "sub " + p + "*.none");
+  EXPECT_TRUE(w.paths.empty());
+  EXPECT_EQ(w.row11, "   Warning: No matching files.");
+  EXPECT_EQ(w.row11Attr, 0x74);
+  EXPECT_EQ(w.row10, "File specification: " + p + "*.none");
+  w = walk(p + "*.none " + p + "a.txt");
+  EXPECT_EQ(w.paths, std::vector<std::string>{p + "a.txt"});
+  EXPECT_EQ(w.row11, "Printing File: " + p + "a.txt");
+}
+
+TEST(InputFiles, FilesThatCannotBeOpenedAreSkipped) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir d;
+  d.write("a.txt", "x\n");
+  d.write("b.txt", "x\n");
+  chmod(d.file("a.txt").c_str(), 0);
+  EXPECT_EQ(walk(d.path + "/*.txt").paths, std::vector<std::string>{d.file("b.txt")});
+}
+
+TEST(InputFiles, SpecificationsWithBlanksAndQuotes) {
+  TempDir d;
+  d.write("my notes.txt", "x\n");
+  d.write("it\"s.txt", "x\n");
+  InputFiles files;
+  appendFileSpec(files, d.file("my notes.txt") + "," + d.file("it\"s.txt"));
+  EXPECT_EQ(walk(files.fileSpecList).paths,
+            (std::vector<std::string>{d.file("my notes.txt"), d.file("it\"s.txt")}));
+  EXPECT_EQ(makeInputPath("/doc/*.txt", "a.txt"), "/doc/a.txt");
+  EXPECT_EQ(makeInputPath("*.txt", "a.txt"), "a.txt");
+  EXPECT_EQ(makeInputPath("C:\\DOC\\*.TXT", "A.TXT"), "A.TXT");  // a backslash is no separator
+}
+
+TEST(InputFiles, ThePrintersOwnOutputIsNeverReadBack) {
+  TempDir d;
+  d.write("a.txt", "hello\n");
+  std::string out;
+  ASSERT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "*"}, &out), 0);
+  EXPECT_EQ(out, "Completed\n");
+  std::string printed = readFile(d.file("PRINTER"));
+  EXPECT_NE(printed.find("hello"), std::string::npos);
+  EXPECT_EQ(printed.find("hello"), printed.rfind("hello"));
+  EXPECT_EQ(printed.find("&p1X"), std::string::npos);  // no escape of the job printed as text
+}
+
+TEST(InputFiles, EachFileStartsANewBoxAndOptionallyASheet) {
+  TestRun t;
+  t->settings.breakOnNewFile = true;
+  TempDir d;
+  d.write("a", "x");
+  d.write("b", "y");
+  t->files.fileSpecList = d.file("a") + " " + d.file("b");
+  ASSERT_NE(nextInputFile(*t), nullptr);
+  EXPECT_FALSE(t->seq.newSheetPending);
+  t->seq.boxNumber = 7;
+  ASSERT_NE(nextInputFile(*t), nullptr);
+  EXPECT_TRUE(t->seq.newSheetPending);
+  EXPECT_EQ(t->seq.boxNumber, 0);
+  EXPECT_EQ(t->files.findBlock.name, "b");
+  EXPECT_EQ(t->files.findBlock.size, 1);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "layout/headers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frame/settings_block.h"
+#include "layout/pcl.h"
+#include "tests/pcl_reader.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// A run whose 15 header lines are the given texts (padded to 80), prepared at a fixed moment.
+struct HeaderRun : TestRun {
+  explicit HeaderRun(std::vector<std::string> lines, std::time_t now = 1700000000) {
+    for (int i = 0; i < kHeaderLineCount; ++i) {
+      std::string text = i < static_cast<int>(lines.size()) ? lines[i] : "";
+      copyField80(run->settings.headerLines.line[i].text, text.c_str(), true);
+    }
+    run->clock.fixed = now;
+    prepareHeaders(*run);
+  }
+  std::string part(HeaderKind kind, int line, int part) { return partText(*run, kind, line, part); }
+};
+
+TEST(Headers, CountsAndParts) {
+  HeaderRun h({"a|b|c|d", "", "left only", "", "", "|centre", "", "", "", "", "", "", "", "",
+               "bottom"});
+  EXPECT_EQ(h->headers.counts[0], 3);  // the blank line inside the group stays
+  EXPECT_EQ(h->headers.counts[1], 1);
+  EXPECT_EQ(h->headers.counts[2], 5);
+  EXPECT_EQ(h.part(HeaderKind::SheetTop, 0, 0), "a");
+  EXPECT_EQ(h.part(HeaderKind::SheetTop, 0, 1), "b");
+  EXPECT_EQ(h.part(HeaderKind::SheetTop, 0, 2), "c");  // after a third bar: dropped
+  EXPECT_EQ(h.part(HeaderKind::SheetTop, 2, 0), "left only");
+  EXPECT_EQ(h.part(HeaderKind::SheetTop, 2, 1), "");
+  EXPECT_EQ(h.part(HeaderKind::BoxTop, 5, 0), "");
+  EXPECT_EQ(h.part(HeaderKind::BoxTop, 5, 1), "centre");
+  HeaderRun none({});
+  EXPECT_EQ(none->headers.counts[0] + none->headers.counts[1] + none->headers.counts[2], 0);
+}
+
+TEST(Headers, PrintTimeVariables) {
+  struct Case {
+    std::time_t when;
+    const char* text;
+    const char* expected;
+  };
+  // 1700000000 is Tuesday 14 November 2023, 22:13:20 UTC.
+  const Case cases[] = {
+      {1700000000, "%ds %d3 %da %ms %m3 %mo %yr %y4", "Tuesday Tue 14 November Nov 11 23 2023"},
+      {1700000000, "%hr %h2 %ap %mn %sc", "22 10 P 13 20"},
+      {1700000000, "%DS %Ms %AP", "Tuesday November P"},
+      {1699965000, "%h2:%mn%ap", "12:30A"},  // 12:30: the hour stays, and it counts as A
+      {1699967100, "%h2:%mn%ap", "01:05P"},  // 13:05
+      {1699920600, "%h2:%mn%ap", "00:10A"},  // 00:10
+      {1700000000, "100% %xy %", "100% %xy %"},
+      {1700000000, "%pn %fnm %fds", "%pn %fnm %fds"},  // left for printing time
+  };
+  for (const Case& c : cases) {
+    HeaderRun h({c.text}, c.when);
+    EXPECT_EQ(std::string(h->settings.headerLines.line[0].parts[0]), c.expected) << c.text;
+  }
+  // A result of 128 characters or more keeps the part as written.
+  std::string many;
+  for (int i = 0; i < 8; ++i) many += "%ms%ms%ms ";
+  HeaderRun h({many});
+  EXPECT_EQ(std::string(h->settings.headerLines.line[0].parts[0]), many.substr(0, 79));
+}
+
+TEST(Headers, PrintingTimeVariables) {
+  HeaderRun h({"Sheet %PN", "", "", "", "", "Page %pn|%pn%fnm|%fsz %fyr %fy4 %fd3 %fsc %fxx %f"});
+  Stamp file = stampOf(1704164645);  // Tuesday 2 January 2024, 03:04:05
+  file.name = "Notes.TXT";
+  file.size = 1234;
+  h->headers.fileStamp = file;
+  h->seq.boxNumber = 1;
+  h->seq.sideNumber = 12;
+  EXPECT_EQ(h.part(HeaderKind::BoxTop, 5, 0), "Page   1");
+  EXPECT_EQ(h.part(HeaderKind::BoxTop, 5, 1), "  1Notes.TXT");
+  EXPECT_EQ(h.part(HeaderKind::BoxTop, 5, 2), "1234 24 2024 Tue 05 %fxx %f");
+  EXPECT_EQ(h.part(HeaderKind::SheetTop, 0, 0), "Sheet  12");
+}
+
+// The delivered block, no options: three top lines in a grey band in the printer's face, the
+// in-box line above a rule, text from 70 dots below the box top every 22 dots.
+TEST(Headers, TheTypicalJob) {
+  std::string text;
+  for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\n";
+  JobResult r = printJob({{"a.txt", text}}, {"-C2"}, true);
+  ASSERT_EQ(r.code, 0);
+  PclJob job = readPcl(r.bytes);
+  ASSERT_EQ(job.sheets.size(), 2u);
+  const PclSheet& s = job.sheets[0];
+  std::string commands = s.commands;
+  std::string header = "~&l0O~(10U~(s0p10h12v0s0b3T~*p50x100Y~*c2350a150B~*c5g2P";
+  EXPECT_NE(commands.find(header), std::string::npos);
+  EXPECT_NE(commands.find("~&l0O~(10U~(s0p21.43h5.76v0s0b3T"), std::string::npos);
+  std::string texts = describeTexts(s);
+  EXPECT_NE(texts.find("60,140:Printed by:\n"), std::string::npos) << texts.substr(0, 400);
+  EXPECT_NE(texts.find("1010,140:File: a.txt\n"), std::string::npos);
+  EXPECT_NE(texts.find(std::to_string(2350 - 30 * 17) + ",190:November 14, 2023\n"),
+            std::string::npos);
+  EXPECT_NE(texts.find(std::to_string(2350 - 30 * 15) + ",240:Tuesday 10:13PM\n"),
+            std::string::npos);
+  // The first box: 200 dots of band and gap above it; its in-box line, rule and band.
+  EXPECT_NE(texts.find("65,335:File: a.txt\n"), std::string::npos);
+  EXPECT_NE(texts.find(std::to_string(65 + 1120 - 14 * 9) + ",335:Page:   1\n"),
+            std::string::npos);
+  EXPECT_NE(commands.find("~*p50x349Y~*c1150A~*c3B~*c0P~*p50x302Y~*c1150a47B~*c5g2P"),
+            std::string::npos);
+  EXPECT_NE(texts.find("65,370:line 1\n"), std::string::npos);
+  EXPECT_NE(texts.find("65,392:line 2\n"), std::string::npos);
+  // The fifth box begins sheet 2, with the top header again.
+  EXPECT_NE(job.sheets[1].commands.find(header), std::string::npos);
+  EXPECT_EQ(describeTexts(job.sheets[1]).find("60,140:Printed by:\n"), 0u);
+}
+
+TEST(Headers, SheetBandsFollowTheMargins) {
+  auto topAndBottom = [](char* block) {
+    std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
+    std::memcpy(block + block_offset::kHeaderLines, "left|centre|right", 17);
+    std::memcpy(block + block_offset::kHeaderLines + 10 * 80, "bottom %pn", 10);
+  };
+  JobResult r = printJob({{"a.txt", "x\n"}}, {"-ML300", "-MB200"}, true, topAndBottom);
+  PclJob job = readPcl(r.bytes);
+  std::string texts = describeTexts(job.sheets[0]);
+  // Band from x 250, 2150 wide; the right part ends 50 dots before its right edge.
+  EXPECT_NE(job.sheets[0].commands.find("~*p250x100Y~*c2150a50B"), std::string::npos);
+  EXPECT_NE(texts.find("260,140:left\n"), std::string::npos) << texts;
+  EXPECT_NE(texts.find(std::to_string(250 + 2150 - 50 - 150) + ",140:right\n"), std::string::npos);
+  EXPECT_NE(texts.find(std::to_string(250 - 50 + (2150 - 180) / 2) + ",140:centre\n"),
+            std::string::npos);
+  // The bottom band ends at the bottom margin: 3050 to 3100 on Letter.
+  EXPECT_NE(job.sheets[0].commands.find("~*p250x3050Y~*c2150a50B"), std::string::npos);
+  EXPECT_NE(texts.find("260,3085:bottom   1\n"), std::string::npos);
+}
+
+// The bottom header of a sheet that ends speaks of that sheet's last box, not of the next file.
+TEST(Headers, BottomHeaderOfTheSheetThatEnds) {
+  auto bottomName = [](char* block) {
+    std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
+    std::memcpy(block + block_offset::kHeaderLines + 10 * 80, "end of %fnm", 11);
+  };
+  JobResult r = printJob({{"a.txt", "x\n"}, {"b.txt", "y\n"}}, {"-B"}, true, bottomName);
+  PclJob job = readPcl(r.bytes);
+  ASSERT_EQ(job.sheets.size(), 2u);
+  EXPECT_NE(describeTexts(job.sheets[0]).find(":end of a.txt\n"), std::string::npos);
+  EXPECT_NE(describeTexts(job.sheets[1]).find(":end of b.txt\n"), std::string::npos);
+  // A job that prints no line prints no sheet, bottom header or not.
+  r = printJob({{"empty.txt", ""}}, {}, true, bottomName);
+  EXPECT_TRUE(readPcl(r.bytes).sheets.empty());
+}
+
+TEST(Headers, LandscapeInBoxSteps) {
+  JobResult r = printJob({{"a.txt", "x\n"}}, {"-C1", "-R1"}, true, [](char* block) {
+    block[24] = '5';  // Letter landscape, from a stored block
+  });
+  PclJob job = readPcl(r.bytes);
+  std::string texts = describeTexts(job.sheets[0]);
+  // Box at y 150 + 40 + 100; in-box baseline 18 + 16, rule 13 lower, text 19 below it.
+  EXPECT_NE(texts.find(",324:File: a.txt\n"), std::string::npos) << texts;
+  EXPECT_NE(texts.find(",356:x\n"), std::string::npos);
+  EXPECT_EQ(job.setup, "~E~&l1O~&l2A~&l0E~&l66F~&l0L");
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include "textflow/dot_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/pcl_reader.h"
+#include "tests/test_support.h"
+
+namespace {
+
+auto dotsOn = [](char* block) { block[48] = 'D'; };
+
+JobResult dots(const std::string& text, const std::vector<std::string>& options = {},
+               std::vector<std::pair<std::string, std::string>> more = {}) {
+  more.insert(more.begin(), {"a.txt", text});
+  return printJob(more, options, false, dotsOn);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  JobResult r = dots(text);
+  EXPECT_EQ(r.code, 0) << r.currentArg;
+  return firstBoxLines(readPcl(r.bytes));
+}
+
+// Runs one dot command on a fresh run with the delivered settings; the code it ended with.
+int command(TestRun& t, const std::string& line) {
+  return terminationCode([&] { runDotCommand(*t, line.c_str()); });
+}
+
+TEST(DotCommands, SwitchesNumbersAndKeywords) {
+  struct Case {
+    const char* line;
+    int code;  // -1: carried out
+    bool wrap;
+  };
+  const Case cases[] = {
+      {".WW OFF\n", -1, false}, {".WW off\n", -1, false}, {".WW NO\n", -1, false},
+      {".  WW OFF\n", -1, false}, {".ww\n", -1, true},    {".WW yes please\n", -1, true},
+      {".WW,OFF\n", 16, false},  {".\n", 16, false},       {".HEADER\n", 16, false},
+      {".H\n", -1, false},       {".W whatever\n", -1, false},
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    t->settings.wrap = false;
+    EXPECT_EQ(command(t, c.line), c.code) << c.line;
+    if (c.code == -1) {
+      EXPECT_EQ(t->settings.wrap, c.wrap) << c.line;
+      EXPECT_EQ(t->currentArg[0], ' ') << c.line;
+    } else {
+      EXPECT_STREQ(t->currentArg, c.line);
+    }
+  }
+}
+
+TEST(DotCommands, NumberArguments) {
+  struct Case {
+    const char* line;
+    int code;
+    int tab;
+  };
+  const Case cases[] = {
+      {".T 4\n", -1, 4}, {".T 4 more\n", -1, 4}, {".T\n", 17, 8},       {".T 0\n", 17, 8},
+      {".T 10\n", 17, 8}, {".T4\n", 16, 8},      {".T x\n", 17, 8},      {".t,9\n", 16, 8},
+      {".T\t9\n", -1, 9}, {".T 99999999999999999999\n", 17, 8},
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    EXPECT_EQ(command(t, c.line), c.code) << c.line;
+    EXPECT_EQ(t->settings.tabSize, c.tab) << c.line;
+  }
+  TestRun t;
+  t->settings.leading = 6;
+  EXPECT_EQ(command(t, ".LD \n"), -1);  // the line feed is the token: it reads as 0
+  EXPECT_EQ(t->settings.leading, 0);
+  EXPECT_EQ(command(t, ".LD\n"), 17);
+  // A long line is shown cut to 79 characters under the message.
+  std::string longLine = ".XX " + std::string(300, 'y') + "\n";
+  EXPECT_EQ(command(t, longLine), 16);
+  EXPECT_EQ(std::string(t->currentArg), longLine.substr(0, 79));
+}
+
+TEST(DotCommands, SettingsTheyChange) {
+  TestRun t;
+  Settings& s = t->settings;
+  for (const char* line : {".B\n", ".F OFF\n", ".G no\n", ".J\n", ".E\n", ".RO 3\n", ".CO 4\n",
+                           ".S 3\n", ".ML 200\n", ".RM 300\n", ".TM 150\n", ".MB 400\n", ".Z\n"}) {
+    ASSERT_EQ(command(t, line), -1) << line;
+  }
+  EXPECT_TRUE(s.breakOnNewFile);
+  EXPECT_FALSE(s.respectFormfeeds);
+  EXPECT_FALSE(s.gridLines);
+  EXPECT_TRUE(s.justify);
+  EXPECT_EQ(s.sides, Sides::EvenOnly);
+  EXPECT_EQ(s.rows, 3);
+  EXPECT_EQ(s.columns, 4);
+  EXPECT_EQ(s.paperSize, 3);
+  EXPECT_EQ(s.leftMargin, 200);
+  EXPECT_EQ(s.rightMargin, 300);
+  EXPECT_EQ(s.topMargin, 150);
+  EXPECT_EQ(s.bottomMargin, 400);
+  EXPECT_TRUE(s.zigzag);
+  ASSERT_EQ(command(t, ".O\n"), -1);
+  EXPECT_EQ(s.sides, Sides::OddOnly);
+  EXPECT_EQ(command(t, ".S 5\n"), 17);
+  EXPECT_EQ(command(t, ".ML 99\n"), 17);
+  EXPECT_EQ(command(t, ".C 6\n"), 17);
+}
+
+TEST(DotCommands, LinesTheyEndAndBoxesTheyStart) {
+  // T ends the line being built; J does not.
+  EXPECT_EQ(lines("one\n.WW ON\nabc\n.T 4\ndef\n"), (std::vector<std::string>{"one", "abc ", "def "}));
+  // PA in the middle of a paragraph: the partial line prints, the next text opens a new sheet.
+  JobResult r = dots("a b\nc\n.PA\nd\n", {"-W"});
+  PclJob job = readPcl(r.bytes);
+  ASSERT_EQ(job.sheets.size(), 2u);
+  EXPECT_EQ(describeTexts(job.sheets[0]), "65,118:a b c \n");
+  EXPECT_EQ(describeTexts(job.sheets[1]), "65,118:d \n");
+}
+
+TEST(DotCommands, LayoutAndMarginRules) {
+  // The same column count: the line ends, nothing else.
+  JobResult r = dots("a\n.C 2\nb\n");
+  EXPECT_EQ(firstBoxLines(readPcl(r.bytes)), (std::vector<std::string>{"a", "b"}));
+  // A layout change in a box that is not the top-left one starts a new sheet.
+  std::string text;
+  for (int i = 0; i < 70; ++i) text += "x\n";
+  r = dots(text + ".C 3\nnew\n");
+  PclJob job = readPcl(r.bytes);
+  ASSERT_EQ(job.sheets.size(), 2u);
+  EXPECT_EQ(describeTexts(job.sheets[1]), "75,118:new\n");  // 3 columns: 750-dot boxes
+  // At the start of the job, with no top header, the first box takes the new layout.
+  r = dots(".C 1\n.R 1\nfirst\n");
+  job = readPcl(r.bytes);
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(describeTexts(job.sheets[0]), "105,118:first\n");
+  // A margin equal to the one in force still starts a new sheet, except in the top-left box
+  // before anything printed.
+  r = dots(".MT 100\nfirst\n");
+  EXPECT_EQ(readPcl(r.bytes).sheets.size(), 1u);
+}
+
+// A layout change while the top-left box already holds lines starts a new sheet, so nothing
+// prints over those lines.
+TEST(DotCommands, LayoutChangeUnderPrintedLinesNeverOverprints) {
+  for (const char* change : {".R 3\n", ".C 1\n", ".ML 300\n", ".MT 200\n", ".S 2\n"}) {
+    JobResult r = dots(std::string("one\ntwo\n") + change + "three\n");
+    ASSERT_EQ(r.code, 0) << change;
+    PclJob job = readPcl(r.bytes);
+    ASSERT_EQ(job.sheets.size(), 2u) << change;
+    EXPECT_EQ(job.sheets[0].texts.size(), 2u) << change;
+    EXPECT_EQ(job.sheets[1].texts.size(), 1u) << change;
+    EXPECT_EQ(job.sheets[1].texts[0].text, "three") << change;
+  }
+}
+
+TEST(DotCommands, LineSpacingChangesAtOnce) {
+  JobResult r = dots("a\nb\n.LD 10\nc\nd\n.LD 30\ne\nf\n");
+  std::vector<int> ys;
+  PclJob job = readPcl(r.bytes);
+  for (const PclText& t : job.sheets[0].texts) ys.push_back(t.y);
+  // 22 dots, then 26, then (1525 - 100) / 30 = 47 dots.
+  EXPECT_EQ(ys, (std::vector<int>{118, 140, 162, 188, 214, 261}));
+}
+
+TEST(DotCommands, Includes) {
+  TempDir d;
+  d.write("inner.txt", "inner 1\ninner 2\n");
+  std::string path = d.file("inner.txt");
+  EXPECT_EQ(lines("before\n.IN " + path + "\nafter\n"),
+            (std::vector<std::string>{"before", "inner 1", "inner 2", "after"}));
+  // Nine nested includes read and resume each including file after its command.
+  for (int i = 1; i <= 9; ++i) {
+    std::string body = "level " + std::to_string(i) + "\n";
+    if (i < 9) body += ".IN " + d.file("n" + std::to_string(i + 1)) + "\n";
+    body += "end " + std::to_string(i) + "\n";
+    d.write("n" + std::to_string(i), body);
+  }
+  auto nested = lines(".IN " + d.file("n1") + "\ndone\n");
+  ASSERT_EQ(nested.size(), 19u);
+  EXPECT_EQ(nested[8], "level 9");
+  EXPECT_EQ(nested[9], "end 9");
+  EXPECT_EQ(nested[17], "end 1");
+  EXPECT_EQ(nested[18], "done");
+  // A file that includes itself: code 19 at its tenth include.
+  d.write("self.txt", "x\n.IN " + d.file("self.txt") + "\n");
+  JobResult r = dots(".IN " + d.file("self.txt") + "\n");
+  EXPECT_EQ(r.code, 19);
+  EXPECT_EQ(r.currentArg, ".IN " + d.file("self.txt") + "\n");
+  // Missing names, files and directories: code 18 with the line under the message.
+  for (const std::string& line : std::vector<std::string>{".IN\n", ".IN /no/such/file\n", ".IN " + d.path + "\n"}) {
+    r = dots(line);
+    EXPECT_EQ(r.code, 18) << line;
+    EXPECT_EQ(r.currentArg, line);
+  }
+  // The printer's own output file is never read back.
+  JobResult own = printJob({{"a.txt", "x\n.IN PRINTER\n"}}, {"-DPRINTER"}, false, dotsOn);
+  std::remove("PRINTER");
+  EXPECT_EQ(own.code, 18);
+}
+
+TEST(DotCommands, Underline) {
+  JobResult r = dots("plain\n.US ON\nunder\n.US OFF\nplain\n", {"-W"});
+  EXPECT_NE(r.bytes.find(esc("~*p65x118Yplain  ~&d0Dunder ~&d@plain ")), std::string::npos);
+  // With justify, the blank before the command makes it the start of the next piece.
+  r = dots("aa\n.US ON\nbb\n", {"-W", "-J"});
+  EXPECT_NE(r.bytes.find(esc("~*p65x118Yaa~*p") ), std::string::npos);
+  EXPECT_NE(r.bytes.find(esc("Y~&d0Dbb")), std::string::npos);
+}
+
+TEST(DotCommands, OffMeansText) {
+  JobResult r = printJob({{"a.txt", ".T 4\n"}}, {});
+  EXPECT_EQ(firstBoxLines(readPcl(r.bytes)), std::vector<std::string>{".T 4"});
+}
+
+}  // namespace
