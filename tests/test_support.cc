@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-TestRun::TestRun() : run(makeRun()), block(deliveredBlock()) {
+TestRun::TestRun() : block(deliveredBlock()), run(makeRun()) {
   run->block = block.data();
   decodeSettings(run->block, run->settings);
   run->settings.showMenu = false;

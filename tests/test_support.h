@@ -12,9 +12,9 @@
 #include "frame/settings_block.h"
 
 struct TestRun {
-  std::unique_ptr<Run> run;
+  std::string printed;  // what reached the printer stream (outlives the run that writes it)
   std::array<char, kStoredBlockSize> block;
-  std::string printed;  // what reached the printer stream
+  std::unique_ptr<Run> run;
 
   TestRun();
   Run& operator*() { return *run; }
