@@ -108,6 +108,7 @@ struct Reader {
 
   void record(const std::string& shown) {
     if (!setupDone) job.setup += shown;
+    job.commands += shown;
     if (job.sheets.empty()) job.sheets.emplace_back();
     job.sheets.back().commands += shown;
   }
