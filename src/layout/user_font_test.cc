@@ -21,8 +21,10 @@ struct FontSpec {
   int style = 0;
   int weight = 0;
   int typeface = 4148 % 256;
-  std::vector<std::pair<int, int>> characters = {{'A', 40}, {'B', 56}};  // code, delta X
-  int raster = 240;
+  struct Char {
+    int code, deltaX, raster = 240;
+  };
+  std::vector<Char> characters = {{'A', 40}, {'B', 56}};
 };
 
 std::string u16(int v) { return {static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
@@ -46,7 +48,7 @@ std::string makeFont(const FontSpec& f) {
   d[24] = static_cast<char>(f.weight);
   d[25] = static_cast<char>(f.typeface);
   std::string font = "\x1b)s" + std::to_string(f.size) + "W" + d;
-  for (auto [code, dx] : f.characters) font += character(code, dx, f.raster);
+  for (const auto& c : f.characters) font += character(c.code, c.deltaX, c.raster);
   return font;
 }
 
@@ -54,20 +56,22 @@ struct Loaded {
   int code = -1;
   std::string printed;
   std::string currentArg;
-  std::unique_ptr<Run> run;
+  std::unique_ptr<TestRun> test;
+  Run* run = nullptr;
 };
 
 Loaded load(const std::string& contents, bool send, bool permanent = false) {
   TempDir d;
   d.write("font.sfp", contents);
-  TestRun t;
+  Loaded l;
+  l.test = std::make_unique<TestRun>();
+  TestRun& t = *l.test;
+  l.run = t.run.get();
   t->settings.permanentFont = permanent;
   t->streams.printer.setTextMode(true);
-  Loaded l;
   l.code = terminationCode([&] { loadUserFont(*t, 77, d.file("font.sfp") + "   ", send); });
   l.printed = t.bytes();
   l.currentArg = t->currentArg;
-  l.run = std::move(t.run);
   return l;
 }
 
@@ -133,8 +137,7 @@ TEST(UserFont, LayoutOfTheFile) {
   // A small last character after a short read is still taken; fewer than 32 stray bytes are
   // ignored.
   FontSpec small;
-  small.raster = 1;
-  small.characters = {{'A', 40}, {'B', 40}, {'C', 80}};
+  small.characters = {{'A', 40}, {'B', 40, 1}, {'C', 80, 1}};
   l = load(makeFont(small), true);
   EXPECT_EQ(l.code, -1);
   EXPECT_EQ(l.run->metrics.charWidths['C'], 20);
@@ -154,9 +157,9 @@ TEST(UserFont, BadFiles) {
   std::string badCode = good;
   badCode.replace(good.find("\x1b*c65E"), 6, "\x1b*c256E");
   std::string fourDigits = good;
-  fourDigits.replace(good.find("\x1b(s56W"), 6, "\x1b(s0056W");
+  fourDigits.replace(good.find("\x1b(s256W"), 7, "\x1b(s0256W");
   std::string zeroCount = good;
-  zeroCount.replace(good.find("\x1b(s56W"), 6, "\x1b(s0W");
+  zeroCount.replace(good.find("\x1b(s256W"), 7, "\x1b(s0W");
   const Case cases[] = {
       {"empty", ""},
       {"255 bytes", good.substr(0, 255)},
