@@ -15,7 +15,7 @@ bool endsWord(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' |
 
 int widthOf(const Run& run, char c) { return run.metrics.charWidths[static_cast<unsigned char>(c)]; }
 
-int blankWidth(const Run& run) { return run.metrics.charWidths[' ']; }
+int blankWidth(const Run& run) { return run.metrics.charWidths[static_cast<unsigned char>(' ')]; }
 
 // The column of the next character: characters placed, less the bytes of printer commands.
 int column(const OutputLine& line) { return line.len - line.commandChars; }

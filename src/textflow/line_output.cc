@@ -45,7 +45,7 @@ void emitLine(Run& run, const char* text) {
 }
 
 void printJustified(Run& run, char* text, int x0, int y) {
-  const int b = run.metrics.charWidths[' '];
+  const int b = run.metrics.charWidths[static_cast<unsigned char>(' ')];
   const int W = run.box.lineWidth;
   OutputLine& line = run.line;
   OutStream& out = outputStream(run);
