@@ -1,5 +1,6 @@
-// The program's own print font: 256 glyphs of 14 x 18 dots for code page 437, 18 rows top to
-// bottom, each row two bytes with the leftmost dot in the top bit of the first byte.
+// The built-in bitmap font: 256 glyphs of 14 x 18 dots of 1/300 inch, one per code page 437 code.
+// A glyph is 18 rows top to bottom, 2 bytes a row, the top bit of the first byte the leftmost dot;
+// the baseline is the top edge of row 15. Line and block characters fill all 16 x 18 dots.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,781 @@
+// Generator of the built-in bitmap font (256 glyphs of 14 x 18 dots of 1/300 inch, code page 437)
+// and of the small proportional soft font file the tests read. Letters and signs are rendered
+// from DejaVu Sans Mono through FreeType; line, block and a few symbol characters are drawn here.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr int kRows = 18;
+constexpr int kBaseline = 15;                    // the baseline is the top edge of this row
+using Glyph = std::array<std::uint16_t, kRows>;  // bit 15 is column 0
+
+[[noreturn]] void fail(int code, const char* what) {
+  std::cerr << "glyphgen: code " << code << " " << what << "\n";
+  std::exit(1);
+}
+
+void set(Glyph& g, int row, int col) {
+  if (row >= 0 && row < kRows && col >= 0 && col < 16) g[row] |= 0x8000u >> col;
+}
+bool dot(const Glyph& g, int row, int col) {
+  return g[row] & (0x8000u >> col);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line and block drawing characters. Single strokes are two dots thick: columns 6-7, rows 8-9.
+// Double strokes are two one-dot lines: columns 5 and 8, rows 7 and 10. Every stroke that leaves
+// the cell runs to row 0, row 17, column 0 or column 15, so neighbouring characters join.
+
+void hline(Glyph& g, int row, int c0, int c1) {
+  for (int c = c0; c <= c1; ++c) set(g, row, c);
+}
+void vline(Glyph& g, int col, int r0, int r1) {
+  for (int r = r0; r <= r1; ++r) set(g, r, col);
+}
+void hs(Glyph& g, int c0, int c1) {
+  hline(g, 8, c0, c1);
+  hline(g, 9, c0, c1);
+}
+void vs(Glyph& g, int r0, int r1) {
+  vline(g, 6, r0, r1);
+  vline(g, 7, r0, r1);
+}
+void hd(Glyph& g, int c0, int c1) {
+  hline(g, 7, c0, c1);
+  hline(g, 10, c0, c1);
+}
+void vd(Glyph& g, int r0, int r1) {
+  vline(g, 5, r0, r1);
+  vline(g, 8, r0, r1);
+}
+
+constexpr int R = 15;  // rightmost column
+constexpr int B = 17;  // bottom row
+
+Glyph drawing(int code) {
+  Glyph g{};
+  switch (code) {
+    case 176:  // light shade, 1 dot in 4
+    case 177:  // medium shade, 1 in 2
+    case 178:  // dark shade, 3 in 4
+      for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < 16; ++c) {
+          bool light = r % 2 == 0 && c % 2 == 0;
+          bool on = code == 176 ? light : code == 177 ? (r + c) % 2 == 0 : !light;
+          if (on) set(g, r, c);
+        }
+      }
+      break;
+    case 179:
+      vs(g, 0, B);
+      break;  // │
+    case 180:
+      vs(g, 0, B), hs(g, 0, 7);
+      break;  // ┤
+    case 181:
+      vs(g, 0, B), hd(g, 0, 7);
+      break;  // ╡
+    case 182:
+      vd(g, 0, B), hs(g, 0, 5);
+      break;  // ╢
+    case 183:
+      hs(g, 0, 8), vd(g, 8, B);
+      break;  // ╖
+    case 184:
+      hd(g, 0, 7), vs(g, 7, B);
+      break;   // ╕
+    case 185:  // ╣
+      vline(g, 8, 0, B);
+      hline(g, 7, 0, 5), vline(g, 5, 0, 7);
+      hline(g, 10, 0, 5), vline(g, 5, 10, B);
+      break;
+    case 186:
+      vd(g, 0, B);
+      break;   // ║
+    case 187:  // ╗
+      hline(g, 7, 0, 8), vline(g, 8, 7, B);
+      hline(g, 10, 0, 5), vline(g, 5, 10, B);
+      break;
+    case 188:  // ╝
+      hline(g, 10, 0, 8), vline(g, 8, 0, 10);
+      hline(g, 7, 0, 5), vline(g, 5, 0, 7);
+      break;
+    case 189:
+      hs(g, 0, 8), vd(g, 0, 9);
+      break;  // ╜
+    case 190:
+      hd(g, 0, 7), vs(g, 0, 10);
+      break;  // ╛
+    case 191:
+      hs(g, 0, 7), vs(g, 8, B);
+      break;  // ┐
+    case 192:
+      vs(g, 0, 9), hs(g, 6, R);
+      break;  // └
+    case 193:
+      hs(g, 0, R), vs(g, 0, 9);
+      break;  // ┴
+    case 194:
+      hs(g, 0, R), vs(g, 8, B);
+      break;  // ┬
+    case 195:
+      vs(g, 0, B), hs(g, 6, R);
+      break;  // ├
+    case 196:
+      hs(g, 0, R);
+      break;  // ─
+    case 197:
+      hs(g, 0, R), vs(g, 0, B);
+      break;  // ┼
+    case 198:
+      vs(g, 0, B), hd(g, 6, R);
+      break;  // ╞
+    case 199:
+      vd(g, 0, B), hs(g, 8, R);
+      break;   // ╟
+    case 200:  // ╚
+      hline(g, 10, 5, R), vline(g, 5, 0, 10);
+      hline(g, 7, 8, R), vline(g, 8, 0, 7);
+      break;
+    case 201:  // ╔
+      hline(g, 7, 5, R), vline(g, 5, 7, B);
+      hline(g, 10, 8, R), vline(g, 8, 10, B);
+      break;
+    case 202:  // ╩
+      hline(g, 10, 0, R);
+      hline(g, 7, 0, 5), vline(g, 5, 0, 7);
+      hline(g, 7, 8, R), vline(g, 8, 0, 7);
+      break;
+    case 203:  // ╦
+      hline(g, 7, 0, R);
+      hline(g, 10, 0, 5), vline(g, 5, 10, B);
+      hline(g, 10, 8, R), vline(g, 8, 10, B);
+      break;
+    case 204:  // ╠
+      vline(g, 5, 0, B);
+      hline(g, 7, 8, R), vline(g, 8, 0, 7);
+      hline(g, 10, 8, R), vline(g, 8, 10, B);
+      break;
+    case 205:
+      hd(g, 0, R);
+      break;   // ═
+    case 206:  // ╬
+      hline(g, 7, 0, 5), vline(g, 5, 0, 7);
+      hline(g, 7, 8, R), vline(g, 8, 0, 7);
+      hline(g, 10, 0, 5), vline(g, 5, 10, B);
+      hline(g, 10, 8, R), vline(g, 8, 10, B);
+      break;
+    case 207:
+      hd(g, 0, R), vs(g, 0, 7);
+      break;  // ╧
+    case 208:
+      hs(g, 0, R), vd(g, 0, 8);
+      break;  // ╨
+    case 209:
+      hd(g, 0, R), vs(g, 10, B);
+      break;  // ╤
+    case 210:
+      hs(g, 0, R), vd(g, 9, B);
+      break;  // ╥
+    case 211:
+      vd(g, 0, 9), hs(g, 5, R);
+      break;  // ╙
+    case 212:
+      vs(g, 0, 10), hd(g, 6, R);
+      break;  // ╘
+    case 213:
+      vs(g, 7, B), hd(g, 6, R);
+      break;  // ╒
+    case 214:
+      hs(g, 5, R), vd(g, 8, B);
+      break;  // ╓
+    case 215:
+      vd(g, 0, B), hs(g, 0, R);
+      break;  // ╫
+    case 216:
+      vs(g, 0, B), hd(g, 0, R);
+      break;  // ╪
+    case 217:
+      vs(g, 0, 9), hs(g, 0, 7);
+      break;  // ┘
+    case 218:
+      hs(g, 6, R), vs(g, 8, B);
+      break;   // ┌
+    case 219:  // █
+      for (int r = 0; r < kRows; ++r) g[r] = 0xFFFF;
+      break;
+    case 220:  // ▄
+      for (int r = 9; r < kRows; ++r) g[r] = 0xFFFF;
+      break;
+    case 221:  // ▌ columns 0-6, half of the 14-dot advance
+      for (int r = 0; r < kRows; ++r) g[r] = 0xFE00;
+      break;
+    case 222:  // ▐ columns 7-15
+      for (int r = 0; r < kRows; ++r) g[r] = 0x01FF;
+      break;
+    case 223:  // ▀
+      for (int r = 0; r < 9; ++r) g[r] = 0xFFFF;
+      break;
+  }
+  return g;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Glyphs drawn by hand, as 18 rows of '#' and '.', where a rendered outline is poor at this size.
+
+struct Drawn {
+  int code;
+  const char* rows[kRows];
+};
+
+// Symmetric signs are centred on column 6 (odd widths) like the letters; arrows on columns 6-7
+// and rows 8-9, the strokes of the line characters.
+const Drawn kDrawn[] = {
+    {1,  // ☺
+     {"", "", "....#####", "..##.....##", ".#.........#", ".#.##...##.#", "#..##...##..#",
+      "#...........#", "#...........#", "#..#.....#..#", "#...#...#...#", ".#...###...#",
+      ".#.........#", "..##.....##", "....#####", "", "", ""}},
+    {2,  // ☻
+     {"", "", "....#####", "..#########", ".###########", ".##..###..##", "###..###..###",
+      "#############", "#############", "###.#####.###", "####.###.####", ".####...####",
+      ".###########", "..#########", "....#####", "", "", ""}},
+    {3,  // ♥
+     {"", "", "", ".###.....###", "#####...#####", "######.######", "#############",
+      "#############", ".###########", "..#########", "...#######", "....#####", ".....###",
+      "......#", "", "", "", ""}},
+    {4,  // ♦
+     {"", "", "", "......#", ".....###", "....#####", "...#######", "..#########", ".###########",
+      "..#########", "...#######", "....#####", ".....###", "......#", "", "", "", ""}},
+    {5,  // ♣
+     {"", "", ".....###", "....#####", "....#####", "....#####", ".###.###.###", "#####.#.#####",
+      "#############", "#####.#.#####", ".###..#..###", "......#", ".....###", "...#######", "", "",
+      "", ""}},
+    {6,  // ♠
+     {"", "", "......#", ".....###", "....#####", "...#######", "..#########", ".###########",
+      "#############", "#############", ".####.#.####", "......#", ".....###", "...#######", "", "",
+      "", ""}},
+    {7,  // •
+     {"", "", "", "", "", "....###", "...#####", "..#######", "..#######", "..#######", "...#####",
+      "....###", "", "", "", "", "", ""}},
+    {8,  // ◘ the bullet cut out of a full cell
+     {"##############", "##############", "##############", "##############", "##############",
+      "#####....#####", "####......####", "####......####", "####......####", "####......####",
+      "#####....#####", "##############", "##############", "##############", "##############",
+      "##############", "", ""}},
+    {9,  // ○
+     {"", "", "", "....#####", "..#########", ".####...####", ".###.....###", ".##.......##",
+      ".##.......##", ".##.......##", ".###.....###", ".####...####", "..#########", "....#####",
+      "", "", "", ""}},
+    {10,  // ◙ the circle cut out of a full cell
+     {"##############", "##############", "##############", "#####....#####", "###........###",
+      "##..........##", "##...####...##", "##..######..##", "##..######..##", "##...####...##",
+      "##..........##", "###........###", "#####....#####", "##############", "##############",
+      "##############", "", ""}},
+    {11,  // ♂
+     {"", "", "........#####", "........#####", ".........####", "........##.##", "..####.##..##",
+      ".#######", "###..###", "##....##", "##....##", "###..###", ".######", "..####", "", "", "",
+      ""}},
+    {12,  // ♀
+     {"", "....#####", "...#######", "..###...###", "..##.....##", "..##.....##", "..##.....##",
+      "..###...###", "...#######", "....#####", ".....###", "..#########", "..#########",
+      ".....###", ".....###", "", "", ""}},
+    {13,  // ♪
+     {"", "", "......##", "......####", "......##.##", "......##..##", "......##...#", "......##",
+      "......##", "......##", "......##", "...#####", "..######", ".######", "..####", "", "", ""}},
+    {14,  // ♫
+     {"", "", "....#########", "....#########", "....##.....##", "....##.....##", "....##.....##",
+      "....##.....##", "....##.....##", "....##.....##", "..####...####", ".#####..#####",
+      "#####..#####", ".###....###", "", "", "", ""}},
+    {15,  // ☼
+     {"", "", "......#", "..#...#...#", "...#.....#", ".....###", "....#...#", "...#.....#",
+      "####.....####", "...#.....#", "....#...#", ".....###", "...#.....#", "..#...#...#",
+      "......#", "", "", ""}},
+    {16,  // ►
+     {"", "", "", ".##", ".####", ".######", ".########", ".##########", ".############",
+      ".##########", ".########", ".######", ".####", ".##", "", "", "", ""}},
+    {18,  // ↕
+     {"", "......##", ".....####", "....######", "...##.##.##", "..##..##..##", "......##",
+      "......##", "......##", "......##", "..##..##..##", "...##.##.##", "....######", ".....####",
+      "......##", "", "", ""}},
+    {22,  // ▬
+     {"", "", "", "", "", "", "", "", "", ".###########", ".###########", ".###########",
+      ".###########", ".###########", "", "", "", ""}},
+    {23,  // ↨
+     {"", "......##", ".....####", "....######", "...##.##.##", "......##", "......##", "......##",
+      "......##", "...##.##.##", "....######", ".....####", "......##", "", "..##########",
+      "..##########", "", ""}},
+    {24,  // ↑
+     {"", "", "......##", ".....####", "....######", "...##.##.##", "..##..##..##", ".##...##...##",
+      "......##", "......##", "......##", "......##", "......##", "......##", "......##", "", "",
+      ""}},
+    {28,  // ∟
+     {"", "", "", "", "", "", "", "", ".##", ".##", ".##", ".##", ".##", ".###########",
+      ".###########", "", "", ""}},
+    {127,  // ⌂
+     {"", "", "", "......#", ".....###", "....##.##", "...##...##", "..##.....##", ".##.......##",
+      ".##.......##", ".##.......##", ".##.......##", ".##.......##", ".###########",
+      ".###########", "", "", ""}},
+    {126,  // ~
+     {"", "", "", "", "", "", "", "", "..###.....##", ".##.###..##", ".##...###", "", "", "", "",
+      "", "", ""}},
+    {158,  // ₧
+     {"", "######", "##...##", "##...##..##", "##...##..##", "######.######", "##.......##",
+      "##.......##", "##.......##", "##.......##", "##.......##", "##.......##", "##.......##..#",
+      "##........####", "##.........##", "", "", ""}},
+    {171,  // ½
+     {"", "..##", ".###", "..##.......##", "..##......##", "..##.....##", ".####...##", ".......##",
+      "......##", ".....##.####", "....##.##..##", "...##......##", "..##......##", ".##.....##",
+      "##.....######", "", "", ""}},
+    {172,  // ¼
+     {"", "..##", ".###", "..##.......##", "..##......##", "..##.....##", ".####...##", ".......##",
+      "......##...##", ".....##...###", "....##...#.##", "...##...#..##", "..##....######",
+      ".##........##", "##.........##", "", "", ""}},
+    {239,  // ∩
+     {"", "", "", "", "....#####", "..#########", ".###.....###", ".##.......##", ".##.......##",
+      ".##.......##", ".##.......##", ".##.......##", ".##.......##", ".##.......##",
+      ".##.......##", "", "", ""}},
+    {240,  // ≡
+     {"", "", "", "", ".###########", ".###########", "", "", ".###########", ".###########", "",
+      "", ".###########", ".###########", "", "", "", ""}},
+    {244,  // ⌠ top half of the integral: runs out through row 17 into the bottom half
+     {"........###", ".......##.##", ".......##.##", "......##", "......##", "......##", "......##",
+      "......##", "......##", "......##", "......##", "......##", "......##", "......##",
+      "......##", "......##", "......##", "......##"}},
+    {247,  // ≈
+     {"", "", "", "", "", "..###.....##", ".##.###..##", ".##...###", "", "", "..###.....##",
+      ".##.###..##", ".##...###", "", "", "", "", ""}},
+    {249,  // ∙
+     {"", "", "", "", "", "", ".....###", "....#####", "....#####", "....#####", ".....###", "", "",
+      "", "", "", "", ""}},
+    {252,  // ⁿ
+     {"", "", "", "...##.###", "...###..##", "...##...##", "...##...##", "...##...##", "", "", "",
+      "", "", "", "", "", "", ""}},
+    {253,  // ²
+     {"", "....####", "...##..##", ".......##", "......##", ".....##", "....##", "...#######", "",
+      "", "", "", "", "", "", "", "", ""}},
+    {254,  // ■
+     {"", "", "", "", "", "..#########", "..#########", "..#########", "..#########", "..#########",
+      "..#########", "..#########", "..#########", "..#########", "", "", "", ""}},
+};
+
+Glyph fromRows(const char* const rows[kRows]) {
+  Glyph g{};
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < 16 && rows[r][c]; ++c) {
+      if (rows[r][c] == '#') set(g, r, c);
+    }
+  }
+  return g;
+}
+
+// Glyphs made from others by turning or mirroring them.
+Glyph mirrored(const Glyph& g, int span) {  // columns c and span - c change places
+  Glyph m{};
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c <= span; ++c) {
+      if (dot(g, r, c)) set(m, r, span - c);
+    }
+  }
+  return m;
+}
+Glyph flipped(const Glyph& g, int span) {  // rows r and span - r change places
+  Glyph m{};
+  for (int r = 0; r <= span; ++r) m[span - r] = g[r];
+  return m;
+}
+// A quarter turn that takes the top of g to the right: row r becomes column rowToCol - r, column
+// c becomes row c + colToRow.
+Glyph turnedRight(const Glyph& g, int rowToCol, int colToRow) {
+  Glyph m{};
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < 16; ++c) {
+      if (dot(g, r, c)) set(m, c + colToRow, rowToCol - r);
+    }
+  }
+  return m;
+}
+
+// The capital A is given dot for dot rather than rendered.
+constexpr Glyph kCapitalA = {0x0000, 0x0700, 0x0700, 0x0F80, 0x0C80, 0x18C0,
+                             0x18C0, 0x1040, 0x3060, 0x3FE0, 0x3FF0, 0x6030,
+                             0x6030, 0xC018, 0xC018, 0x0000, 0x0000, 0x0000};
+
+// ---------------------------------------------------------------------------------------------
+// Rendering. The font is hinted for monochrome output at 22 x 19 pixels per em (stems two dots
+// wide, capitals 14 rows high). The outline is then squeezed vertically where it would leave the
+// cell: the part below the baseline into two rows, and a part above row 0 (accents over capitals)
+// into the 15 rows above the baseline.
+
+struct Renderer {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  int xPpem = 22;
+  int yPpem = 19;
+  int descentRows = 2;
+
+  explicit Renderer(const std::string& fontPath) {
+    if (FT_Init_FreeType(&library) || FT_New_Face(library, fontPath.c_str(), 0, &face)) {
+      std::cerr << "glyphgen: cannot load font " << fontPath << "\n";
+      std::exit(1);
+    }
+    FT_Set_Pixel_Sizes(face, xPpem, yPpem);
+  }
+  ~Renderer() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+
+  Glyph render(char32_t u, int code) {
+    Glyph g{};
+    FT_UInt index = FT_Get_Char_Index(face, u);
+    if (!index || FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO)) {
+      fail(code, "is not in the font");
+    }
+    FT_GlyphSlot slot = face->glyph;
+    FT_Outline& outline = slot->outline;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const long top = kBaseline * 64;
+    const long bottom = -descentRows * 64;
+    double up = box.yMax > top ? static_cast<double>(top) / box.yMax : 1.0;
+    double down = box.yMin < 0 ? 0.5 : 1.0;
+    if (box.yMin * down < bottom) down = static_cast<double>(bottom) / box.yMin;
+    for (int i = 0; i < outline.n_points; ++i) {
+      FT_Pos& y = outline.points[i].y;
+      y = static_cast<FT_Pos>(y > 0 ? y * up : y * down);
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) {
+      fail(code, "cannot be rendered");
+    }
+    const FT_Bitmap& bm = slot->bitmap;
+    int minCol = 99, maxCol = -1;
+    for (unsigned y = 0; y < bm.rows; ++y) {
+      for (unsigned x = 0; x < bm.width; ++x) {
+        if (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) {
+          int c = slot->bitmap_left + static_cast<int>(x);
+          minCol = std::min(minCol, c);
+          maxCol = std::max(maxCol, c);
+        }
+      }
+    }
+    int shift = 0;  // keep the ink inside columns 0-13
+    if (minCol < 0) shift = -minCol;
+    if (maxCol + shift > 13) shift = 13 - maxCol;
+    if (maxCol - minCol > 13) fail(code, "is wider than 14 dots");
+    for (unsigned y = 0; y < bm.rows; ++y) {
+      for (unsigned x = 0; x < bm.width; ++x) {
+        if (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) {
+          int row = kBaseline - slot->bitmap_top + static_cast<int>(y);
+          int col = slot->bitmap_left + static_cast<int>(x) + shift;
+          if (row < 0 || row > kBaseline + descentRows - 1) fail(code, "leaves the cell");
+          set(g, row, col);
+        }
+      }
+    }
+    return g;
+  }
+};
+
+bool findDrawn(int code, Glyph* out) {
+  for (const Drawn& d : kDrawn) {
+    if (d.code == code) {
+      *out = fromRows(d.rows);
+      return true;
+    }
+  }
+  return false;
+}
+
+Glyph drawn(int code) {
+  Glyph g;
+  if (!findDrawn(code, &g)) fail(code, "has no drawing");
+  return g;
+}
+
+Glyph makeGlyph(Renderer& renderer, int code) {
+  Glyph g;
+  switch (code) {
+    case 0:
+    case 32:
+    case 255:
+      return Glyph{};
+    case 65:
+      return kCapitalA;
+    case 17:
+      return mirrored(drawn(16), 13);  // ◄
+    case 30:
+      return flipped(turnedRight(drawn(16), 14, 1), 15);  // ▲
+    case 31:
+      return turnedRight(drawn(16), 14, 1);  // ▼
+    case 25:
+      return flipped(drawn(24), 16);  // ↓
+    case 26:
+      return turnedRight(drawn(24), 14, 2);  // →
+    case 27:
+      return mirrored(turnedRight(drawn(24), 14, 2), 12);  // ←
+    case 29:
+      return turnedRight(drawn(18), 14, 2);  // ↔
+    case 245:
+      return mirrored(flipped(drawn(244), 17), 13);  // ⌡
+  }
+  if (code >= 176 && code <= 223) return drawing(code);
+  if (findDrawn(code, &g)) return g;
+  return renderer.render(cp437ToUnicode[code], code);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output.
+
+std::string artRow(std::uint16_t bits) {
+  std::string s;
+  for (int c = 0; c < 16; ++c) s += bits & (0x8000u >> c) ? '#' : '.';
+  return s;
+}
+
+std::string utf8(char32_t u) {
+  std::string s;
+  if (u < 0x80) {
+    s += static_cast<char>(u);
+  } else if (u < 0x800) {
+    s += static_cast<char>(0xC0 | (u >> 6));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (u >> 12));
+    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return s;
+}
+
+std::string label(int code) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d U+%04X", code, static_cast<unsigned>(cp437ToUnicode[code]));
+  std::string s = buf;
+  char32_t u = cp437ToUnicode[code];
+  if (u > 0x20 && u != 0x5C && u != 0xA0)
+    s += " " + utf8(u);  // no backslash: it would continue the comment
+  return s;
+}
+
+void writeTable(const std::vector<Glyph>& glyphs, const std::string& path) {
+  std::ostringstream out;
+  out << "// The built-in font: 256 glyphs of 14 x 18 dots of 1/300 inch, one per code page 437 "
+         "code.\n"
+         "// Two bytes a row, 18 rows top to bottom; the drawing beside each row shows its 16 "
+         "dots.\n"
+         "// Generated by tools/glyphgen.cc (see tools/README.md); do not edit by hand.\n"
+         "#include \"layout/glyphs.h\"\n\n"
+         "const std::uint8_t builtinGlyphs[256][36] = {\n";
+  for (int code = 0; code < 256; ++code) {
+    out << "    // " << label(code) << "\n    {\n";
+    for (int r = 0; r < kRows; ++r) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "        0x%02X, 0x%02X,  // ", glyphs[code][r] >> 8,
+                    glyphs[code][r] & 0xFF);
+      out << buf << artRow(glyphs[code][r]) << "\n";
+    }
+    out << "    },\n";
+  }
+  out << "};\n";
+  std::ofstream(path, std::ios::binary) << out.str();
+}
+
+int displayWidth(const std::string& s) {
+  int n = 0;
+  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+  return n;
+}
+
+// Eight glyphs side by side, the baseline row drawn with '_' where it is empty.
+void dump(const std::vector<Glyph>& glyphs, int first, int last) {
+  for (int start = first; start <= last; start += 8) {
+    int end = std::min(last, start + 7);
+    for (int code = start; code <= end; ++code) {
+      std::string l = label(code);
+      std::cout << l << std::string(std::max(1, 18 - displayWidth(l)), ' ');
+    }
+    std::cout << "\n";
+    for (int r = 0; r < kRows; ++r) {
+      for (int code = start; code <= end; ++code) {
+        std::string a = artRow(glyphs[code][r]);
+        if (r == kBaseline) {
+          for (char& ch : a) ch = ch == '.' ? '_' : ch;
+        }
+        std::cout << a << "  ";
+      }
+      std::cout << "\n";
+    }
+    std::cout << "\n";
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The small user soft font: codes 32-126 of these glyphs as a proportional portrait font, in the
+// PCL soft font download format. Each character's bitmap is its measured ink, 18 rows high.
+
+constexpr int kFirstSmall = 32;
+constexpr int kLastSmall = 126;
+constexpr int kSmallPitch = 48;       // quarter dots: 12 dots, 25 characters per inch
+constexpr int kSmallCellHeight = 20;  // dots
+constexpr int kSmallBaseline = 16;    // dots from the top of the cell to the baseline
+
+// The ink of a glyph as the proportional font measures it: the left shift s and the width w.
+void measure(const Glyph& g, int code, int* s, int* w) {
+  if (code == 32) {
+    *s = 0, *w = 6;
+    return;
+  }
+  if ((code >= 176 && code <= 223) || code == 255) {
+    *s = 0, *w = 14;
+    return;
+  }
+  auto column = [&](int c) {
+    for (int r = 0; r < kRows; ++r) {
+      if (dot(g, r, c)) return true;
+    }
+    return false;
+  };
+  int left = 8, right = 7;
+  for (int c = 0; c <= 7; ++c) {
+    if (column(c)) {
+      left = c;
+      break;
+    }
+  }
+  for (int c = 13; c >= 8; --c) {
+    if (column(c)) {
+      right = c;
+      break;
+    }
+  }
+  *s = left;
+  *w = right - left + 1;
+}
+
+int advance(int code, int w) {
+  return code >= 176 && code <= 222 ? w : std::min(w + 3, 14);
+}
+
+void put16(std::string& s, int v) {
+  s += static_cast<char>((v >> 8) & 0xFF);
+  s += static_cast<char>(v & 0xFF);
+}
+
+std::string smallFont(const std::vector<Glyph>& glyphs) {
+  std::string d(64, '\0');
+  auto at16 = [&](int offset, int v) {
+    d[offset] = static_cast<char>((v >> 8) & 0xFF);
+    d[offset + 1] = static_cast<char>(v & 0xFF);
+  };
+  at16(0, 64);                     // descriptor size
+  d[2] = 0;                        // format: bitmap
+  d[3] = 0;                        // font type: 7-bit, codes 32-127
+  at16(6, kSmallBaseline);         // baseline distance
+  at16(8, 14);                     // cell width
+  at16(10, kSmallCellHeight);      // cell height
+  d[12] = 0;                       // portrait
+  d[13] = 1;                       // proportional
+  at16(14, 341);                   // symbol set 10U
+  at16(16, kSmallPitch);           // pitch
+  at16(18, kSmallCellHeight * 4);  // height, quarter dots
+  d[23] = 0;                       // upright
+  d[24] = 0;                       // medium
+  d[25] = 3;                       // typeface
+  d[30] = static_cast<char>(-4);   // underline distance
+  d[31] = 3;                       // underline height
+  std::memcpy(&d[48], "TILO Small Prop", 15);
+
+  std::string file = "\x1b)s64W" + d;
+  for (int code = kFirstSmall; code <= kLastSmall; ++code) {
+    int s, w;
+    measure(glyphs[code], code, &s, &w);
+    int bytesPerRow = (w + 7) / 8;
+    std::string c;
+    c += static_cast<char>(4);   // format
+    c += static_cast<char>(0);   // continuation
+    c += static_cast<char>(14);  // descriptor size
+    c += static_cast<char>(1);   // bitmap
+    c += static_cast<char>(0);   // portrait
+    c += static_cast<char>(0);
+    put16(c, 0);                     // left offset
+    put16(c, kBaseline);             // top offset: rows above the baseline
+    put16(c, w);                     // character width
+    put16(c, kRows);                 // character height
+    put16(c, 4 * advance(code, w));  // delta X, quarter dots
+    const std::uint16_t mask = w ? static_cast<std::uint16_t>(0xFFFF0000u >> w) : 0;
+    for (int r = 0; r < kRows; ++r) {
+      std::uint16_t bits = glyphs[code][r];
+      bits = static_cast<std::uint16_t>((bits << s) | (bits >> ((16 - s) % 16))) & mask;
+      c += static_cast<char>(bits >> 8);
+      if (bytesPerRow == 2) c += static_cast<char>(bits & 0xFF);
+    }
+    file += "\x1b*c" + std::to_string(code) + "E\x1b(s" + std::to_string(c.size()) + "W" + c;
+  }
+  return file;
+}
+
+void printSmallFontWidths(const std::vector<Glyph>& glyphs) {
+  std::cout << "small font: pitch " << kSmallPitch << " quarter dots, cell height "
+            << kSmallCellHeight << ", codes " << kFirstSmall << "-" << kLastSmall << "\n";
+  for (int code = kFirstSmall; code <= kLastSmall; ++code) {
+    int s, w;
+    measure(glyphs[code], code, &s, &w);
+    std::cout << "  " << code << " '" << static_cast<char>(code) << "' width " << w << " advance "
+              << advance(code, w) << "\n";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  std::string repo;
+  bool showDump = false, showWidths = false;
+  int first = 0, last = 255;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--font" && i + 1 < argc) {
+      font = argv[++i];
+    } else if (a == "--dump") {
+      showDump = true;
+      if (i + 2 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {
+        first = std::atoi(argv[++i]);
+        last = std::atoi(argv[++i]);
+      }
+    } else if (a == "--widths") {
+      showWidths = true;
+    } else if (repo.empty() && a[0] != '-') {
+      repo = a;
+    } else {
+      std::cerr << "usage: glyphgen [--font FILE] [--dump [FIRST LAST]] [--widths] [REPO]\n";
+      return 2;
+    }
+  }
+  Renderer renderer(font);
+  std::vector<Glyph> glyphs(256);
+  for (int code = 0; code < 256; ++code) glyphs[code] = makeGlyph(renderer, code);
+  if (showDump) dump(glyphs, std::max(0, first), std::min(255, last));
+  if (showWidths) printSmallFontWidths(glyphs);
+  if (!repo.empty()) {
+    writeTable(glyphs, repo + "/src/layout/glyphs.cc");
+    std::ofstream(repo + "/tests/data/tilo-small.sfp", std::ios::binary) << smallFont(glyphs);
+  }
+  return 0;
+}
