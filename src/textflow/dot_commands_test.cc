@@ -208,6 +208,38 @@ TEST(DotCommands, Underline) {
   EXPECT_NE(r.bytes.find(esc("Y~&d0Dbb")), std::string::npos);
 }
 
+// A font of .DN or .FN becomes the body font: its widths fill the lines, the next boxes take
+// their text width from the box, and every sheet header is followed by its selection.
+TEST(DotCommands, FontsLoadedByTheText) {
+  const std::string font = TILO_SOURCE_DIR "/tests/data/tilo-small.sfp";
+  std::string text = "before\n.DN 5 " + font + "\nafter\n.PA\nnext sheet\n";
+  JobResult r = printJob({{"a.txt", text}}, {}, true, dotsOn);
+  ASSERT_EQ(r.code, 0) << r.currentArg;
+  EXPECT_NE(r.bytes.find(esc("~*c5D") + readFile(font) + esc("~(5X")), std::string::npos);
+  PclJob job = readPcl(r.bytes);
+  ASSERT_EQ(job.sheets.size(), 2u);
+  EXPECT_NE(job.sheets[1].commands.find("~(s0p10h12v0s0b3T"), std::string::npos);
+  EXPECT_NE(job.sheets[1].commands.rfind("~(5X"), std::string::npos);
+  EXPECT_GT(job.sheets[1].commands.rfind("~(5X"), job.sheets[1].commands.find("~(s0p10h12v"));
+  // The user font's line height: 20 dots plus the leading of 6.
+  std::vector<int> ys;
+  for (const PclText& t : job.sheets[0].texts) {
+    if (t.text == "before" || t.text == "after") ys.push_back(t.y);
+  }
+  ASSERT_EQ(ys.size(), 2u);
+  EXPECT_EQ(ys[1] - ys[0], 22);  // the spacing of the box already started stays
+  // Resident: selected by attributes and reported.
+  testing::internal::CaptureStdout();
+  r = printJob({{"a.txt", ".FN 9 " + font + "\nx\n"}}, {}, false, dotsOn);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            esc("Font select: ~&l0O~(10U~(s1p25.00h4.80v0s0b3T\n"));
+  EXPECT_EQ(r.code, 0);
+  r = printJob({{"a.txt", ".DN 0 " + font + "\n"}}, {}, false, dotsOn);
+  EXPECT_EQ(r.code, 17);
+  r = printJob({{"a.txt", ".DN 3 /no/font\n"}}, {}, false, dotsOn);
+  EXPECT_EQ(r.code, 14);
+}
+
 TEST(DotCommands, OffMeansText) {
   JobResult r = printJob({{"a.txt", ".T 4\n"}}, {});
   EXPECT_EQ(firstBoxLines(readPcl(r.bytes)), std::vector<std::string>{".T 4"});
