@@ -53,6 +53,26 @@ struct Run {
 // A run on the heap (it holds the fixed buffers of every file it may read).
 std::unique_ptr<Run> makeRun();
 
+inline void twinkleTick(Run& run, int period) {
+  if (run.banner.tickCounter < period) {
+    ++run.banner.tickCounter;
+    return;
+  }
+  twinkleAct(run);
+}
+
+// n calls of twinkleTick at once.
+inline void twinkleTicks(Run& run, int period, int n) {
+  int& counter = run.banner.tickCounter;
+  counter += n;
+  while (counter > period) {
+    counter -= period + 1;
+    int left = counter;
+    twinkleAct(run);
+    counter = left;
+  }
+}
+
 // The printer stream and the stream that receives page output now.
 inline OutStream& outputStream(Run& run) { return *run.streams.output; }
 inline OutStream& printerStream(Run& run) { return run.streams.printer; }

@@ -142,6 +142,7 @@ void loadBuiltinFont(Run& run, int spacing, int fontId, bool send) {
     out.write(reinterpret_cast<const char*>(bitmap), rasterBytes);
     twinkleTick(run, 4);
   }
+  widthsChanged(run.metrics);
   if (send) {
     if (run.settings.permanentFont) sendPcl(out, Pcl::MakeBuiltinPermanent, {fontId});
     std::strncat(status, "Completed", sizeof status - std::strlen(status) - 1);

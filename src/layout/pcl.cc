@@ -46,12 +46,14 @@ const int pclCatalogueSize = sizeof pclCatalogue / sizeof pclCatalogue[0];
 const char* pclForm(Pcl id) { return pclCatalogue[static_cast<int>(id)].form; }
 
 void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args) {
-  const char* form = pclForm(id);
+  // The command's own bytes never hold a line feed: they go out untranslated; text arguments
+  // go through the stream's translation.
   const PclArg* arg = args.begin();
-  const char* run = form;
-  for (const char* p = form; *p != '\0'; ++p) {
-    if (*p != '%' || (p[1] != 'd' && p[1] != 's')) continue;
-    stream.write(run, p - run);
+  for (const char* p = pclForm(id); *p != '\0'; ++p) {
+    if (*p != '%' || (p[1] != 'd' && p[1] != 's')) {
+      stream.putRaw(*p);
+      continue;
+    }
     if (arg != args.end()) {
       if (p[1] == 'd') {
         stream.writeInt(arg->number);
@@ -61,16 +63,24 @@ void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args) {
       ++arg;
     }
     ++p;
-    run = p + 1;
   }
-  stream.write(run, std::char_traits<char>::length(run));
 }
 
+// The commands of every text line, written straight into the stream.
 void printAt(OutStream& stream, int x, int y, std::string_view text) {
-  sendPcl(stream, Pcl::PrintAt, {x, y, text});
+  moveCursor(stream, x, y);
+  stream.write(text);
 }
 
-void moveCursor(OutStream& stream, int x, int y) { sendPcl(stream, Pcl::MoveCursor, {x, y}); }
+void moveCursor(OutStream& stream, int x, int y) {
+  stream.putRaw('\x1b');
+  stream.putRaw('*');
+  stream.putRaw('p');
+  stream.writeInt(x);
+  stream.putRaw('x');
+  stream.writeInt(y);
+  stream.putRaw('Y');
+}
 
 void solidRectangle(OutStream& stream, int width, int height) {
   sendPcl(stream, Pcl::SolidRectangle, {width, height});
@@ -89,7 +99,14 @@ void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness
 }
 
 void shadeRectangle(Run& run, int x, int y, int width, int height) {
-  sendPcl(outputStream(run), Pcl::ShadeRectangle, {x, y, width, height});
+  // Sent for every shaded line, so written directly in the catalogue's form.
+  OutStream& out = outputStream(run);
+  moveCursor(out, x, y);
+  out.write("\x1b*c", 3);
+  out.writeInt(width);
+  out.putRaw('a');
+  out.writeInt(height);
+  out.write("B\x1b*c5g2P", 8);
 }
 
 void selectBuiltinFont(OutStream& stream, int spacing) {

@@ -179,6 +179,7 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
       }
     }
   }
+  widthsChanged(m);
   if (send) {
     if (run.settings.permanentFont) sendPcl(printer, Pcl::MakeUserPermanent);
     printer.setTextMode(true);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -59,16 +60,41 @@ void OutStream::write(const char* data, std::size_t n) {
   }
 }
 
+namespace {
+
+// "00" to "99", for writing two digits at a time.
+constexpr auto kPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+}  // namespace
+
 void OutStream::writeInt(long value) {
+  if (sizeof buffer_ - len_ < 24) flush();
+  char* out = buffer_ + len_;
+  unsigned long n = value < 0 ? 0UL - static_cast<unsigned long>(value) : value;
+  if (value < 0) *out++ = '-';
   char digits[24];
-  int n = 0;
-  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : value;
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) putRaw('-');
-  while (n > 0) putRaw(digits[--n]);
+  char* end = digits + sizeof digits;
+  char* p = end;
+  while (n >= 100) {
+    p -= 2;
+    std::memcpy(p, &kPairs[2 * (n % 100)], 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    p -= 2;
+    std::memcpy(p, &kPairs[2 * n], 2);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  std::memcpy(out, p, end - p);
+  len_ = static_cast<std::size_t>(out + (end - p) - buffer_);
 }
 
 bool OutStream::flush() {

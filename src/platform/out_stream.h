@@ -33,15 +33,17 @@ class OutStream {
   void write(std::string_view text) { write(text.data(), text.size()); }
   void writeInt(long value);
 
+  // A byte that is known not to be a line feed, untranslated.
+  void putRaw(char c) {
+    if (len_ == sizeof buffer_) flush();
+    buffer_[len_++] = c;
+  }
+
   bool flush();  // false when some bytes could not be written
   bool close();  // flushes; false when the stream ever failed
 
  private:
   enum class Kind { Closed, Fd, Memory, Discard };
-  void putRaw(char c) {
-    if (len_ == sizeof buffer_) flush();
-    buffer_[len_++] = c;
-  }
   void writeRaw(const char* data, std::size_t n);
 
   Kind kind_ = Kind::Closed;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -54,11 +55,47 @@ bool TextFile::fill() {
   return true;
 }
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Whether any of the 8 bytes is below 32 or above 127. (A borrow may flag a byte above a true
+// one, never one below it, so a word without flags holds only printable ASCII.)
+bool hasControlOrHigh(std::uint64_t w) { return (((w - 0x20 * kOnes) | w) & kHighBits) != 0; }
+
+}  // namespace
+
 std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
   std::size_t count = 0;
+  plain_ = true;
   while (count < limit) {
     if (pos_ == end_ && !fill()) break;
+    std::size_t avail = end_ - pos_;
+    if (avail > limit - count) avail = limit - count;
+    // Printable ASCII goes across eight bytes at a time, then byte by byte up to anything else.
+    const unsigned char* from = buffer_ + pos_;
+    std::size_t plain = 0;
+    for (std::uint64_t w; plain + 8 <= avail; plain += 8) {
+      std::memcpy(&w, from + plain, 8);
+      if (hasControlOrHigh(w)) break;
+      std::memcpy(dest + count + plain, &w, 8);
+    }
+    while (plain < avail && from[plain] >= 0x20 && from[plain] < 0x80) {
+      dest[count + plain] = static_cast<char>(from[plain]);
+      ++plain;
+    }
+    count += plain;
+    pos_ += plain;
+    if (plain == avail) continue;
     unsigned char c = buffer_[pos_];
+    if (c < 0x20 && c != '\r' && c != 26) {
+      ++pos_;
+      dest[count++] = static_cast<char>(c);
+      if (c == '\n') break;
+      plain_ = false;
+      continue;
+    }
     if (c == 26) {  // Ctrl-Z: the file ends here
       ended_ = true;
       pos_ = end_ = 0;
@@ -66,12 +103,6 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     }
     if (c == '\r') {
       ++pos_;
-      continue;
-    }
-    if (c < 0x80) {
-      ++pos_;
-      dest[count++] = static_cast<char>(c);
-      if (c == '\n') break;
       continue;
     }
     if (utf8Incomplete(buffer_ + pos_, end_ - pos_) && fill() && pos_ != end_) {
@@ -84,7 +115,9 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       dest[count++] = static_cast<char>(c);
       ++pos_;
     } else {
-      dest[count++] = static_cast<char>(cp437FromUnicode(u));
+      unsigned char code = cp437FromUnicode(u);
+      if (code < 0x20) plain_ = false;
+      dest[count++] = static_cast<char>(code);
       pos_ += static_cast<std::size_t>(len);
     }
   }

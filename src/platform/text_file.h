@@ -26,11 +26,15 @@ class TextFile {
   // needs limit + 1 bytes). Returns the count; 0 at the end of the file or after a read error.
   std::size_t readPiece(char* dest, std::size_t limit);
 
+  // The last piece holds no byte below 32 except a final line feed.
+  bool lastPieceWasPlain() const { return plain_; }
+
  private:
   bool fill();  // keeps the unread bytes and reads more; false when none came
 
   int fd_ = -1;
   bool ended_ = false;  // end of file, read error or Ctrl-Z seen
+  bool plain_ = false;
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::size_t pos_ = 0;

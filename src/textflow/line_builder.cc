@@ -3,6 +3,7 @@
 // the command after it) has no width and takes no tab column.
 #include "textflow/line_builder.h"
 
+#include <array>
 #include <cstring>
 
 #include "frame/run.h"
@@ -11,7 +12,14 @@
 
 namespace {
 
-bool endsWord(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\0'; }
+// The characters that end a word: blank, tab, line feed, formfeed and NUL.
+constexpr auto kEndsWord = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\n', '\f', '\0'}) table[c] = true;
+  return table;
+}();
+
+bool endsWord(char c) { return kEndsWord[static_cast<unsigned char>(c)]; }
 
 int widthOf(const Run& run, char c) { return run.metrics.charWidths[static_cast<unsigned char>(c)]; }
 
@@ -63,6 +71,14 @@ char peek(const Run& run) { return run.reader.lineBuffer[run.reader.scanPos]; }
 
 void setAllWidths(TextMetrics& metrics, int width) {
   for (int& w : metrics.charWidths) w = width;
+  metrics.uniformWidth = width;
+}
+
+void widthsChanged(TextMetrics& metrics) {
+  metrics.uniformWidth = metrics.charWidths[0];
+  for (int w : metrics.charWidths) {
+    if (w != metrics.uniformWidth) metrics.uniformWidth = -1;
+  }
 }
 
 void endLine(Run& run) {
@@ -107,20 +123,35 @@ void addBlank(Run& run, char c) {
 
 void addWord(Run& run) {
   const char* word = run.reader.lineBuffer + run.reader.scanPos - 1;
+  const int* widths = run.metrics.charWidths;
   int length = 0;
   int width = 0;
-  while (!endsWord(word[length])) {
-    int command = inlineCommandLength(word + length);
-    if (command > 0) {
-      length += command;
-      continue;
+  bool escapes = false;
+  for (char c; !endsWord(c = word[length]);) {
+    if (c == 27) {
+      int command = inlineCommandLength(word + length);
+      if (command > 0) {
+        length += command;
+        escapes = true;
+        continue;
+      }
     }
-    width += widthOf(run, word[length]);
+    width += widths[static_cast<unsigned char>(c)];
     ++length;
   }
   OutputLine& line = run.line;
-  if (line.len > 0 && line.width + width + blankWidth(run) >= run.box.lineWidth) endLine(run);
+  const int lineWidth = run.box.lineWidth;
+  if (line.len > 0 && line.width + width + blankWidth(run) >= lineWidth) endLine(run);
   ++line.words;
+  run.reader.scanPos += length - 1;
+  // A word that fits whole goes in at once.
+  if (!escapes && line.width + width < lineWidth && line.len + length <= kOutLineSize - 1) {
+    std::memcpy(line.text + line.len, word, length);
+    line.len += length;
+    line.width += width;
+    line.blankEndedLine = false;
+    return;
+  }
   for (int i = 0; i < length;) {
     if (line.width >= run.box.lineWidth) endLine(run);
     int command = inlineCommandLength(word + i);
@@ -132,7 +163,6 @@ void addWord(Run& run) {
     append(run, word[i], widthOf(run, word[i]));
     ++i;
   }
-  run.reader.scanPos += length - 1;
 }
 
 void addTruncating(Run& run, char c) {

@@ -9,6 +9,7 @@ struct TextMetrics {
   int charWidths[256];  // advance of every code
   int charWidth = 14;   // the default and widest width
   int lineHeight = 16;  // the character cell height
+  int uniformWidth = 14;  // the width of every code when all are equal, else -1
 };
 
 inline constexpr int kOutLineSize = 512;  // at most 511 characters and a NUL
@@ -24,6 +25,9 @@ struct OutputLine {
 
 // All 256 widths := width.
 void setAllWidths(TextMetrics& metrics, int width);
+
+// Called after single entries of charWidths changed.
+void widthsChanged(TextMetrics& metrics);
 
 void endLine(Run& run);
 void addLeadingBlanks(Run& run, char c);

@@ -27,10 +27,9 @@ void makePrintable(const char* source, char* target, int size) {
   target[out] = '\0';
 }
 
-void emitLine(Run& run, const char* text) {
-  if (run.seq.newBoxPending) startPageBox(run);
-  char* printable = run.output.printLine;
-  makePrintable(text, printable, kPrintLineSize);
+namespace {
+
+void printLine(Run& run, char* printable, int n) {
   shadeGreyBar(run);
   const BoxLayout& b = run.box;
   int x0 = b.boxX + b.textInset;
@@ -38,10 +37,35 @@ void emitLine(Run& run, const char* text) {
   if (run.settings.justify) {
     printJustified(run, printable, x0, y);
   } else {
-    printAt(outputStream(run), x0, y, printable);
+    printAt(outputStream(run), x0, y, std::string_view(printable, n));
   }
   twinkleTick(run, 4);
   endOutputLine(run);
+}
+
+}  // namespace
+
+void emitLine(Run& run, const char* text) {
+  const std::size_t length = std::strlen(text);
+  if (!std::memchr(text, 27, length)) {
+    emitPlainLine(run, text, static_cast<int>(length));
+    return;
+  }
+  if (run.seq.newBoxPending) startPageBox(run);
+  char* printable = run.output.printLine;
+  makePrintable(text, printable, kPrintLineSize);
+  printLine(run, printable, static_cast<int>(std::strlen(printable)));
+}
+
+void emitPlainLine(Run& run, const char* text, int n) {
+  if (run.seq.newBoxPending) startPageBox(run);
+  // A plain line is its own printable form; justification cuts blanks off a copy of it.
+  char* printable = const_cast<char*>(text);
+  if (run.settings.justify) {
+    printable = run.output.printLine;
+    std::memcpy(printable, text, n + 1);
+  }
+  printLine(run, printable, n);
 }
 
 void printJustified(Run& run, char* text, int x0, int y) {

@@ -14,6 +14,9 @@ struct LineOutput {
 
 void emitLine(Run& run, const char* text);
 
+// emitLine for a line of n characters known to hold no escape.
+void emitPlainLine(Run& run, const char* text, int n);
+
 // The printable form of a line: a doubled escape becomes one real escape (a printer command),
 // a single escape prints as a glyph. Stops before a form that would not fit in size bytes.
 void makePrintable(const char* source, char* target, int size);

@@ -2,6 +2,8 @@
 // most 10239 characters; a longer line arrives in pieces, each ended as a line of its own.
 #include "textflow/reader.h"
 
+#include <array>
+
 #include "frame/run.h"
 #include "textflow/dot_commands.h"
 
@@ -9,21 +11,21 @@ namespace {
 
 constexpr int kPieceLimit = kLineBufferSize - 1;
 
-// Reads the next line of the current input stream; false at its end.
-bool readLine(Run& run) {
+// Reads the next line of the current input stream; its length, 0 at its end.
+int readLine(Run& run) {
   ReaderState& r = run.reader;
   std::size_t n = r.inputFile->readPiece(r.lineBuffer, kPieceLimit);
   run.line.blankEndedLine = false;
   if (n == 0) {
     r.scanPos = -1;
     r.lineBuffer[0] = '\0';
-    return false;
+    return 0;
   }
   // A piece that fills the buffer ends as a line of its own.
   if (n == kPieceLimit && r.lineBuffer[n - 1] != '\n') r.lineBuffer[n++] = '\n';
   r.lineBuffer[n] = '\0';
   r.scanPos = 0;
-  return true;
+  return static_cast<int>(n);
 }
 
 char take(Run& run) {
@@ -32,6 +34,43 @@ char take(Run& run) {
 }
 
 char peek(const Run& run) { return run.reader.lineBuffer[run.reader.scanPos]; }
+
+// Characters after which a line is no longer plain text: tab, line feed, formfeed, NUL, escape.
+constexpr auto kNotPlain = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'\t', '\n', '\f', '\0', '\x1b'}) table[c] = true;
+  return table;
+}();
+
+// Most input lines are plain text that fits the box line: with wrap, truncation and
+// justification off and an empty output line, the rules below would only copy such a line, so
+// it is printed as it stands. True when it was.
+bool printPlainLine(Run& run, int length) {
+  const Settings& s = run.settings;
+  if (s.wrap || s.truncate || s.justify || run.line.len != 0) return false;
+  char* text = run.reader.lineBuffer;
+  const int n = length - 1;  // the line feed is last
+  if (n > kOutLineSize - 1 || text[n] != '\n') return false;
+  const TextMetrics& m = run.metrics;
+  int width;
+  if (run.reader.inputFile->lastPieceWasPlain() && m.uniformWidth >= 0) {
+    width = n * m.uniformWidth;
+  } else {
+    width = 0;
+    for (int i = 0; i < n; ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (kNotPlain[c]) return false;
+      width += m.charWidths[c];
+    }
+  }
+  const int blank = m.charWidths[static_cast<unsigned char>(' ')];
+  if (width + (m.charWidth > blank ? m.charWidth : blank) >= run.box.lineWidth) return false;
+  text[n] = '\0';
+  twinkleTicks(run, 16, n + 1);
+  twinkleTick(run, 4);  // as the end of the line would
+  emitPlainLine(run, text, n);
+  return true;
+}
 
 void scanLine(Run& run) {
   const Settings& s = run.settings;
@@ -90,7 +129,7 @@ void flowInputFile(Run& run) {
   ReaderState& r = run.reader;
   run.line.len = run.line.width = run.line.words = run.line.commandChars = 0;
   for (;;) {
-    bool got = readLine(run);
+    int got = readLine(run);
     if (run.settings.doubleSpaced && isBlankLine(got ? r.lineBuffer : nullptr)) got = readLine(run);
     ++run.seq.boxInputLines;
     if (!got) {
@@ -104,7 +143,7 @@ void flowInputFile(Run& run) {
       runDotCommand(run, r.lineBuffer);
       continue;
     }
-    scanLine(run);
+    if (!printPlainLine(run, got)) scanLine(run);
   }
   if (run.line.len > 0) endLine(run);
 }

@@ -60,12 +60,8 @@ void paintBanner(Run& run, bool keepColours) {
   screenChanged(run.screen);
 }
 
-void twinkleTick(Run& run, int period) {
+void twinkleAct(Run& run) {
   Banner& banner = run.banner;
-  if (banner.tickCounter < period) {
-    ++banner.tickCounter;
-    return;
-  }
   banner.tickCounter = 0;
   int r = nextRandom(banner);
   int start = kFirstCell + r % 676;

@@ -24,4 +24,6 @@ bool bannerBit(const Banner& banner, int cell);
 
 void buildBanner(Run& run, const char* text);
 void paintBanner(Run& run, bool keepColours);
-void twinkleTick(Run& run, int period);
+// One step of the animation: it acts on every (period + 1)-th call. The counting step is inline
+// (frame/run.h), since the printing loops call it for every character.
+void twinkleAct(Run& run);
