@@ -1,6 +1,8 @@
 // The command table and its sender. Nothing else builds printer commands.
 #include "layout/pcl.h"
 
+#include <cstring>
+
 #include "frame/run.h"
 #include "platform/out_stream.h"
 
@@ -73,13 +75,18 @@ void printAt(OutStream& stream, int x, int y, std::string_view text) {
 }
 
 void moveCursor(OutStream& stream, int x, int y) {
-  stream.putRaw('\x1b');
-  stream.putRaw('*');
-  stream.putRaw('p');
-  stream.writeInt(x);
-  stream.putRaw('x');
-  stream.writeInt(y);
-  stream.putRaw('Y');
+  char* p = stream.reserve(64);
+  std::memcpy(p, "\x1b*p", 3);
+  p = formatInt(p + 3, x);
+  *p++ = 'x';
+  p = formatInt(p, y);
+  *p++ = 'Y';
+  stream.commit(p);
+}
+
+void printPlainAt(OutStream& stream, int x, int y, std::string_view text) {
+  moveCursor(stream, x, y);
+  stream.writeNoLineFeeds(text.data(), text.size());
 }
 
 void solidRectangle(OutStream& stream, int width, int height) {
@@ -102,11 +109,13 @@ void shadeRectangle(Run& run, int x, int y, int width, int height) {
   // Sent for every shaded line, so written directly in the catalogue's form.
   OutStream& out = outputStream(run);
   moveCursor(out, x, y);
-  out.write("\x1b*c", 3);
-  out.writeInt(width);
-  out.putRaw('a');
-  out.writeInt(height);
-  out.write("B\x1b*c5g2P", 8);
+  char* p = out.reserve(64);
+  std::memcpy(p, "\x1b*c", 3);
+  p = formatInt(p + 3, width);
+  *p++ = 'a';
+  p = formatInt(p, height);
+  std::memcpy(p, "B\x1b*c5g2P", 8);
+  out.commit(p + 8);
 }
 
 void selectBuiltinFont(OutStream& stream, int spacing) {

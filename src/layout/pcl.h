@@ -70,6 +70,8 @@ void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args = {})
 // The operations the rest of the program names.
 void printAt(OutStream& stream, int x, int y, std::string_view text);
 void moveCursor(OutStream& stream, int x, int y);
+// printAt for a text known to hold no line feed.
+void printPlainAt(OutStream& stream, int x, int y, std::string_view text);
 void solidRectangle(OutStream& stream, int width, int height);
 void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness);
 void shadeRectangle(Run& run, int x, int y, int width, int height);

@@ -2,11 +2,9 @@
 // they stand, so files written on DOS print as they always did.
 #include "platform/cp437.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
-const char32_t cp437ToUnicode[256] = {
+constexpr char32_t kUnicodeOf[256] = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -40,29 +38,27 @@ const char32_t cp437ToUnicode[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,};
 
+const char32_t (&cp437ToUnicode)[256] = kUnicodeOf;
+
 namespace {
 
-struct Reverse {
-  std::array<std::pair<char32_t, unsigned char>, 256> entries;
-  Reverse() {
-    for (int c = 0; c < 256; ++c) entries[c] = {cp437ToUnicode[c], static_cast<unsigned char>(c)};
-    std::sort(entries.begin(), entries.end());
+// Every character of the code page lies below U+2670: one table answers for all of them, with 0
+// for the characters it lacks (code 0 is U+0000, which never comes here).
+constexpr char32_t kReverseSize = 0x2670;
+constexpr auto kReverse = [] {
+  std::array<unsigned char, kReverseSize> table{};
+  for (int c = 1; c < 256; ++c) {
+    if (kUnicodeOf[c] >= 0x80) table[kUnicodeOf[c]] = static_cast<unsigned char>(c);
   }
-};
-
-const Reverse& reverse() {
-  static const Reverse r;
-  return r;
-}
+  return table;
+}();
 
 }  // namespace
 
 int unicodeToCp437(char32_t u) {
   if (u < 0x80) return static_cast<int>(u);
-  const auto& e = reverse().entries;
-  auto it = std::lower_bound(e.begin(), e.end(), std::make_pair(u, static_cast<unsigned char>(0)));
-  if (it != e.end() && it->first == u) return it->second;
-  return -1;
+  if (u >= kReverseSize || kReverse[u] == 0) return -1;
+  return kReverse[u];
 }
 
 int decodeUtf8(const unsigned char* p, std::size_t n, char32_t* out) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 // The Unicode character shown for each code (codes 1-31 and 127 as their PC symbols).
-extern const char32_t cp437ToUnicode[256];
+extern const char32_t (&cp437ToUnicode)[256];
 
 // The code page 437 code of a Unicode character, or -1 when the code page has none.
 int unicodeToCp437(char32_t u);

@@ -74,28 +74,26 @@ constexpr auto kPairs = [] {
 
 }  // namespace
 
-void OutStream::writeInt(long value) {
-  if (sizeof buffer_ - len_ < 24) flush();
-  char* out = buffer_ + len_;
+char* formatInt(char* out, long value) {
   unsigned long n = value < 0 ? 0UL - static_cast<unsigned long>(value) : value;
   if (value < 0) *out++ = '-';
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* p = end;
+  int digits = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+  for (unsigned long rest = n / 100000; rest != 0; rest /= 10) ++digits;
+  char* p = out + digits;
   while (n >= 100) {
     p -= 2;
     std::memcpy(p, &kPairs[2 * (n % 100)], 2);
     n /= 100;
   }
   if (n >= 10) {
-    p -= 2;
-    std::memcpy(p, &kPairs[2 * n], 2);
+    std::memcpy(p - 2, &kPairs[2 * n], 2);
   } else {
-    *--p = static_cast<char>('0' + n);
+    p[-1] = static_cast<char>('0' + n);
   }
-  std::memcpy(out, p, end - p);
-  len_ = static_cast<std::size_t>(out + (end - p) - buffer_);
+  return out + digits;
 }
+
+void OutStream::writeInt(long value) { commit(formatInt(reserve(24), value)); }
 
 bool OutStream::flush() {
   bool ok = true;

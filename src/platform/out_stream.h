@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// Writes the decimal digits of value (a minus sign first if negative) at out; returns the end.
+// At most 21 bytes.
+char* formatInt(char* out, long value);
+
 class OutStream {
  public:
   OutStream() = default;
@@ -33,6 +37,17 @@ class OutStream {
   void write(std::string_view text) { write(text.data(), text.size()); }
   void writeInt(long value);
 
+  // Room for n more bytes (n at most a few hundred), then the bytes written there directly
+  // up to the returned end.
+  char* reserve(std::size_t n) {
+    if (sizeof buffer_ - len_ < n) flush();
+    return buffer_ + len_;
+  }
+  void commit(char* end) { len_ = static_cast<std::size_t>(end - buffer_); }
+
+  // Bytes known to hold no line feed: no translation needed.
+  void writeNoLineFeeds(const char* data, std::size_t n) { writeRaw(data, n); }
+
   // A byte that is known not to be a line feed, untranslated.
   void putRaw(char c) {
     if (len_ == sizeof buffer_) flush();
@@ -52,5 +67,5 @@ class OutStream {
   bool textMode_ = false;
   bool failed_ = false;
   std::size_t len_ = 0;
-  char buffer_[1 << 16];
+  char buffer_[1 << 18];
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -60,9 +61,10 @@ namespace {
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-// Whether any of the 8 bytes is below 32 or above 127. (A borrow may flag a byte above a true
-// one, never one below it, so a word without flags holds only printable ASCII.)
-bool hasControlOrHigh(std::uint64_t w) { return (((w - 0x20 * kOnes) | w) & kHighBits) != 0; }
+// The high bit of every byte of w that is below 32 or above
+// 127. A borrow may flag a byte after a true one, never one before it, so the first flag is
+// exact and a word without flags holds only printable ASCII.
+std::uint64_t controlOrHigh(std::uint64_t w) { return ((w - 0x20 * kOnes) | w) & kHighBits; }
 
 }  // namespace
 
@@ -78,8 +80,13 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     std::size_t plain = 0;
     for (std::uint64_t w; plain + 8 <= avail; plain += 8) {
       std::memcpy(&w, from + plain, 8);
-      if (hasControlOrHigh(w)) break;
-      std::memcpy(dest + count + plain, &w, 8);
+      std::memcpy(dest + count + plain, &w, 8);  // within the limit, even where it stops early
+      if (std::uint64_t flags = controlOrHigh(w)) {
+        int bit = std::endian::native == std::endian::little ? __builtin_ctzll(flags)
+                                                             : __builtin_clzll(flags);
+        plain += static_cast<std::size_t>(bit) / 8;
+        break;
+      }
     }
     while (plain < avail && from[plain] >= 0x20 && from[plain] < 0x80) {
       dest[count + plain] = static_cast<char>(from[plain]);

@@ -39,5 +39,5 @@ class TextFile {
   ino_t inode_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  unsigned char buffer_[1 << 15];
+  unsigned char buffer_[1 << 16];
 };

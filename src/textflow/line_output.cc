@@ -37,7 +37,8 @@ void printLine(Run& run, char* printable, int n) {
   if (run.settings.justify) {
     printJustified(run, printable, x0, y);
   } else {
-    printAt(outputStream(run), x0, y, std::string_view(printable, n));
+    // Output lines never hold a line feed: it ends them.
+    printPlainAt(outputStream(run), x0, y, std::string_view(printable, n));
   }
   twinkleTick(run, 4);
   endOutputLine(run);

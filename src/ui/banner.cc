@@ -63,6 +63,7 @@ void paintBanner(Run& run, bool keepColours) {
 void twinkleAct(Run& run) {
   Banner& banner = run.banner;
   banner.tickCounter = 0;
+  if (!run.screen.backend) return;  // nothing shows the page: there is nothing to animate
   int r = nextRandom(banner);
   int start = kFirstCell + r % 676;
   int stop = start + 20 < kLastCell ? start + 20 : kLastCell;
