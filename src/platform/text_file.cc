@@ -58,6 +58,7 @@ bool TextFile::fill() {
 
 namespace {
 
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
@@ -78,13 +79,12 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     // Printable ASCII goes across eight bytes at a time, then byte by byte up to anything else.
     const unsigned char* from = buffer_ + pos_;
     std::size_t plain = 0;
-    for (std::uint64_t w; plain + 8 <= avail; plain += 8) {
+    // (The first-flag rule holds in memory order on little-endian machines only.)
+    for (std::uint64_t w; kLittleEndian && plain + 8 <= avail; plain += 8) {
       std::memcpy(&w, from + plain, 8);
       std::memcpy(dest + count + plain, &w, 8);  // within the limit, even where it stops early
       if (std::uint64_t flags = controlOrHigh(w)) {
-        int bit = std::endian::native == std::endian::little ? __builtin_ctzll(flags)
-                                                             : __builtin_clzll(flags);
-        plain += static_cast<std::size_t>(bit) / 8;
+        plain += static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
         break;
       }
     }
