@@ -143,7 +143,7 @@ struct Reader {
 }  // namespace
 
 PclJob readPcl(const std::string& bytes) {
-  Reader r{bytes};
+  Reader r{bytes, 0, {}};
   r.run();
   return r.job;
 }

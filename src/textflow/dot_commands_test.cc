@@ -172,9 +172,11 @@ TEST(DotCommands, Includes) {
   // Nine nested includes read and resume each including file after its command.
   for (int i = 1; i <= 9; ++i) {
     std::string body = "level " + std::to_string(i) + "\n";
-    if (i < 9) body += ".IN " + d.file("n" + std::to_string(i + 1)) + "\n";
-    body += "end " + std::to_string(i) + "\n";
-    d.write("n" + std::to_string(i), body);
+    const std::string name = std::string("n").append(std::to_string(i));
+    const std::string next = std::string("n").append(std::to_string(i + 1));
+    if (i < 9) body.append(".IN ").append(d.file(next)).append("\n");
+    body.append("end ").append(std::to_string(i)).append("\n");
+    d.write(name, body);
   }
   auto nested = lines(".IN " + d.file("n1") + "\ndone\n");
   ASSERT_EQ(nested.size(), 19u);

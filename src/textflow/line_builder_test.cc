@@ -63,7 +63,7 @@ TEST(LineBuilder, PrinterCommandsInTheTextHaveNoWidth) {
   EXPECT_EQ(printed(command + rep('a', 80) + "\n"), (Lines{rep('a', 80)}));
   EXPECT_NE(printJob({{"a.txt", command + "a\n"}}, {}).bytes.find(esc("~*p65x118Y~&d0Da")),
             std::string::npos);
-  JobResult r = printJob({{"a.txt", "\x1b" + rep('b', 80) + "\n"}}, {});
+  JobResult r = printJob({{"a.txt", std::string(1, 27) + rep('b', 80) + "\n"}}, {});
   EXPECT_NE(r.bytes.find(esc("~*p65x118Y~&p1X~") + rep('b', 79)), std::string::npos);
   // A tab after a command counts columns without the command's bytes.
   EXPECT_EQ(printed("ab" + command + "\tc\n", {"-T4"}), (Lines{"ab  c"}));
