@@ -7,7 +7,8 @@ void writeRow(Screen& screen, unsigned char attr, int row, const char* text) {
   if (row < 0 || row >= kScreenRows) return;
   Cell* cells = screen.cells[row];
   int c = 0;
-  for (; c < kScreenColumns && text[c] != '\0'; ++c) cells[c] = {static_cast<unsigned char>(text[c]), attr};
+  for (; c < kScreenColumns && text[c] != '\0'; ++c)
+    cells[c] = {static_cast<unsigned char>(text[c]), attr};
   for (; c < kScreenColumns; ++c) cells[c] = {' ', attr};
   screenChanged(screen);
 }
