@@ -51,6 +51,19 @@ int runChild(const char* logPath) {
       const int code = readKey(screen);
       std::fprintf(log, "key %d\n", code);
       if (code == 'q') break;
+      if (code == 'p') {
+        // As printing does: many status rows in a short time, each a change of the page.
+        const auto start = std::chrono::steady_clock::now();
+        char text[32];
+        for (int i = 1; i <= 200000; ++i) {
+          std::snprintf(text, sizeof text, "Printing box %d", i);
+          writeRow(screen, screen.itemAttr, 11, text);
+        }
+        const auto spent = std::chrono::steady_clock::now() - start;
+        std::fprintf(log, "burst %lld\n",
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()));
+      }
     } else if (mousePoll(screen)) {
       std::fprintf(log, "click %d %d %s\n", screen.mouse.pointerColumn, screen.mouse.pointerRow,
                    screen.mouse.leftClicked ? "left" : "right");
@@ -254,6 +267,14 @@ TEST(Terminal, ShowsThePageAndReadsKeysAndClicks) {
   child.bytes({"1b", "5b", "4d", "23", "26", "24"});
   ASSERT_TRUE(child.waitForLog("click 5 3 left"));
   EXPECT_EQ(child.logText().find("click 90"), std::string::npos);
+
+  // Drawing keeps pace with printing: 200000 row writes take well under a second, and the
+  // last of them is on the screen once the program waits for a key again.
+  child.keys({"p"});
+  ASSERT_TRUE(child.waitForLog("burst "));
+  const std::string burst = child.logText().substr(child.logText().find("burst ") + 6);
+  EXPECT_LT(std::stoi(burst), 1000);
+  EXPECT_TRUE(child.waitForRow(11, "Printing box 200000"));
 
   child.keys({"q"});
   ASSERT_TRUE(child.waitFor([&] { return !child.status().empty(); }));

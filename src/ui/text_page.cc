@@ -5,6 +5,7 @@
 
 void writeRow(Screen& screen, unsigned char attr, int row, const char* text) {
   if (row < 0 || row >= kScreenRows) return;
+  if (text == nullptr) text = "";
   Cell* cells = screen.cells[row];
   int c = 0;
   for (; c < kScreenColumns && text[c] != '\0'; ++c)
