@@ -1,4 +1,5 @@
-// Key decoding as a table: terminal input in, the program's key codes out.
+// Key decoding as a table: terminal input (characters, named keys, the end of a wait) in, the
+// program's key codes out: character codes, or 0 and a scan code.
 #include "ui/keys.h"
 
 #include <gtest/gtest.h>

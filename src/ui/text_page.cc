@@ -1,4 +1,5 @@
-// The in-memory text page.
+// The in-memory text page: 25 rows of 80 cells, rows and columns from 0. Writes here are memory
+// writes only; screenChanged lets the backend know.
 #include "ui/text_page.h"
 
 #include "ui/screen_backend.h"
