@@ -1,8 +1,16 @@
 // Where the text page is shown and where keys and clicks come from: the terminal, or a scripted
-// backend in tests. Only the terminal backend talks to the terminal.
+// backend in tests. Only the terminal backend talks to the terminal. Positions are screen cells.
 #pragma once
 
 struct Screen;
+
+// The mouse as the backend sees it now: the buttons down (bit 0 left, bit 1 right, bit 2 middle)
+// and the cell of the pointer.
+struct MouseReading {
+  unsigned buttons = 0;
+  int column = 0;
+  int row = 0;
+};
 
 class ScreenBackend {
  public:
@@ -11,4 +19,21 @@ class ScreenBackend {
   virtual void changed(Screen& screen) = 0;
   // Shows the page as it stands now.
   virtual void refresh(Screen& screen) = 0;
+  // The display can show the colour attributes.
+  virtual bool hasColours() = 0;
+  // Sounds a tone (the terminal rings its bell) and returns when it is over.
+  virtual void beep(int hertz, int milliseconds) = 0;
+
+  // A key code is waiting; may wait a few milliseconds for one. Does not remove it.
+  virtual bool keyWaiting(Screen& screen) = 0;
+  // Waits for and removes one key code: a character code, or 0 and then a scan code.
+  virtual int readKey(Screen& screen) = 0;
+
+  // Starts the mouse: the number of its buttons, 0 when there is none.
+  virtual int mouseStart() = 0;
+  // Gives the mouse up until it is started again; its pointer is hidden.
+  virtual void mouseStop() = 0;
+  virtual void mouseShow() = 0;
+  virtual void mouseHide() = 0;
+  virtual MouseReading mouseRead() = 0;
 };

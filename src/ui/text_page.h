@@ -1,5 +1,6 @@
 // The 80 x 25 text page: cells of a code page 437 character and a PC attribute byte. Every
-// screen of the program writes here; a terminal backend shows it. Rows and columns count from 0.
+// screen of the program writes here; a terminal backend shows it. Rows and columns count from 0;
+// the pointer position of the mouse is kept in cells too.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,20 @@ inline constexpr int kScreenColumns = 80;
 struct Cell {
   unsigned char ch = ' ';
   unsigned char attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+// What this program knows of the mouse. Button bits: 1 left, 2 right, 4 middle.
+struct Mouse {
+  bool present = false;  // the backend has a mouse; false until mouseInit
+  int buttonCount = 0;
+  unsigned lastButtons = 0;  // buttons down at the previous poll
+  bool pointerShown = false;
+  int pointerColumn = 0;  // cell of the pointer, taken at mouseInit and at each click
+  int pointerRow = 0;
+  bool leftClicked =
+      false;  // at the last poll that saw a button down: went down since the one before
+  bool rightClicked = false;
 };
 
 class ScreenBackend;
@@ -22,8 +37,9 @@ struct Screen {
   unsigned char hotKeyAttr = 0x74;
   unsigned char selectedAttr = 0x71;
   unsigned char hotKeyMarker = 0xFE;
-  int cursorRow = 0;
+  int cursorRow = 0;  // the hardware cursor
   int cursorColumn = 0;
+  Mouse mouse;
   // Where the page is shown; none when standard input or output is not a terminal.
   ScreenBackend* backend = nullptr;
   unsigned changes = 0;  // cell writes since the backend last looked

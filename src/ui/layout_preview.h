@@ -1,0 +1,9 @@
+// The picture of the page boxes on a sheet, numbered in the order they are filled, with the
+// rows, columns and order written beside it. Drawn at fixed screen cells over a 23-line window.
+#pragma once
+
+struct Run;
+
+// Draws the picture for settings.rows, settings.columns and settings.zigzag in normalAttr:
+// boxes from row 8, column 29; the three setting lines at column 15 of rows 12-14.
+void drawLayoutPreview(Run& run);

@@ -1,0 +1,493 @@
+// The terminal backend, the only code that talks to the terminal. The page goes to curses rows
+// 0-24, columns 0-79, and is shown at most every 20 ms and always before a wait for a key. Input
+// becomes key codes (ui/keys) and button states; positions are screen cells.
+#define NCURSES_WIDECHAR 1
+#include "ui/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "ui/keys.h"
+#include "ui/screen_backend.h"
+#include "ui/text_page.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kRefreshInterval = std::chrono::milliseconds(20);
+constexpr int kKeyWaitMs = 3;       // how long keyWaiting waits before it answers no
+constexpr int kEscapeDelayMs = 25;  // Esc alone, or the start of a key's sequence
+constexpr int kReadKeyTickMs = 100;
+constexpr std::size_t kKeyQueueLimit = 64;  // beyond it input stays with the terminal
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};  // these give the terminal back
+// Curses takes these too while it runs; all are put back as they were when the terminal goes.
+constexpr int kSavedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH};
+constexpr std::size_t kSavedCount = sizeof kSavedSignals / sizeof kSavedSignals[0];
+
+// PC colour numbers (blue = 1, red = 4) to curses colour numbers (red = 1, blue = 4).
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// What a signal handler needs to give the terminal back; written before the handlers go in.
+struct Restore {
+  char bytes[512];
+  std::size_t length = 0;
+  termios modes;
+  bool haveModes = false;
+};
+Restore restore;
+volatile sig_atomic_t restoreArmed = 0;
+struct sigaction savedActions[kSavedCount];
+std::terminate_handler previousTerminate = nullptr;
+
+// Only async-signal-safe calls: the handlers and the uncaught-exception path use it.
+void restoreTerminalNow() {
+  if (!restoreArmed) return;
+  restoreArmed = 0;
+  std::size_t done = 0;
+  while (done < restore.length) {
+    ssize_t n = write(STDOUT_FILENO, restore.bytes + done, restore.length - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (restore.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &restore.modes);
+}
+
+void onSignal(int sig) {
+  restoreTerminalNow();
+  // The action is the default again (SA_RESETHAND); the signal ends the process once the
+  // handler returns and it is no longer blocked.
+  raise(sig);
+}
+
+void onTerminate() {
+  restoreTerminalNow();
+  if (previousTerminate) previousTerminate();
+  std::abort();
+}
+
+void appendRestore(const char* text) {
+  if (text == nullptr || text == reinterpret_cast<char*>(-1)) return;
+  std::size_t n = std::strlen(text);
+  if (restore.length + n > sizeof restore.bytes) return;
+  std::memcpy(restore.bytes + restore.length, text, n);
+  restore.length += n;
+}
+
+// The byte sequence that puts the terminal back: cancel a sequence cut off midway, plain
+// attributes, visible cursor, no mouse reports, keypad in normal mode, the normal screen.
+void buildRestore(bool mouseOn) {
+  restore.length = 0;
+  appendRestore("\030");
+  appendRestore(tigetstr("sgr0"));
+  appendRestore(tigetstr("cnorm"));
+  if (mouseOn) appendRestore("\033[?1000l\033[?1002l\033[?1006l");
+  appendRestore(tigetstr("rmkx"));
+  appendRestore(tigetstr("rmcup"));
+}
+
+bool utf8Locale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+bool noColorAsked() {
+  const char* v = std::getenv("NO_COLOR");
+  return v != nullptr && v[0] != '\0';
+}
+
+class Terminal final : public ScreenBackend {
+ public:
+  Terminal(Screen& screen, SCREEN* term) : screen_(&screen), term_(term) {}
+
+  Screen& screen() { return *screen_; }
+  void setUp();
+  void shutDown();
+
+  void changed(Screen& screen) override;
+  void refresh(Screen& screen) override { draw(screen); }
+  bool hasColours() override { return colour_; }
+  void beep(int hertz, int milliseconds) override;
+  bool keyWaiting(Screen& screen) override;
+  int readKey(Screen& screen) override;
+  int mouseStart() override;
+  void mouseStop() override;
+  void mouseShow() override {}  // the terminal draws its own pointer
+  void mouseHide() override {}
+  MouseReading mouseRead() override;
+
+ private:
+  struct Look {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+  };
+
+  void chooseLooks();
+  bool bigEnough() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
+  bool needsDraw(const Screen& screen) const { return screen.changes != 0 || stale_; }
+  void draw(Screen& screen);
+  void drawTooSmall();
+  void pump(int firstWaitMs);
+  void take(int status, wint_t ch);
+  void takeMouse();
+
+  Screen* screen_;
+  SCREEN* term_;
+  bool colour_ = false;
+  Look looks_[256];
+  Cell shown_[kScreenRows][kScreenColumns];  // what the terminal shows, when shownValid_
+  bool shownValid_ = false;
+  bool stale_ = true;  // the terminal is new or was resized: draw everything again
+  Clock::time_point lastDraw_{};
+
+  KeyDecoder decoder_;
+  std::deque<int> keys_;
+  std::vector<int> decoded_;
+  bool mouseOn_ = false;
+  unsigned held_ = 0;     // buttons down now
+  unsigned pressed_ = 0;  // buttons gone down since the last read, so that a quick click counts
+  int pressColumn_ = 0;
+  int pressRow_ = 0;
+};
+
+Terminal* active = nullptr;
+
+void Terminal::setUp() {
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  set_escdelay(kEscapeDelayMs);
+  curs_set(1);
+  colour_ = has_colors() && !noColorAsked();
+  if (colour_ && start_color() != OK) colour_ = false;
+  if (colour_ && COLORS < 8) colour_ = false;
+  chooseLooks();
+  erase();
+}
+
+// The curses attributes and colour pair of each PC attribute byte: foreground in the low
+// nibble, background in bits 4-6, bit 3 bright; the blink bit is dropped.
+void Terminal::chooseLooks() {
+  const bool sixteen = colour_ && COLORS >= 16 && COLOR_PAIRS > 128;
+  for (int a = 0; a < 256; ++a) {
+    const int fg = a & 0x0F;
+    const int bg = (a >> 4) & 0x07;
+    Look& look = looks_[a];
+    const int pair = sixteen ? 1 + bg * 16 + fg : 1 + bg * 8 + (fg & 7);
+    if (colour_ && pair < COLOR_PAIRS) {
+      short fore = kCursesColour[fg & 7];
+      if (sixteen && (fg & 8)) fore = static_cast<short>(fore + 8);
+      init_pair(static_cast<short>(pair), fore, kCursesColour[bg]);
+      look.pair = static_cast<short>(pair);
+      look.attrs = !sixteen && (fg & 8) ? A_BOLD : A_NORMAL;
+      continue;
+    }
+    // Without colours: a background is reverse video, a bright foreground bold.
+    look.pair = 0;
+    look.attrs = A_NORMAL;
+    if (bg != 0) look.attrs |= A_REVERSE;
+    if (fg & 8) look.attrs |= A_BOLD;
+    if ((a & 0x7F) == 0) look.attrs = A_INVIS;
+  }
+}
+
+void Terminal::shutDown() {
+  if (mouseOn_) mousemask(0, nullptr);
+  mouseOn_ = false;
+  curs_set(1);
+  endwin();
+  delscreen(term_);
+  term_ = nullptr;
+}
+
+void Terminal::changed(Screen& screen) {
+  if (Clock::now() - lastDraw_ >= kRefreshInterval) draw(screen);
+}
+
+void Terminal::draw(Screen& screen) {
+  pump(0);  // a resize waiting to be taken changes what fits
+  lastDraw_ = Clock::now();
+  screen.changes = 0;
+  if (stale_) {
+    shownValid_ = false;
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
+  if (!bigEnough()) {
+    if (stale_) drawTooSmall();
+    stale_ = false;
+    return;
+  }
+  stale_ = false;
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const Cell cell = screen.cells[r][c];
+      if (shownValid_ && shown_[r][c] == cell) continue;
+      shown_[r][c] = cell;
+      wchar_t text[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437ToUnicode[cell.ch]), 0};
+      cchar_t cc;
+      const Look& look = looks_[cell.attr];
+      setcchar(&cc, text, look.attrs, look.pair, nullptr);
+      mvwadd_wch(stdscr, r, c, &cc);  // the bottom-right cell reports an error, but is written
+    }
+  }
+  shownValid_ = true;
+  wmove(stdscr, screen.cursorRow, screen.cursorColumn);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void Terminal::drawTooSmall() {
+  char text[64];
+  std::snprintf(text, sizeof text, "The terminal is %d x %d;", COLS, LINES);
+  if (LINES > 0 && COLS > 0) mvwaddnstr(stdscr, 0, 0, text, COLS);
+  if (LINES > 1 && COLS > 0) mvwaddnstr(stdscr, 1, 0, "this screen needs 80 x 25.", COLS);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void Terminal::beep(int, int milliseconds) {
+  draw(screen());
+  ::beep();
+  napms(milliseconds);
+}
+
+bool Terminal::keyWaiting(Screen& screen) {
+  if (!keys_.empty()) return true;
+  if (needsDraw(screen)) changed(screen);
+  pump(kKeyWaitMs);
+  return !keys_.empty();
+}
+
+int Terminal::readKey(Screen& screen) {
+  if (keys_.empty()) draw(screen);
+  while (keys_.empty()) {
+    pump(kReadKeyTickMs);
+    if (needsDraw(screen)) draw(screen);
+  }
+  const int code = keys_.front();
+  keys_.pop_front();
+  return code;
+}
+
+// Reads what the terminal has sent, waiting up to firstWaitMs for the first of it.
+void Terminal::pump(int firstWaitMs) {
+  int wait = firstWaitMs;
+  while (keys_.size() < kKeyQueueLimit || decoder_.holding()) {
+    wtimeout(stdscr, wait);
+    wint_t ch = 0;
+    const int status = wget_wch(stdscr, &ch);
+    if (status == ERR) {
+      if (decoder_.holding()) {
+        decoded_.clear();
+        decoder_.feed(TermInput::idle(), decoded_);
+        keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+      }
+      return;
+    }
+    take(status, ch);
+    // curses has already waited for the rest of a sequence before it gave a lone Esc; the
+    // rest of a sequence it did not know may come a little later.
+    wait = decoder_.holding() && !decoder_.holdingEsc() ? kEscapeDelayMs : 0;
+  }
+}
+
+void Terminal::take(int status, wint_t ch) {
+  decoded_.clear();
+  if (status == KEY_CODE_YES) {
+    if (ch == KEY_RESIZE) {
+      stale_ = true;
+      return;
+    }
+    if (ch == KEY_MOUSE) {
+      takeMouse();
+      return;
+    }
+    const char* name = keyname(static_cast<int>(ch));
+    decoder_.feed(TermInput::named(name ? name : ""), decoded_);
+  } else {
+    decoder_.feed(TermInput::character(static_cast<char32_t>(ch)), decoded_);
+  }
+  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+}
+
+void Terminal::takeMouse() {
+  MEVENT event;
+  if (getmouse(&event) != OK) return;
+  // Curses button 1 is the left one, 3 the right one, 2 the middle one. A click that curses
+  // made of a press and a release counts as a press that is over.
+  struct Button {
+    mmask_t press;
+    mmask_t click;
+    mmask_t release;
+    unsigned bit;
+  };
+  static const Button kButtons[] = {
+      {BUTTON1_PRESSED, BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, BUTTON1_RELEASED, 1},
+      {BUTTON3_PRESSED, BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED, BUTTON3_RELEASED, 2},
+      {BUTTON2_PRESSED, BUTTON2_CLICKED | BUTTON2_DOUBLE_CLICKED, BUTTON2_RELEASED, 4},
+  };
+  // A press off the page is no click: nothing there belongs to the program.
+  const bool onPage =
+      event.x >= 0 && event.x < kScreenColumns && event.y >= 0 && event.y < kScreenRows;
+  for (const Button& b : kButtons) {
+    if (onPage && (event.bstate & (b.press | b.click))) {
+      pressed_ |= b.bit;
+      if (event.bstate & b.press) held_ |= b.bit;
+      pressColumn_ = event.x;
+      pressRow_ = event.y;
+    }
+    if (event.bstate & b.release) held_ &= ~b.bit;
+  }
+}
+
+int Terminal::mouseStart() {
+  const mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED |
+                         BUTTON3_PRESSED | BUTTON3_RELEASED;
+  mouseinterval(0);  // presses and releases as they come, no waiting to make clicks of them
+  mouseOn_ = mousemask(wanted, nullptr) != 0;
+  held_ = pressed_ = 0;
+  restoreArmed = 0;
+  buildRestore(mouseOn_);
+  restoreArmed = 1;
+  return mouseOn_ ? 3 : 0;
+}
+
+void Terminal::mouseStop() {
+  if (mouseOn_) mousemask(0, nullptr);
+  mouseOn_ = false;
+  held_ = pressed_ = 0;
+}
+
+MouseReading Terminal::mouseRead() {
+  pump(0);
+  MouseReading reading{held_ | pressed_, pressColumn_, pressRow_};
+  pressed_ = 0;
+  return reading;
+}
+
+// The window size the kernel knows, or false when it cannot tell.
+bool kernelWindowSize(int* rows, int* columns) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  *rows = ws.ws_row;
+  *columns = ws.ws_col;
+  return true;
+}
+
+void saveSignalActions() {
+  for (std::size_t i = 0; i < kSavedCount; ++i) {
+    sigaction(kSavedSignals[i], nullptr, &savedActions[i]);
+  }
+}
+
+void putBackSignalActions() {
+  for (std::size_t i = 0; i < kSavedCount; ++i) {
+    sigaction(kSavedSignals[i], &savedActions[i], nullptr);
+  }
+}
+
+void installHandlers() {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (int sig : kSignals) sigaction(sig, &action, nullptr);
+  previousTerminate = std::set_terminate(onTerminate);
+}
+
+// At exit the screen may be gone already; only the terminal is given back. The handlers stay
+// until curses is done, so that a signal meanwhile still restores the terminal.
+void stopAtExit() {
+  if (!active) return;
+  active->shutDown();
+  restoreArmed = 0;
+  putBackSignalActions();
+  std::set_terminate(previousTerminate);
+  delete active;
+  active = nullptr;
+}
+
+}  // namespace
+
+TerminalStatus terminalStart(Screen& screen) {
+  if (active) return TerminalStatus::Started;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return TerminalStatus::NotATerminal;
+  int rows = 0;
+  int columns = 0;
+  if (kernelWindowSize(&rows, &columns) && (rows < kScreenRows || columns < kScreenColumns)) {
+    return TerminalStatus::TooSmall;
+  }
+  restore.haveModes = tcgetattr(STDIN_FILENO, &restore.modes) == 0;
+  std::setlocale(LC_CTYPE, "");
+  if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  saveSignalActions();
+  SCREEN* term = newterm(nullptr, stdout, stdin);
+  if (term == nullptr) {
+    putBackSignalActions();
+    return TerminalStatus::Unusable;
+  }
+  set_term(term);
+  const char* cursorAddress = tigetstr("cup");
+  const bool canPlace = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+  if (!canPlace || LINES < kScreenRows || COLS < kScreenColumns) {
+    endwin();
+    delscreen(term);
+    putBackSignalActions();
+    return canPlace ? TerminalStatus::TooSmall : TerminalStatus::Unusable;
+  }
+  active = new Terminal(screen, term);
+  active->setUp();
+  buildRestore(false);
+  restoreArmed = 1;
+  installHandlers();
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) atExitRegistered = std::atexit(stopAtExit) == 0;
+  screen.backend = active;
+  active->refresh(screen);
+  return TerminalStatus::Started;
+}
+
+const char* terminalProblem(TerminalStatus status) {
+  switch (status) {
+    case TerminalStatus::Started:
+      return "";
+    case TerminalStatus::NotATerminal:
+      return "The menu needs a terminal: standard input and output must both be one";
+    case TerminalStatus::TooSmall:
+      return "The menu needs a terminal of at least 80 columns and 25 lines";
+    case TerminalStatus::Unusable:
+      return "The terminal type (TERM) is unknown or cannot place the cursor; the screen cannot be "
+             "drawn";
+  }
+  return "";
+}
+
+void terminalStop() {
+  if (!active) return;
+  Screen& screen = active->screen();
+  if (screen.backend == active) screen.backend = nullptr;
+  screen.mouse.present = false;
+  stopAtExit();
+  std::fflush(stdout);
+}

@@ -1,0 +1,27 @@
+// The terminal: shows the text page with ncursesw on the terminal's alternate screen, at the top
+// left, and takes keys and mouse clicks from it. One terminal per process; the page is 80 x 25
+// cells and the terminal must be at least that large to show it.
+#pragma once
+
+struct Screen;
+
+enum class TerminalStatus {
+  Started,
+  NotATerminal,  // standard input or output is not a terminal
+  TooSmall,      // fewer than 25 lines or 80 columns
+  Unusable,      // the terminal type is unknown, or cannot place the cursor
+};
+
+// Takes the terminal and sets screen.backend. On any status but Started the terminal is left as
+// it was and nothing is drawn. While it is taken, SIGINT, SIGTERM, SIGHUP and SIGQUIT give the
+// terminal back and end the process by the same signal (exit status 128 + signal); so does an
+// exception that nothing catches. Calling it again while started changes nothing.
+TerminalStatus terminalStart(Screen& screen);
+
+// The message for a start that failed, for the caller to show (empty for Started).
+const char* terminalProblem(TerminalStatus status);
+
+// Gives the terminal back in its normal state (normal screen, cursor, modes, mouse reporting off)
+// and clears screen.backend. Safe to call when the terminal is not taken, and more than once.
+// Call it before the screen it was started with goes away.
+void terminalStop();
