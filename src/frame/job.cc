@@ -3,16 +3,37 @@
 #include "frame/job.h"
 
 #include <cstring>
+#include <string>
 
 #include "frame/command_line.h"
 #include "frame/run.h"
 #include "frame/settings_block.h"
+#include "ui/banner.h"
+#include "ui/screen.h"
+#include "ui/terminal.h"
 
 void resetBuiltinMetrics(Run& run) {
   run.metrics.charWidth = landscapePaper(run.settings) ? 13 : 14;
   run.metrics.lineHeight = 16;
   setAllWidths(run.metrics, run.metrics.charWidth);
 }
+
+namespace {
+
+// The full screen, when standard input and output are a terminal that can show it. A run that
+// needs the menu cannot go on without one.
+void startScreen(Run& run) {
+  TerminalStatus status = run.useTerminal ? terminalStart(run.screen) : TerminalStatus::NotATerminal;
+  detectDisplay(run.screen);
+  clearScreen(run.screen);
+  if (run.settings.showMenu && status != TerminalStatus::Started) {
+    throw Termination{1, std::string("tilo: the menu needs a terminal: ") + terminalProblem(status) +
+                             "\nGive the files to print on the command line with -NoM to print "
+                             "without it.\n"};
+  }
+}
+
+}  // namespace
 
 void runJob(Run& run, int argc, const char* const* argv) {
   clearCurrentArg(run);
@@ -25,6 +46,11 @@ void runJob(Run& run, int argc, const char* const* argv) {
   parseCommandLine(run, argc, argv);
   std::memcpy(run.version, run.block + block_offset::kVersion, 3);
   run.version[3] = '\0';
+  startScreen(run);
+
+  clearScreen(run.screen);
+  buildBanner(run, (std::string("TILO ") + run.version).substr(0, 8).c_str());
+  writeRow(run.screen, run.screen.normalAttr, 8, run.settings.title);
   if (!userFontInUse(run.settings)) resetBuiltinMetrics(run);
   prepareHeaders(run);
   openPrinter(run);

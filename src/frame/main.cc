@@ -3,16 +3,21 @@
 #include <cstdio>
 #include <string>
 
+#include <exception>
+
 #include "frame/job.h"
 #include "frame/run.h"
 #include "platform/devices.h"
+#include "ui/terminal.h"
 
 int main(int argc, char** argv) {
   auto run = makeRun();
   run->programPath = runningExecutablePath();
+  run->useTerminal = true;
   try {
     runJob(*run, argc, argv);
   } catch (const Termination& t) {
+    terminalStop();
     closePrinterStreams(*run);
     std::string out;
     for (const std::string& line : run->deferredOutput) out += line;
@@ -20,5 +25,9 @@ int main(int argc, char** argv) {
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     return t.code;
+  } catch (const std::exception& e) {
+    terminalStop();
+    std::fprintf(stderr, "tilo: %s\n", e.what());
+    return 70;
   }
 }

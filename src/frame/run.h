@@ -48,6 +48,7 @@ struct Run {
   // Lines meant for standard output while the full screen is up; written at the end, in order.
   std::vector<std::string> deferredOutput;
   std::string programPath;  // the running executable, for saving the settings
+  bool useTerminal = false;  // the run may take the terminal for its full screen
 };
 
 // A run on the heap (it holds the fixed buffers of every file it may read).

@@ -6,6 +6,7 @@
 
 #include "frame/run.h"
 #include "ui/banner.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ void terminate(Run& run, int code) {
 
 void reportToUser(Run& run, const std::string& line) {
   if (run.screen.backend) {
-    writeRow(run.screen, run.screen.normalAttr, 0, line.c_str());
-    run.deferredOutput.push_back(line + "\n");
+    showOutputLine(run, line);
     return;
   }
   std::fwrite(line.data(), 1, line.size(), stdout);

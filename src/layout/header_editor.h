@@ -1,0 +1,11 @@
+// The header editor: the 15 header lines on one screen, in three framed sections of five, edited
+// in place in overwrite or insert mode. Screen rows and columns from 0.
+#pragma once
+
+struct Run;
+
+// Runs until F3; F1 shows the help topic. The caller redraws its own screen afterwards.
+void editHeaders(Run& run, int helpTopic);
+
+// The screen row of header line 0-14.
+int headerLineRow(int line);
