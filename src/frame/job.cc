@@ -27,9 +27,8 @@ void startScreen(Run& run) {
   detectDisplay(run.screen);
   clearScreen(run.screen);
   if (run.settings.showMenu && status != TerminalStatus::Started) {
-    throw Termination{1, std::string("tilo: the menu needs a terminal: ") + terminalProblem(status) +
-                             "\nGive the files to print on the command line with -NoM to print "
-                             "without it.\n"};
+    throw Termination{1, std::string(terminalProblem(status)) +
+                             ".\nTo print without the menu, name the files and add -NoM.\n"};
   }
 }
 

@@ -1,6 +1,8 @@
 // Buffered output. Write errors are remembered, not thrown: the job end asks for them.
 #include "platform/out_stream.h"
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,6 +15,8 @@ void OutStream::attachFd(int fd, std::string) {
   close();
   kind_ = Kind::Fd;
   fd_ = fd;
+  struct stat st;
+  regular_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   failed_ = false;
   textMode_ = false;
 }
@@ -101,6 +105,10 @@ bool OutStream::flush() {
     case Kind::Fd: {
       std::size_t done = 0;
       while (done < len_) {
+        if (!regular_ && waitHook_) {
+          pollfd ready{fd_, POLLOUT, 0};
+          if (poll(&ready, 1, 0) == 0) waitHook_(waitArg_);
+        }
         ssize_t w = ::write(fd_, buffer_ + done, len_ - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {

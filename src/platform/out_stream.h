@@ -54,6 +54,12 @@ class OutStream {
     buffer_[len_++] = c;
   }
 
+  // Called before a write that would wait for the device (a printer port that is busy).
+  void onWait(void (*hook)(void*), void* arg) {
+    waitHook_ = hook;
+    waitArg_ = arg;
+  }
+
   bool flush();  // false when some bytes could not be written
   bool close();  // flushes; false when the stream ever failed
 
@@ -66,6 +72,9 @@ class OutStream {
   std::string* memory_ = nullptr;
   bool textMode_ = false;
   bool failed_ = false;
+  bool regular_ = true;
+  void (*waitHook_)(void*) = nullptr;
+  void* waitArg_ = nullptr;
   std::size_t len_ = 0;
   char buffer_[1 << 18];
 };

@@ -2,6 +2,7 @@
 #include "platform/text_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ bool TextFile::open(const std::string& path) {
     return false;
   }
   fd_ = fd;
+  regular_ = S_ISREG(st.st_mode);
   device_ = st.st_dev;
   inode_ = st.st_ino;
   ended_ = false;
@@ -44,6 +46,10 @@ bool TextFile::fill() {
     pos_ = 0;
   }
   while (end_ < sizeof buffer_) {
+    if (!regular_ && waitHook_) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, 0) == 0) waitHook_(waitArg_);
+    }
     ssize_t n = ::read(fd_, buffer_ + end_, sizeof buffer_ - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

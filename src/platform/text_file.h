@@ -26,6 +26,13 @@ class TextFile {
   // needs limit + 1 bytes). Returns the count; 0 at the end of the file or after a read error.
   std::size_t readPiece(char* dest, std::size_t limit);
 
+  // Called before a read that would wait for input (a pipe or a terminal with nothing ready), so
+  // that the screen can show what is done so far.
+  void onWait(void (*hook)(void*), void* arg) {
+    waitHook_ = hook;
+    waitArg_ = arg;
+  }
+
   // The last piece holds no byte below 32 except a final line feed.
   bool lastPieceWasPlain() const { return plain_; }
 
@@ -35,6 +42,9 @@ class TextFile {
   int fd_ = -1;
   bool ended_ = false;  // end of file, read error or Ctrl-Z seen
   bool plain_ = false;
+  bool regular_ = true;  // a regular file never makes a read wait
+  void (*waitHook_)(void*) = nullptr;
+  void* waitArg_ = nullptr;
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::size_t pos_ = 0;

@@ -1,0 +1,67 @@
+// tmux through the shell; every session has its own server socket.
+#include "tests/tmux_session.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+std::string quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), p)) out.append(buffer.data(), n);
+    pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TmuxSession::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
+  static int counter = 0;
+  socket_ = "tilo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  tmux("new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+       " " + quote(command));
+}
+
+TmuxSession::~TmuxSession() { tmux("kill-server"); }
+
+std::string TmuxSession::tmux(const std::string& arguments) const {
+  return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+}
+
+std::string TmuxSession::screen() const { return tmux("capture-pane -p -t main"); }
+
+void TmuxSession::keys(const std::string& tmuxKeys) const { tmux("send-keys -t main " + tmuxKeys); }
+
+void TmuxSession::literal(const std::string& text) const {
+  tmux("send-keys -t main -l " + quote(text));
+}
+
+bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) const {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    if (screen().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}

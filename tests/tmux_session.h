@@ -1,0 +1,25 @@
+// A command running in a tmux pane of its own (a private tmux server), for tests of the program
+// in a real terminal: keys are sent, the pane is read back as 25 lines of text.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+class TmuxSession {
+ public:
+  // Starts `command` (a shell command line) in a detached pane of the given size.
+  TmuxSession(const std::string& command, int columns = 80, int rows = 25);
+  ~TmuxSession();
+
+  static bool available();  // tmux is installed
+
+  std::string screen() const;  // the pane as text, one line per row
+  void keys(const std::string& tmuxKeys) const;  // as tmux send-keys takes them ("C-c", "F2")
+  void literal(const std::string& text) const;   // typed as it stands
+  // Waits until the pane shows the text; false after the timeout.
+  bool waitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+ private:
+  std::string tmux(const std::string& arguments) const;
+  std::string socket_;
+};
