@@ -62,16 +62,16 @@ inline void twinkleTick(Run& run, int period) {
   twinkleAct(run);
 }
 
-// n calls of twinkleTick at once.
+// n calls of twinkleTick at once, for a line of n characters printed in one piece. It acts at
+// most once, and not while many changes still wait to be shown: printing passes lines far faster
+// than the terminal shows them, and the screen would show only the last of those changes anyway.
 inline void twinkleTicks(Run& run, int period, int n) {
   int& counter = run.banner.tickCounter;
   counter += n;
-  while (counter > period) {
-    counter -= period + 1;
-    int left = counter;
-    twinkleAct(run);
-    counter = left;
-  }
+  if (counter <= period) return;
+  int left = counter % (period + 1);
+  if (run.screen.changes < 64) twinkleAct(run);
+  counter = left;
 }
 
 // The printer stream and the stream that receives page output now.

@@ -15,10 +15,7 @@ void writeRow(Screen& screen, unsigned char attr, int row, const char* text) {
   screenChanged(screen);
 }
 
-void screenChanged(Screen& screen) {
-  ++screen.changes;
-  if (screen.backend) screen.backend->changed(screen);
-}
+void notifyBackend(Screen& screen) { screen.backend->changed(screen); }
 
 void clearScreen(Screen& screen) {
   for (auto& row : screen.cells) {

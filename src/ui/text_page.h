@@ -28,6 +28,8 @@ struct Mouse {
 };
 
 class ScreenBackend;
+struct Screen;
+void notifyBackend(Screen& screen);
 
 struct Screen {
   Cell cells[kScreenRows][kScreenColumns];
@@ -48,8 +50,12 @@ struct Screen {
 // Writes all 80 cells of a row: the text while it lasts, then blanks; every cell gets attr.
 void writeRow(Screen& screen, unsigned char attr, int row, const char* text);
 
-// Tells the backend that cells changed; it refreshes the terminal at its own pace.
-void screenChanged(Screen& screen);
+// Tells the backend that cells changed; it refreshes the terminal at its own pace. The banner
+// animation changes cells many thousand times a second while printing, so the backend hears of
+// every 32nd change only (and of the first after each refresh, which resets the count).
+inline void screenChanged(Screen& screen) {
+  if ((++screen.changes & 31) == 1 && screen.backend) notifyBackend(screen);
+}
 
 // Every cell a blank in attribute 0x07, the cursor at the top left.
 void clearScreen(Screen& screen);
