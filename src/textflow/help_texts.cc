@@ -370,7 +370,7 @@ constexpr const char* kHelpSoftFont[] = {
     "current directory.  TILO downloads that font and measures it for its",
     "character spacing.",
     " ",
-    "An 8 point proportionally spaced font comes with TILO as an example.",
+    "A small proportionally spaced font comes as an example: tilo-small.sfp.",
     " ",
     "A name that begins with a blank brings back the built-in fonts.",
     nullptr,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 
@@ -67,6 +69,27 @@ TEST(LineBuilder, PrinterCommandsInTheTextHaveNoWidth) {
   EXPECT_NE(r.bytes.find(esc("~*p65x118Y~&p1X~") + rep('b', 79)), std::string::npos);
   // A tab after a command counts columns without the command's bytes.
   EXPECT_EQ(printed("ab" + command + "\tc\n", {"-T4"}), (Lines{"ab  c"}));
+}
+
+// Characters without width never fill a line by width: the line ends when its 511 characters are
+// used up, and the rest of the word goes on in the next line; nothing is lost or overrun.
+TEST(LineBuilder, AFullOutputLineEndsFirst) {
+  TestRun t;
+  ::Run& r = *t;
+  setAllWidths(r.metrics, 14);
+  r.metrics.charWidths['z'] = 0;
+  widthsChanged(r.metrics);
+  computeBoxGeometry(r);
+  r.seq.newBoxPending = r.seq.firstBoxPending = true;
+  std::string word(600, 'z');
+  std::snprintf(r.reader.lineBuffer, sizeof r.reader.lineBuffer, "%s\n", word.c_str());
+  r.reader.scanPos = 1;
+  addWord(r);
+  endLine(r);
+  PclJob job = readPcl(t.bytes());
+  ASSERT_EQ(job.sheets.at(0).texts.size(), 2u);
+  EXPECT_EQ(job.sheets[0].texts[0].text, std::string(511, 'z'));
+  EXPECT_EQ(job.sheets[0].texts[1].text, std::string(89, 'z'));
 }
 
 TEST(LineBuilder, TextWidthFollowsTheFont) {
