@@ -152,16 +152,28 @@ void addWord(Run& run) {
     line.blankEndedLine = false;
     return;
   }
+  // A word broken over lines: each character goes in while the line is not yet full.
   for (int i = 0; i < length;) {
-    if (line.width >= run.box.lineWidth) endLine(run);
+    if (line.width >= lineWidth || line.len == kOutLineSize - 1) endLine(run);
     int command = inlineCommandLength(word + i);
     if (command > 0) {
       appendCommand(run, word + i, command);
       i += command;
       continue;
     }
-    append(run, word[i], widthOf(run, word[i]));
-    ++i;
+    // The run of plain characters that this line still takes, copied at once.
+    int n = 0;
+    int w = line.width;
+    while (i + n < length && inlineCommandLength(word + i + n) == 0 && w < lineWidth &&
+           line.len + n < kOutLineSize - 1) {
+      w += widths[static_cast<unsigned char>(word[i + n])];
+      ++n;
+    }
+    std::memcpy(line.text + line.len, word + i, n);
+    line.len += n;
+    line.width = w;
+    line.blankEndedLine = false;
+    i += n;
   }
 }
 

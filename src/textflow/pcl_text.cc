@@ -29,8 +29,3 @@ int pclCommandLength(const char* p) {
     return i;  // cut short: what was read is the command
   }
 }
-
-int inlineCommandLength(const char* p) {
-  if (p[0] != 27 || p[1] != 27) return 0;
-  return 1 + pclCommandLength(p + 1);
-}

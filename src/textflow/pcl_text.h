@@ -9,4 +9,7 @@ int pclCommandLength(const char* p);
 
 // The number of bytes of a doubled escape and the command after it that start at p in the
 // input form of a line (two escapes then the command), or 0 when p holds no doubled escape.
-int inlineCommandLength(const char* p);
+inline int inlineCommandLength(const char* p) {
+  if (p[0] != 27 || p[1] != 27) return 0;
+  return 1 + pclCommandLength(p + 1);
+}
