@@ -78,10 +78,31 @@ constexpr auto kPairs = [] {
 
 }  // namespace
 
+namespace {
+
+// "0000" to "9999": the four digits of every number below 10000, for positions and sizes.
+constexpr auto kFours = [] {
+  std::array<char, 40000> table{};
+  for (int i = 0; i < 10000; ++i) {
+    table[4 * i] = static_cast<char>('0' + i / 1000);
+    table[4 * i + 1] = static_cast<char>('0' + i / 100 % 10);
+    table[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    table[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return table;
+}();
+
+}  // namespace
+
 char* formatInt(char* out, long value) {
   unsigned long n = value < 0 ? 0UL - static_cast<unsigned long>(value) : value;
   if (value < 0) *out++ = '-';
-  int digits = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+  if (n < 10000) {
+    const int digits = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
+    std::memcpy(out, &kFours[4 * n + 4 - digits], 4);  // the bytes after the digits are scratch
+    return out + digits;
+  }
+  int digits = 5;
   for (unsigned long rest = n / 100000; rest != 0; rest /= 10) ++digits;
   char* p = out + digits;
   while (n >= 100) {

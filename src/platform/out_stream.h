@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Writes the decimal digits of value (a minus sign first if negative) at out; returns the end.
-// At most 21 bytes.
+// Needs 24 bytes of room: the bytes after the end may be overwritten.
 char* formatInt(char* out, long value);
 
 class OutStream {
