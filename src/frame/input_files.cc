@@ -64,14 +64,9 @@ bool wildMatch(const char* pattern, const char* name) {
   return *pattern == '\0';
 }
 
-bool isFileEntry(const std::string& path, FileEntry* entry) {
+bool isFileEntry(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (entry) {
-    entry->size = st.st_size;
-    entry->modified = st.st_mtime;
-  }
-  return true;
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 // The names the specification matches, in the byte order of the names.
@@ -82,15 +77,16 @@ std::vector<std::string> search(const std::string& spec) {
   std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
   if (pattern.empty()) return names;
   if (pattern.find_first_of("?*") == std::string::npos) {
-    if (isFileEntry(spec, nullptr)) names.push_back(pattern);
+    if (isFileEntry(spec)) names.push_back(pattern);
     return names;
   }
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return names;
   while (dirent* d = readdir(dir)) {
     if (!wildMatch(pattern.c_str(), d->d_name)) continue;
+    // The directory says what most entries are; the others (links among them) are looked up.
     if (d->d_type == DT_DIR) continue;
-    if (isFileEntry(directory + d->d_name, nullptr)) names.emplace_back(d->d_name);
+    if (d->d_type == DT_REG || isFileEntry(directory + d->d_name)) names.emplace_back(d->d_name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -160,10 +156,12 @@ TextFile* nextInputFile(Run& run) {
     const std::string& name = f.matches[f.nextMatch++];
     f.searchDone = f.nextMatch >= f.matches.size();
     f.inputPath = makeInputPath(f.currentSpec, name);
-    f.findBlock.name = name;
-    if (!isFileEntry(f.inputPath, &f.findBlock)) continue;
     showRow(run, run.screen.itemAttr, 11, "Printing File: " + f.inputPath + std::string(27, ' '));
     if (!file.open(f.inputPath)) continue;
+    // The file's entry as it stands when it is opened.
+    f.findBlock.name = name;
+    f.findBlock.size = file.size();
+    f.findBlock.modified = file.modified();
     if (isPrinterOutput(run, file)) {
       file.close();
       continue;

@@ -34,10 +34,9 @@ bool advance(Run& run) {
 }
 
 void showProgress(Run& run) {
-  std::string name = toCp437(run.files.findBlock.name);
-  char text[kScreenColumns + 1];
-  std::snprintf(text, sizeof text, "File: %s    Page box: %d ", name.c_str(), run.seq.boxNumber);
-  writeRow(run.screen, run.screen.itemAttr, 11, text);
+  std::string text = "File: " + run.headers.fileStamp.name + "    Page box: " +
+                     std::to_string(run.seq.boxNumber) + " ";
+  writeRow(run.screen, run.screen.itemAttr, 11, text.c_str());
 }
 
 }  // namespace

@@ -24,11 +24,21 @@ constexpr int kSheetCharWidth = 30;
 
 int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
 
-std::string twoDigits(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%2.2d", n);
-  return text;
+// n with at least `width` digits, zero-filled ("%2.2d", "%4.4d"), or blank-filled ("%3d").
+void appendNumber(std::string& out, int n, int width, char fill) {
+  char digits[16];
+  int k = 0;
+  unsigned magnitude = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+  do {
+    digits[k++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (n < 0) digits[k++] = '-';
+  for (int i = k; i < width; ++i) out += fill;
+  while (k > 0) out += digits[--k];
 }
+
+void twoDigits(std::string& out, int n) { appendNumber(out, n, 2, '0'); }
 
 // The value of a date or time variable named by the two letters a b; false when they name none.
 bool dateValue(const Stamp& s, char a, char b, std::string& out) {
@@ -39,29 +49,27 @@ bool dateValue(const Stamp& s, char a, char b, std::string& out) {
   } else if (x == 'd' && y == '3') {
     out.append(kDays[s.weekday], 3);
   } else if (x == 'd' && y == 'a') {
-    out += twoDigits(s.day);
+    twoDigits(out, s.day);
   } else if (x == 'm' && y == 's') {
     out += kMonths[s.month - 1];
   } else if (x == 'm' && y == '3') {
     out.append(kMonths[s.month - 1], 3);
   } else if (x == 'm' && y == 'o') {
-    out += twoDigits(s.month);
+    twoDigits(out, s.month);
   } else if (x == 'y' && y == 'r') {
-    out += twoDigits(s.year % 100);
+    twoDigits(out, s.year % 100);
   } else if (x == 'y' && y == '4') {
-    char text[16];
-    std::snprintf(text, sizeof text, "%4.4d", s.year);
-    out += text;
+    appendNumber(out, s.year, 4, '0');
   } else if (x == 'h' && y == 'r') {
-    out += twoDigits(s.hour);
+    twoDigits(out, s.hour);
   } else if (x == 'h' && y == '2') {
-    out += twoDigits(hour12);
+    twoDigits(out, hour12);
   } else if (x == 'a' && y == 'p') {
     out += s.hour > 12 ? 'P' : 'A';
   } else if (x == 'm' && y == 'n') {
-    out += twoDigits(s.minute);
+    twoDigits(out, s.minute);
   } else if (x == 's' && y == 'c') {
-    out += twoDigits(s.second);
+    twoDigits(out, s.second);
   } else {
     return false;
   }
@@ -232,10 +240,8 @@ std::string partText(const Run& run, HeaderKind kind, int line, int part) {
       continue;
     }
     if (lower(p[1]) == 'p' && lower(p[2]) == 'n') {
-      char number[16];
-      std::snprintf(number, sizeof number, "%3d",
-                    kind == HeaderKind::BoxTop ? run.seq.boxNumber : run.seq.sideNumber);
-      out += number;
+      appendNumber(out, kind == HeaderKind::BoxTop ? run.seq.boxNumber : run.seq.sideNumber, 3,
+                   ' ');
       p += 2;
       continue;
     }

@@ -80,14 +80,16 @@ constexpr auto kPairs = [] {
 
 namespace {
 
-// "0000" to "9999": the four digits of every number below 10000, for positions and sizes.
-constexpr auto kFours = [] {
-  std::array<char, 40000> table{};
+// Every number below 10000, for positions and sizes: 8 bytes each, its digits without leading
+// zeros and, in the last byte, how many there are.
+constexpr auto kSmall = [] {
+  std::array<char, 80000> table{};
   for (int i = 0; i < 10000; ++i) {
-    table[4 * i] = static_cast<char>('0' + i / 1000);
-    table[4 * i + 1] = static_cast<char>('0' + i / 100 % 10);
-    table[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
-    table[4 * i + 3] = static_cast<char>('0' + i % 10);
+    const int digits = i < 10 ? 1 : i < 100 ? 2 : i < 1000 ? 3 : 4;
+    for (int d = digits - 1, rest = i; d >= 0; --d, rest /= 10) {
+      table[8 * i + d] = static_cast<char>('0' + rest % 10);
+    }
+    table[8 * i + 7] = static_cast<char>(digits);
   }
   return table;
 }();
@@ -98,9 +100,8 @@ char* formatInt(char* out, long value) {
   unsigned long n = value < 0 ? 0UL - static_cast<unsigned long>(value) : value;
   if (value < 0) *out++ = '-';
   if (n < 10000) {
-    const int digits = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
-    std::memcpy(out, &kFours[4 * n + 4 - digits], 4);  // the bytes after the digits are scratch
-    return out + digits;
+    std::memcpy(out, &kSmall[8 * n], 4);  // the bytes after the digits are scratch
+    return out + kSmall[8 * n + 7];
   }
   int digits = 5;
   for (unsigned long rest = n / 100000; rest != 0; rest /= 10) ++digits;

@@ -26,6 +26,8 @@ bool TextFile::open(const std::string& path) {
   regular_ = S_ISREG(st.st_mode);
   device_ = st.st_dev;
   inode_ = st.st_ino;
+  size_ = st.st_size;
+  modified_ = st.st_mtime;
   ended_ = false;
   pos_ = end_ = 0;
   return true;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 
 class TextFile {
@@ -20,6 +21,8 @@ class TextFile {
   bool isOpen() const { return fd_ >= 0; }
   dev_t device() const { return device_; }
   ino_t inode() const { return inode_; }
+  long long size() const { return size_; }          // at the time it was opened
+  std::time_t modified() const { return modified_; }
 
   // Copies characters up to and including the next line feed, but at most `limit` of them, into
   // dest; when the limit is reached right before a line feed, that line feed is taken too (dest
@@ -47,6 +50,8 @@ class TextFile {
   void* waitArg_ = nullptr;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  long long size_ = 0;
+  std::time_t modified_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   unsigned char buffer_[1 << 16];
