@@ -47,7 +47,9 @@ for part in "${parts[@]}"; do
   # -U4: four logical pages on each sheet; default page headers; Letter, as tilo's default paper.
   enscript_cmd="enscript -q -U4 -MLetter -o $tmp/$name.ps $enscript_in"
   # shellcheck disable=SC2086
-  hyperfine --warmup 1 ${HYPERFINE_ARGS:-} \
+  # Both outputs are removed before each run: emptying an existing file of tens of MB costs
+  # either program time that has nothing to do with the job.
+  hyperfine --warmup 1 ${HYPERFINE_ARGS:-} --prepare "rm -f $tmp/$name.pcl $tmp/$name.ps" \
     --export-markdown "$out/$name.md" --export-json "$out/$name.json" \
     -n tilo "$tilo_cmd" -n enscript "$enscript_cmd"
   # Peak resident set size of tilo alone, in kilobytes.

@@ -3,6 +3,7 @@
 // the command after it) has no width and takes no tab column.
 #include "textflow/line_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -121,9 +122,37 @@ void addBlank(Run& run, char c) {
   while (!atTabStop(run));
 }
 
+namespace {
+
+// The length of the word at p from n on: the characters up to the next blank, tab, line feed,
+// formfeed or NUL.
+int wordEnd(const char* p, int n) {
+  while (!endsWord(p[n])) ++n;
+  return n;
+}
+
+// How many of the n plain characters at p the line still takes: each goes in while the line's
+// width is below the line width.
+int charactersThatFit(const Run& run, const char* p, int n, int width) {
+  const int lineWidth = run.box.lineWidth;
+  const int uniform = run.metrics.uniformWidth;
+  if (uniform > 0) {
+    int room = width < lineWidth ? (lineWidth - width + uniform - 1) / uniform : 0;
+    return room < n ? room : n;
+  }
+  int k = 0;
+  for (; k < n && width < lineWidth; ++k) width += run.metrics.charWidths[static_cast<unsigned char>(p[k])];
+  return k;
+}
+
+}  // namespace
+
 void addWord(Run& run) {
   const char* word = run.reader.lineBuffer + run.reader.scanPos - 1;
   const int* widths = run.metrics.charWidths;
+  OutputLine& line = run.line;
+  const int lineWidth = run.box.lineWidth;
+  // Measure the word; once it is wider than a line, only its end is still wanted.
   int length = 0;
   int width = 0;
   bool escapes = false;
@@ -138,15 +167,22 @@ void addWord(Run& run) {
     }
     width += widths[static_cast<unsigned char>(c)];
     ++length;
+    if (width >= lineWidth) {
+      length = wordEnd(word, length);
+      escapes = escapes || std::memchr(word, 27, length) != nullptr;
+      break;
+    }
   }
-  OutputLine& line = run.line;
-  const int lineWidth = run.box.lineWidth;
   if (line.len > 0 && line.width + width + blankWidth(run) >= lineWidth) endLine(run);
   ++line.words;
   run.reader.scanPos += length - 1;
   // A word that fits whole goes in at once.
   if (!escapes && line.width + width < lineWidth && line.len + length <= kOutLineSize - 1) {
-    std::memcpy(line.text + line.len, word, length);
+    if (length <= 16) {
+      std::memcpy(line.text + line.len, word, 16);  // both buffers have the slack for it
+    } else {
+      std::memcpy(line.text + line.len, word, length);
+    }
     line.len += length;
     line.width += width;
     line.blankEndedLine = false;
@@ -162,16 +198,15 @@ void addWord(Run& run) {
       continue;
     }
     // The run of plain characters that this line still takes, copied at once.
-    int n = 0;
-    int w = line.width;
-    while (i + n < length && inlineCommandLength(word + i + n) == 0 && w < lineWidth &&
-           line.len + n < kOutLineSize - 1) {
-      w += widths[static_cast<unsigned char>(word[i + n])];
-      ++n;
+    const int most = std::min(length - i, kOutLineSize - 1 - line.len);
+    int n = charactersThatFit(run, word + i, most, line.width);
+    for (int k = 1; k < n; ++k) {
+      if (inlineCommandLength(word + i + k) != 0) n = k;  // a command goes in by itself
     }
+    if (n == 0) n = 1;  // the line is not full, so one more goes in
+    for (int k = 0; k < n; ++k) line.width += widths[static_cast<unsigned char>(word[i + k])];
     std::memcpy(line.text + line.len, word + i, n);
     line.len += n;
-    line.width = w;
     line.blankEndedLine = false;
     i += n;
   }

@@ -15,7 +15,7 @@ struct TextMetrics {
 inline constexpr int kOutLineSize = 512;  // at most 511 characters and a NUL
 
 struct OutputLine {
-  char text[kOutLineSize];
+  char text[kOutLineSize + 16];  // the slack lets short words be copied sixteen bytes at a time
   int len = 0;    // characters in text
   int width = 0;  // dots
   int words = 0;  // words begun on the line
