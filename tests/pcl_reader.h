@@ -30,7 +30,7 @@ struct PclCharacter {
 struct PclJob {
   std::vector<PclSheet> sheets;  // sheets that hold anything; a form feed starts the next
   std::string setup;             // commands before the first font download or text
-  std::string commands;          // every command of the job, escape written as '~' 
+  std::string commands;          // every command of the job, escape written as '~'
   std::vector<int> fontIds;      // ids given to downloads, in order
   std::vector<std::string> descriptors;
   std::vector<PclCharacter> characters;

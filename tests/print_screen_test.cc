@@ -97,7 +97,8 @@ TEST_F(PrintScreen, SignalsGiveTheTerminalBack) {
     } else {
       // Only the program, not the shell whose command line names it too.
       std::string pattern = std::string("^") + TILO_BINARY + " .*-Dsig" + c.name;
-      ASSERT_EQ(std::system(("pkill -" + std::string(c.name) + " -f -- '" + pattern + "'").c_str()), 0);
+      ASSERT_EQ(std::system(("pkill -" + std::string(c.name) + " -f -- '" + pattern + "'").c_str()),
+                0);
     }
     ASSERT_TRUE(tmux.waitFor(c.status)) << tmux.screen();
     EXPECT_EQ(tmux.screen().find("░"), std::string::npos);
@@ -112,9 +113,9 @@ TEST(SmallTerminal, TheMenuSaysWhyAndPrintingGoesOn) {
   TmuxSession menu(std::string(TILO_BINARY) + "; echo EXIT=$?; sleep 60", 60, 20);
   ASSERT_TRUE(menu.waitFor("EXIT=1")) << menu.screen();
   EXPECT_NE(menu.screen().find("at least 80 columns"), std::string::npos) << menu.screen();
-  TmuxSession print("cd " + dir.path + " && " + TILO_BINARY +
-                        " -NoM -DPRINTER a.txt; echo EXIT=$?; sleep 60",
-                    60, 20);
+  TmuxSession print(
+      "cd " + dir.path + " && " + TILO_BINARY + " -NoM -DPRINTER a.txt; echo EXIT=$?; sleep 60", 60,
+      20);
   ASSERT_TRUE(print.waitFor("EXIT=0")) << print.screen();
   EXPECT_NE(print.screen().find("Completed"), std::string::npos);
 }

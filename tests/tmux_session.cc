@@ -26,7 +26,8 @@ std::string run(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), p)) out.append(buffer.data(), n);
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), p))
+      out.append(buffer.data(), n);
     pclose(p);
   }
   return out;
@@ -34,7 +35,9 @@ std::string run(const std::string& command) {
 
 }  // namespace
 
-bool TmuxSession::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+bool TmuxSession::available() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
   static int counter = 0;
@@ -43,15 +46,21 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
        " " + quote(command));
 }
 
-TmuxSession::~TmuxSession() { tmux("kill-server"); }
+TmuxSession::~TmuxSession() {
+  tmux("kill-server");
+}
 
 std::string TmuxSession::tmux(const std::string& arguments) const {
   return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
 }
 
-std::string TmuxSession::screen() const { return tmux("capture-pane -p -t main"); }
+std::string TmuxSession::screen() const {
+  return tmux("capture-pane -p -t main");
+}
 
-void TmuxSession::keys(const std::string& tmuxKeys) const { tmux("send-keys -t main " + tmuxKeys); }
+void TmuxSession::keys(const std::string& tmuxKeys) const {
+  tmux("send-keys -t main " + tmuxKeys);
+}
 
 void TmuxSession::literal(const std::string& text) const {
   tmux("send-keys -t main -l " + quote(text));

@@ -13,11 +13,12 @@ class TmuxSession {
 
   static bool available();  // tmux is installed
 
-  std::string screen() const;  // the pane as text, one line per row
+  std::string screen() const;                    // the pane as text, one line per row
   void keys(const std::string& tmuxKeys) const;  // as tmux send-keys takes them ("C-c", "F2")
   void literal(const std::string& text) const;   // typed as it stands
   // Waits until the pane shows the text; false after the timeout.
-  bool waitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  bool waitFor(const std::string& text,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  private:
   std::string tmux(const std::string& arguments) const;

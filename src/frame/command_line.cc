@@ -27,7 +27,9 @@ long long scanNumber(const char* text) {
   return negative ? -value : value;
 }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 // n from the rest of the option, which must lie in [low, high], else the run ends with code.
 int rangedNumber(Run& run, const char* rest, int low, int high, int code) {
@@ -40,11 +42,20 @@ void marginOption(Run& run, const char* rest) {
   Settings& s = run.settings;
   int* field = nullptr;
   switch (upper(rest[0])) {
-    case 'T': field = &s.topMargin; break;
-    case 'B': field = &s.bottomMargin; break;
-    case 'L': field = &s.leftMargin; break;
-    case 'R': field = &s.rightMargin; break;
-    default: terminate(run, 12);
+    case 'T':
+      field = &s.topMargin;
+      break;
+    case 'B':
+      field = &s.bottomMargin;
+      break;
+    case 'L':
+      field = &s.leftMargin;
+      break;
+    case 'R':
+      field = &s.rightMargin;
+      break;
+    default:
+      terminate(run, 12);
   }
   long long n = scanNumber(rest + 1);
   if (n == kNoNumber) n = 0;
@@ -91,17 +102,39 @@ void option(Run& run, const char* arg) {
   Settings& s = run.settings;
   const char* rest = arg[1] != '\0' ? arg + 2 : arg + 1;
   switch (upper(arg[1])) {
-    case 'B': s.breakOnNewFile = true; break;
-    case '1': s.doubleSpaced = false; break;
-    case '2': s.doubleSpaced = true; break;
-    case 'C': s.columns = rangedNumber(run, rest, 1, 5, 10); break;
-    case 'D': s.deviceName = rest; break;
-    case 'E': s.sides = Sides::EvenOnly; break;
-    case 'F': s.respectFormfeeds = true; break;
-    case 'G': s.gridLines = true; break;
-    case 'I': s.fontId = rangedNumber(run, rest, 0, 32767, 2); break;
-    case 'J': s.justify = true; break;
-    case 'L': s.leading = rangedNumber(run, rest, 0, 999, 11); break;
+    case 'B':
+      s.breakOnNewFile = true;
+      break;
+    case '1':
+      s.doubleSpaced = false;
+      break;
+    case '2':
+      s.doubleSpaced = true;
+      break;
+    case 'C':
+      s.columns = rangedNumber(run, rest, 1, 5, 10);
+      break;
+    case 'D':
+      s.deviceName = rest;
+      break;
+    case 'E':
+      s.sides = Sides::EvenOnly;
+      break;
+    case 'F':
+      s.respectFormfeeds = true;
+      break;
+    case 'G':
+      s.gridLines = true;
+      break;
+    case 'I':
+      s.fontId = rangedNumber(run, rest, 0, 32767, 2);
+      break;
+    case 'J':
+      s.justify = true;
+      break;
+    case 'L':
+      s.leading = rangedNumber(run, rest, 0, 999, 11);
+      break;
     case 'M':
       if (rest[0] == '\0') {
         s.showMenu = true;
@@ -109,9 +142,15 @@ void option(Run& run, const char* arg) {
         marginOption(run, rest);
       }
       break;
-    case 'N': nOption(run, rest); break;
-    case 'O': s.sides = Sides::OddOnly; break;
-    case 'P': s.permanentFont = true; break;
+    case 'N':
+      nOption(run, rest);
+      break;
+    case 'O':
+      s.sides = Sides::OddOnly;
+      break;
+    case 'P':
+      s.permanentFont = true;
+      break;
     case 'R':
       if (rest[0] == '\0') {
         s.residentFont = true;
@@ -119,12 +158,23 @@ void option(Run& run, const char* arg) {
         s.rows = rangedNumber(run, rest, 1, 5, 9);
       }
       break;
-    case 'S': s.paperSize = rangedNumber(run, rest, 1, 4, 7); break;
-    case 'T': s.tabSize = rangedNumber(run, rest, 1, 9, 6); break;
-    case 'W': s.wrap = true; break;
-    case 'X': s.sides = Sides::DuplexSideEdge; break;
-    case 'Z': s.zigzag = true; break;
-    default: terminate(run, 4);
+    case 'S':
+      s.paperSize = rangedNumber(run, rest, 1, 4, 7);
+      break;
+    case 'T':
+      s.tabSize = rangedNumber(run, rest, 1, 9, 6);
+      break;
+    case 'W':
+      s.wrap = true;
+      break;
+    case 'X':
+      s.sides = Sides::DuplexSideEdge;
+      break;
+    case 'Z':
+      s.zigzag = true;
+      break;
+    default:
+      terminate(run, 4);
   }
 }
 

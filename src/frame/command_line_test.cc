@@ -23,16 +23,14 @@ TEST(CommandLine, RangedOptions) {
     int code;  // -1: accepted
   };
   const Case cases[] = {
-      {"-C0", 10},  {"-C6", 10},     {"-Cx", 10},     {"-C5", -1},    {"-C4294967298", 10},
-      {"-I32767", -1}, {"-I-1", 2},  {"-I32768", 2},  {"-I65536", 2}, {"-I", 2},
-      {"-L999", -1}, {"-L1000", 11}, {"-L-1", 11},    {"-L0", -1},
-      {"-T0", 6},   {"-T10", 6},     {"-T1", -1},     {"-T9", -1},
-      {"-S5", 7},   {"-S0", 7},      {"-S4", -1},
-      {"-R3", -1},  {"-Rx", 9},      {"-R6", 9},      {"-R0", 9},
-      {"-MQ100", 12}, {"-Menu", 12}, {"-ML99", 13},   {"-ML501", 13}, {"-MT50", 13},
-      {"-MT", 13},  {"-mb500", -1},
-      {"-H", 4},    {"-Q", 4},       {"-", 4},        {"--", 4},      {"--verbose", 4},
-      {"-\xe9", 4},
+      {"-C0", 10},     {"-C6", 10},      {"-Cx", 10},    {"-C5", -1},    {"-C4294967298", 10},
+      {"-I32767", -1}, {"-I-1", 2},      {"-I32768", 2}, {"-I65536", 2}, {"-I", 2},
+      {"-L999", -1},   {"-L1000", 11},   {"-L-1", 11},   {"-L0", -1},    {"-T0", 6},
+      {"-T10", 6},     {"-T1", -1},      {"-T9", -1},    {"-S5", 7},     {"-S0", 7},
+      {"-S4", -1},     {"-R3", -1},      {"-Rx", 9},     {"-R6", 9},     {"-R0", 9},
+      {"-MQ100", 12},  {"-Menu", 12},    {"-ML99", 13},  {"-ML501", 13}, {"-MT50", 13},
+      {"-MT", 13},     {"-mb500", -1},   {"-H", 4},      {"-Q", 4},      {"-", 4},
+      {"--", 4},       {"--verbose", 4}, {"-\xe9", 4},
   };
   for (const Case& c : cases) {
     TestRun t;
@@ -45,9 +43,9 @@ TEST(CommandLine, RangedOptions) {
 
 TEST(CommandLine, OptionsSetTheirFields) {
   TestRun t;
-  ASSERT_EQ(parse(t, {"-b", "-2", "-C3", "-Dprinter.out", "-F", "-G", "-I12", "-J", "-L30", "-M",
-                      "-MT150", "-ml200", "-MR300", "-MB400", "-O", "-P", "-R", "-R4", "-S3",
-                      "-T4", "-W", "-Zoo"}),
+  ASSERT_EQ(parse(t, {"-b",   "-2",  "-C3",    "-Dprinter.out", "-F",     "-G",     "-I12", "-J",
+                      "-L30", "-M",  "-MT150", "-ml200",        "-MR300", "-MB400", "-O",   "-P",
+                      "-R",   "-R4", "-S3",    "-T4",           "-W",     "-Zoo"}),
             -1);
   const Settings& s = t->settings;
   EXPECT_TRUE(s.breakOnNewFile);
@@ -89,9 +87,9 @@ TEST(CommandLine, Negations) {
   TestRun t;
   Settings& s = t->settings;
   ASSERT_EQ(parse(t, {"-B", "-F", "-G", "-J", "-M", "-P", "-R", "-W", "-Z", "-E"}), -1);
-  ASSERT_EQ(parse(t, {"-NoB", "-NOF", "-nog", "-NoJ", "-NoM", "-NoP", "-NoR", "-NoWrap", "-NoZ",
-                      "-NoE"}),
-            -1);
+  ASSERT_EQ(
+      parse(t, {"-NoB", "-NOF", "-nog", "-NoJ", "-NoM", "-NoP", "-NoR", "-NoWrap", "-NoZ", "-NoE"}),
+      -1);
   EXPECT_FALSE(s.breakOnNewFile);
   EXPECT_FALSE(s.respectFormfeeds);
   EXPECT_FALSE(s.gridLines);

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool separator(char c) { return c == ' ' || c == ','; }
+bool separator(char c) {
+  return c == ' ' || c == ',';
+}
 
 bool needsQuotes(const std::string& spec) {
   return spec.find_first_of(" \t\"\\") != std::string::npos;

@@ -43,9 +43,9 @@ TEST(InputFiles, WildcardsInTheByteOrderOfNames) {
   }
   mkdir(d.file("dir.txt").c_str(), 0755);
   std::string p = d.path + "/";
-  EXPECT_EQ(walk(p + "*.txt").paths, (std::vector<std::string>{p + ".hidden.txt", p + "B.txt",
-                                                               p + "a.txt", p + "b.txt",
-                                                               p + "x[1].txt"}));
+  EXPECT_EQ(walk(p + "*.txt").paths,
+            (std::vector<std::string>{p + ".hidden.txt", p + "B.txt", p + "a.txt", p + "b.txt",
+                                      p + "x[1].txt"}));
   EXPECT_EQ(walk(p + "?.txt," + p + "c.*").paths,
             (std::vector<std::string>{p + "B.txt", p + "a.txt", p + "b.txt", p + "c.doc"}));
   EXPECT_EQ(walk(p + "x[1].txt " + p + "a.txt " + p + "a.txt").paths,

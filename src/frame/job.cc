@@ -23,7 +23,8 @@ namespace {
 // The full screen, when standard input and output are a terminal that can show it. A run that
 // needs the menu cannot go on without one.
 void startScreen(Run& run) {
-  TerminalStatus status = run.useTerminal ? terminalStart(run.screen) : TerminalStatus::NotATerminal;
+  TerminalStatus status =
+      run.useTerminal ? terminalStart(run.screen) : TerminalStatus::NotATerminal;
   detectDisplay(run.screen);
   clearScreen(run.screen);
   if (run.settings.showMenu && status != TerminalStatus::Started) {

@@ -1,9 +1,8 @@
 // The program's entry point: one run, one print job. Termination arrives as an exception; here
 // the terminal is given back, the message is written and the code becomes the exit status.
 #include <cstdio>
-#include <string>
-
 #include <exception>
+#include <string>
 
 #include "frame/job.h"
 #include "frame/run.h"

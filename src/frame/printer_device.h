@@ -9,8 +9,8 @@
 struct Run;
 
 struct PrinterStreams {
-  OutStream printer;   // the device itself
-  OutStream discard;   // swallows the sheets that odd-only or even-only printing skips
+  OutStream printer;  // the device itself
+  OutStream discard;  // swallows the sheets that odd-only or even-only printing skips
   OutStream* output = nullptr;
   // The file the printer stream writes, so that it is never read back as input.
   bool identified = false;

@@ -75,8 +75,10 @@ TEST(PrinterDevice, OddAndEvenSidesSwitchTheStream) {
     Sides sides;
     bool printFirst, printSecond;
   };
-  const Case cases[] = {{Sides::OddOnly, true, false},     {Sides::EvenOnly, false, true},
-                        {Sides::Both, true, true},         {Sides::DuplexSideEdge, true, true},
+  const Case cases[] = {{Sides::OddOnly, true, false},
+                        {Sides::EvenOnly, false, true},
+                        {Sides::Both, true, true},
+                        {Sides::DuplexSideEdge, true, true},
                         {Sides::DuplexTopEdge, true, true}};
   for (const Case& c : cases) {
     TestRun t;

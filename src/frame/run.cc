@@ -21,4 +21,6 @@ Run::Run() : block(settingsBlock.data()) {
   for (TextFile& file : reader.files) file.onWait(showPendingScreen, this);
 }
 
-std::unique_ptr<Run> makeRun() { return std::make_unique<Run>(); }
+std::unique_ptr<Run> makeRun() {
+  return std::make_unique<Run>();
+}

@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <string>
 
-enum class Sides : int { DuplexSideEdge = 0, DuplexTopEdge = 1, OddOnly = 2, EvenOnly = 3, Both = 4 };
+enum class Sides : int {
+  DuplexSideEdge = 0,
+  DuplexTopEdge = 1,
+  OddOnly = 2,
+  EvenOnly = 3,
+  Both = 4
+};
 
 inline constexpr int kDeviceCount = 6;
 extern const char* const deviceTable[kDeviceCount];  // LPT1 LPT2 LPT3 COM1 COM2 PRINTER
@@ -61,7 +67,11 @@ struct Settings {
 };
 
 // A user soft font is in use when the name's first character is not a blank.
-inline bool userFontInUse(const Settings& s) { return s.userFontFile[0] != ' '; }
+inline bool userFontInUse(const Settings& s) {
+  return s.userFontFile[0] != ' ';
+}
 
 // Paper sizes 5-8 turn the page and the built-in fonts to landscape.
-inline bool landscapePaper(const Settings& s) { return s.paperSize >= 5; }
+inline bool landscapePaper(const Settings& s) {
+  return s.paperSize >= 5;
+}

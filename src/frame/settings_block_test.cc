@@ -115,10 +115,10 @@ TEST(SettingsBlock, EncodesChangedFieldsAtTheirPlaces) {
 
 TEST(SettingsBlock, FlagsSidesAndReservedBytes) {
   auto b = deliveredBlock();
-  b[26] = 'X';   // wrap: anything but N is true
+  b[26] = 'X';  // wrap: anything but N is true
   b[11] = 'E';
-  b[12] = 'Q';   // reserved: kept through any number of saves
-  b[44] = '7';   // double spaced unless '1'
+  b[12] = 'Q';  // reserved: kept through any number of saves
+  b[44] = '7';  // double spaced unless '1'
   Settings s;
   decodeSettings(b.data(), s);
   EXPECT_TRUE(s.wrap);
@@ -165,14 +165,22 @@ TEST(SettingsBlock, OutOfRangeValuesTakeTheDeliveredDefault) {
     int expected;
   };
   const Case cases[] = {
-      {9, "0", &Settings::columns, 2},       {9, "6", &Settings::columns, 2},
-      {23, "0", &Settings::rows, 2},         {23, "/", &Settings::rows, 2},
-      {25, "0", &Settings::tabSize, 8},      {24, "9", &Settings::paperSize, 1},
-      {24, "0", &Settings::paperSize, 1},    {10, "7", &Settings::deviceIndex, 0},
-      {45, "6", &Settings::greyBarLines, 5}, {30, "050", &Settings::leftMargin, 100},
-      {39, "999", &Settings::bottomMargin, 100}, {18, "-12", &Settings::leading, 6},
-      {13, "40000", &Settings::fontId, 16384},   {13, "xxxxx", &Settings::fontId, 0},
-      {24, "8", &Settings::paperSize, 8},    {18, "999", &Settings::leading, 999},
+      {9, "0", &Settings::columns, 2},
+      {9, "6", &Settings::columns, 2},
+      {23, "0", &Settings::rows, 2},
+      {23, "/", &Settings::rows, 2},
+      {25, "0", &Settings::tabSize, 8},
+      {24, "9", &Settings::paperSize, 1},
+      {24, "0", &Settings::paperSize, 1},
+      {10, "7", &Settings::deviceIndex, 0},
+      {45, "6", &Settings::greyBarLines, 5},
+      {30, "050", &Settings::leftMargin, 100},
+      {39, "999", &Settings::bottomMargin, 100},
+      {18, "-12", &Settings::leading, 6},
+      {13, "40000", &Settings::fontId, 16384},
+      {13, "xxxxx", &Settings::fontId, 0},
+      {24, "8", &Settings::paperSize, 8},
+      {18, "999", &Settings::leading, 999},
   };
   for (const Case& c : cases) {
     auto b = deliveredBlock();

@@ -77,7 +77,9 @@ void reportToUser(Run& run, const std::string& line) {
   std::fflush(stdout);
 }
 
-void finishWithText(Run&, std::string text) { throw Termination{0, std::move(text)}; }
+void finishWithText(Run&, std::string text) {
+  throw Termination{0, std::move(text)};
+}
 
 std::string terminationOutput(const Run& run, const Termination& t) {
   std::string out = t.text.empty() ? std::string(terminationMessage(t.code)) + "\n" : t.text;

@@ -10,7 +10,9 @@
 
 namespace {
 
-int count(const Run& run, HeaderKind kind) { return run.headers.counts[static_cast<int>(kind)]; }
+int count(const Run& run, HeaderKind kind) {
+  return run.headers.counts[static_cast<int>(kind)];
+}
 
 // Moves to the next box position; true when it lies on a new sheet.
 bool advance(Run& run) {
@@ -34,8 +36,8 @@ bool advance(Run& run) {
 }
 
 void showProgress(Run& run) {
-  std::string text = "File: " + run.headers.fileStamp.name + "    Page box: " +
-                     std::to_string(run.seq.boxNumber) + " ";
+  std::string text = "File: " + run.headers.fileStamp.name +
+                     "    Page box: " + std::to_string(run.seq.boxNumber) + " ";
   writeRow(run.screen, run.screen.itemAttr, 11, text.c_str());
 }
 

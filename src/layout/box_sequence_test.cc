@@ -86,7 +86,7 @@ TEST(BoxSequence, OneBoxASheet) {
 
 TEST(BoxSequence, FilesStartInANewBoxOrOnANewSheet) {
   auto files = std::vector<std::pair<std::string, std::string>>{{"a.txt", numberedLines(3)},
-                                                                 {"b.txt", numberedLines(3, 100)}};
+                                                                {"b.txt", numberedLines(3, 100)}};
   auto at = placements(readPcl(printJob(files, {}).bytes));
   expectAt(at, "L0100", 1, 65, 1693);
   at = placements(readPcl(printJob(files, {"-B"}).bytes));

@@ -15,7 +15,9 @@ namespace {
 constexpr int kGlyphRows = 18;
 constexpr int kCellRows = 24;
 
-bool drawingCharacter(int code) { return code >= 176 && code <= 223; }
+bool drawingCharacter(int code) {
+  return code >= 176 && code <= 223;
+}
 
 void put16(unsigned char* p, int value) {
   p[0] = static_cast<unsigned char>((value >> 8) & 0xFF);

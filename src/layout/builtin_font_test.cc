@@ -56,9 +56,8 @@ TEST(BuiltinFont, FixedPortrait) {
   Download d = download(0, 1);
   ASSERT_EQ(d.job.descriptors.size(), 1u);
   const std::string& desc = d.job.descriptors[0];
-  EXPECT_EQ(desc.substr(0, 32),
-            bytes({0, 64, 0, 2, 0, 0, 0, 18, 0, 14, 0, 24, 0, 0, 1, 85, 0, 56, 0, 96, 0, 0, 0, 0,
-                   0, 3, 0, 0, 0, 0, 0xFC, 3}));
+  EXPECT_EQ(desc.substr(0, 32), bytes({0, 64, 0, 2,  0, 0, 0, 18, 0, 14, 0, 24, 0, 0, 1,    85,
+                                       0, 56, 0, 96, 0, 0, 0, 0,  0, 3,  0, 0,  0, 0, 0xFC, 3}));
   EXPECT_EQ(desc.substr(32, 16), std::string(16, '\0'));
   EXPECT_EQ(desc.substr(48), std::string("TILO  Port Fixd") + '\0');
   EXPECT_EQ(d.job.fontIds, std::vector<int>{16384});
@@ -79,8 +78,8 @@ TEST(BuiltinFont, ProportionalPortrait) {
   EXPECT_EQ(d.job.descriptors[0].substr(48), std::string("TILO  Port Prop") + '\0');
   // A: ink in columns 0-12, so 13 dots wide, no shift; advance 13 + 3 capped at 14.
   EXPECT_EQ(d.widths['A'], 14);
-  EXPECT_EQ(d.data('A'), bytes({4, 0, 14, 1, 0, 0, 0, 0, 0, 18, 0, 13, 0, 24, 0, 56}) +
-                             portraitRows(kA));
+  EXPECT_EQ(d.data('A'),
+            bytes({4, 0, 14, 1, 0, 0, 0, 0, 0, 18, 0, 13, 0, 24, 0, 56}) + portraitRows(kA));
   // The space: 6 dots, advance 9, a one-byte raster.
   EXPECT_EQ(d.widths[' '], 9);
   EXPECT_EQ(d.data(' ').size(), 16u + 24u);
@@ -91,7 +90,8 @@ TEST(BuiltinFont, ProportionalPortrait) {
   EXPECT_EQ(d.widths[196], 14);
   EXPECT_EQ(d.widths[223], 14);  // 223 is measured as drawing but advances w + 3, capped
   std::uint16_t rows[18];
-  for (int i = 0; i < 18; ++i) rows[i] = builtinGlyphs[179][2 * i] << 8 | builtinGlyphs[179][2 * i + 1];
+  for (int i = 0; i < 18; ++i)
+    rows[i] = builtinGlyphs[179][2 * i] << 8 | builtinGlyphs[179][2 * i + 1];
   const std::string raster = d.data(179).substr(16);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(static_cast<unsigned char>(raster[2 * i]), rows[i] >> 8);
@@ -168,9 +168,12 @@ TEST(BuiltinFont, PrinterStartTable) {
     int spaceWidth;
   };
   const Case cases[] = {
-      {true, false, false, 1, {16384, 16385}, 14}, {true, true, true, 1, {16384, 16385}, 9},
-      {false, true, true, 1, {}, 9},               {false, true, false, 5, {}, 14},
-      {false, false, true, 1, {16384}, 9},         {false, false, false, 5, {16384}, 14},
+      {true, false, false, 1, {16384, 16385}, 14},
+      {true, true, true, 1, {16384, 16385}, 9},
+      {false, true, true, 1, {}, 9},
+      {false, true, false, 5, {}, 14},
+      {false, false, true, 1, {16384}, 9},
+      {false, false, false, 5, {16384}, 14},
   };
   for (const Case& c : cases) {
     TestRun t;

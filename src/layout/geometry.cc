@@ -22,9 +22,8 @@ constexpr int kLongSideGaps[5] = {30, 50, 50, 20, 40};
 // Characters per line with the default side margins and the built-in fixed font, per paper
 // size 1-8 and column count 1-5.
 constexpr int kCharsPerLine[8][5] = {
-    {160, 80, 50, 40, 30},  {140, 66, 44, 33, 25},  {160, 80, 50, 40, 30},
-    {160, 80, 50, 39, 30},  {236, 110, 76, 56, 45}, {210, 100, 60, 50, 40},
-    {280, 140, 90, 70, 50}, {230, 110, 70, 50, 40},
+    {160, 80, 50, 40, 30},  {140, 66, 44, 33, 25},  {160, 80, 50, 40, 30},  {160, 80, 50, 39, 30},
+    {236, 110, 76, 56, 45}, {210, 100, 60, 50, 40}, {280, 140, 90, 70, 50}, {230, 110, 70, 50, 40},
 };
 
 constexpr int kSheetHeaderLine = 50;

@@ -16,8 +16,8 @@ struct BoxLayout {
   int lineWidth = 0;
   int textInset = 0;
   int ruleThickness = 3;
-  int lineY = 0;        // next baseline, from boxY
-  int linePitch = 0;    // baseline to baseline
+  int lineY = 0;      // next baseline, from boxY
+  int linePitch = 0;  // baseline to baseline
   int extraLeading = 0;
   int linesPerBox = 0;  // 0: no fixed number
 };

@@ -101,9 +101,9 @@ TEST(Geometry, LineSpacing) {
   };
   // A 1525-dot box, first baseline 18 dots down: room = 1525 - 18 + 16 = 1523.
   const Case cases[] = {
-      {6, false, 0, 6, 22},        {0, false, 0, 0, 16},      {24, false, 0, 24, 40},
-      {999, false, 999, 0, 16},    {60, false, 60, 9, 25},    {25, false, 25, 40, 56},
-      {25, true, 25, 44, 60},      {200, false, 200, 0, 16},
+      {6, false, 0, 6, 22},     {0, false, 0, 0, 16},     {24, false, 0, 24, 40},
+      {999, false, 999, 0, 16}, {60, false, 60, 9, 25},   {25, false, 25, 40, 56},
+      {25, true, 25, 44, 60},   {200, false, 200, 0, 16},
   };
   for (const Case& c : cases) {
     GeometryRun g;

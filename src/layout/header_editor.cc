@@ -137,9 +137,14 @@ struct Editor {
         showHelp(run, helpTopic);
         drawScreen();
         break;
-      case key::kF3: return false;
-      case key::kHome: line = column = 0; break;
-      case key::kUp: line = (line + kLines - 1) % kLines; break;
+      case key::kF3:
+        return false;
+      case key::kHome:
+        line = column = 0;
+        break;
+      case key::kUp:
+        line = (line + kLines - 1) % kLines;
+        break;
       case key::kPgUp:
         if (line != section * 5) {
           line = section * 5;
@@ -147,17 +152,30 @@ struct Editor {
           line = section == 0 ? 10 : (section - 1) * 5;
         }
         break;
-      case key::kLeft: left(); break;
-      case key::kRight: right(); break;
+      case key::kLeft:
+        left();
+        break;
+      case key::kRight:
+        right();
+        break;
       case key::kEnd:
         line = kLines - 1;
         column = 0;
         break;
-      case key::kDown: line = (line + 1) % kLines; break;
-      case key::kPgDn: line = section == 2 ? 0 : (section + 1) * 5; break;
-      case key::kIns: insertMode = !insertMode; break;
-      case key::kDel: deleteAt(); break;
-      default: menuBeep(screen);
+      case key::kDown:
+        line = (line + 1) % kLines;
+        break;
+      case key::kPgDn:
+        line = section == 2 ? 0 : (section + 1) * 5;
+        break;
+      case key::kIns:
+        insertMode = !insertMode;
+        break;
+      case key::kDel:
+        deleteAt();
+        break;
+      default:
+        menuBeep(screen);
     }
     return true;
   }
@@ -165,7 +183,9 @@ struct Editor {
 
 }  // namespace
 
-int headerLineRow(int line) { return (line / 5) * 7 + line % 5 + 6; }
+int headerLineRow(int line) {
+  return (line / 5) * 7 + line % 5 + 6;
+}
 
 void editHeaders(Run& run, int helpTopic) {
   Editor e{run, run.screen};

@@ -32,9 +32,7 @@ struct EditorTest : ::testing::Test {
     backend.extendedKey(key::kF3);
     editHeaders(*t, 707);
   }
-  void moveTo(int l, int column) {
-    backend.click(column, headerLineRow(l));
-  }
+  void moveTo(int l, int column) { backend.click(column, headerLineRow(l)); }
 };
 
 TEST_F(EditorTest, ScreenLayout) {
@@ -42,7 +40,8 @@ TEST_F(EditorTest, ScreenLayout) {
   edit();
   EXPECT_EQ(rowText(s, 0, 7, 73),
             "Modify Headers  -  Edit header text for the top and bottom of each");
-  EXPECT_EQ(rowText(s, 2, 7, 73), "the headers completely.           Press F1 for Help; F3 when done.");
+  EXPECT_EQ(rowText(s, 2, 7, 73),
+            "the headers completely.           Press F1 for Help; F3 when done.");
   EXPECT_EQ(rowText(s, 0, 0, 7), "░░░░░░░");
   EXPECT_EQ(rowText(s, 5, 0, 41), "┌────── Top of Page Text (1 - 5 lines) ──");
   EXPECT_EQ(rowText(s, 12, 0, 35), "┌────── In-box Text (1 - 5 lines) ─");
@@ -133,9 +132,9 @@ TEST_F(EditorTest, CursorKeys) {
 TEST_F(EditorTest, ClicksLandOnTheLineBelow) {
   backend.click(33, 12);  // the in-box title: line 5
   backend.type("x");
-  backend.click(40, 3);   // the instructions: line 0
+  backend.click(40, 3);  // the instructions: line 0
   backend.type("y");
-  backend.key(13);        // Enter: column 0 of the next line
+  backend.key(13);  // Enter: column 0 of the next line
   backend.type("z");
   edit();
   EXPECT_EQ(line(5)[33], 'x');

@@ -13,16 +13,18 @@
 
 namespace {
 
-constexpr const char* kMonths[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
 constexpr const char* kDays[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                   "Friday", "Saturday", "Sunday"};
 
 constexpr int kSheetLine = 50;
 constexpr int kSheetCharWidth = 30;
 
-int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+int lower(char c) {
+  return std::tolower(static_cast<unsigned char>(c));
+}
 
 // n with at least `width` digits, zero-filled ("%2.2d", "%4.4d"), or blank-filled ("%3d").
 void appendNumber(std::string& out, int n, int width, char fill) {
@@ -38,7 +40,9 @@ void appendNumber(std::string& out, int n, int width, char fill) {
   while (k > 0) out += digits[--k];
 }
 
-void twoDigits(std::string& out, int n) { appendNumber(out, n, 2, '0'); }
+void twoDigits(std::string& out, int n) {
+  appendNumber(out, n, 2, '0');
+}
 
 // The value of a date or time variable named by the two letters a b; false when they name none.
 bool dateValue(const Stamp& s, char a, char b, std::string& out) {
@@ -108,7 +112,9 @@ void trimTrailingBlanks(char* part) {
   while (n > 0 && part[n - 1] == ' ') part[--n] = '\0';
 }
 
-int headerLineIndex(HeaderKind kind, int i) { return static_cast<int>(kind) * 5 + i; }
+int headerLineIndex(HeaderKind kind, int i) {
+  return static_cast<int>(kind) * 5 + i;
+}
 
 void printSheetHeader(Run& run, HeaderKind kind) {
   const HeaderState& h = run.headers;
@@ -118,8 +124,8 @@ void printSheetHeader(Run& run, HeaderKind kind) {
   const int n = h.counts[static_cast<int>(kind)];
   const int x0 = sheet.leftMargin - 50;
   const int d = sheet.usableWidth - (sheet.leftMargin - 100) - (sheet.rightMargin - 100);
-  const int y0 = bottom ? sheet.usableHeight + 200 - sheet.bottomMargin - kSheetLine * n
-                        : sheet.topMargin;
+  const int y0 =
+      bottom ? sheet.usableHeight + 200 - sheet.bottomMargin - kSheetLine * n : sheet.topMargin;
   const int orientation = orientationOf(sheet.paperSize);
   OutStream& out = outputStream(run);
   selectHeaderFont(out, orientation);
@@ -187,9 +193,8 @@ Stamp stampOf(std::time_t moment) {
 
 SheetSettings currentSheetSettings(const Run& run) {
   const Settings& s = run.settings;
-  return {s.leftMargin,        s.rightMargin,        s.topMargin,
-          s.bottomMargin,      s.paperSize,          usablePaperWidth(s),
-          usablePaperHeight(s), run.headers.fileStamp};
+  return {s.leftMargin, s.rightMargin,       s.topMargin,          s.bottomMargin,
+          s.paperSize,  usablePaperWidth(s), usablePaperHeight(s), run.headers.fileStamp};
 }
 
 void prepareHeaders(Run& run) {
@@ -274,4 +279,6 @@ void printHeader(Run& run, HeaderKind kind) {
   }
 }
 
-void noteBoxStarted(Run& run) { run.headers.lastBox = currentSheetSettings(run); }
+void noteBoxStarted(Run& run) {
+  run.headers.lastBox = currentSheetSettings(run);
+}

@@ -25,8 +25,8 @@ struct HeaderRun : TestRun {
 };
 
 TEST(Headers, CountsAndParts) {
-  HeaderRun h({"a|b|c|d", "", "left only", "", "", "|centre", "", "", "", "", "", "", "", "",
-               "bottom"});
+  HeaderRun h(
+      {"a|b|c|d", "", "left only", "", "", "|centre", "", "", "", "", "", "", "", "", "bottom"});
   EXPECT_EQ(h->headers.counts[0], 3);  // the blank line inside the group stays
   EXPECT_EQ(h->headers.counts[1], 1);
   EXPECT_EQ(h->headers.counts[2], 5);
@@ -106,8 +106,7 @@ TEST(Headers, TheTypicalJob) {
             std::string::npos);
   // The first box: 200 dots of band and gap above it; its in-box line, rule and band.
   EXPECT_NE(texts.find("65,335:File: a.txt\n"), std::string::npos);
-  EXPECT_NE(texts.find(std::to_string(65 + 1120 - 14 * 9) + ",335:Page:   1\n"),
-            std::string::npos);
+  EXPECT_NE(texts.find(std::to_string(65 + 1120 - 14 * 9) + ",335:Page:   1\n"), std::string::npos);
   EXPECT_NE(commands.find("~*p50x349Y~*c1150A~*c3B~*c0P~*p50x302Y~*c1150a47B~*c5g2P"),
             std::string::npos);
   EXPECT_NE(texts.find("65,370:line 1\n"), std::string::npos);

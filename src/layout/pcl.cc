@@ -45,7 +45,9 @@ const PclCommand pclCatalogue[] = {
 
 const int pclCatalogueSize = sizeof pclCatalogue / sizeof pclCatalogue[0];
 
-const char* pclForm(Pcl id) { return pclCatalogue[static_cast<int>(id)].form; }
+const char* pclForm(Pcl id) {
+  return pclCatalogue[static_cast<int>(id)].form;
+}
 
 void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args) {
   // The command's own bytes never hold a line feed: they go out untranslated; text arguments
@@ -126,13 +128,17 @@ void selectHeaderFont(OutStream& stream, int orientation) {
   sendPcl(stream, Pcl::SelectHeader, {orientation});
 }
 
-void selectFontById(OutStream& stream, int fontId) { sendPcl(stream, Pcl::SelectById, {fontId}); }
+void selectFontById(OutStream& stream, int fontId) {
+  sendPcl(stream, Pcl::SelectById, {fontId});
+}
 
 void sendOrientation(OutStream& stream, int orientation) {
   sendPcl(stream, Pcl::Orientation, {orientation});
 }
 
-int orientationOf(int paperSize) { return paperSize >= 5 && paperSize <= 8 ? 1 : 0; }
+int orientationOf(int paperSize) {
+  return paperSize >= 5 && paperSize <= 8 ? 1 : 0;
+}
 
 void sendJobSetup(OutStream& stream, Sides sides, int paperSize) {
   struct Paper {
@@ -153,6 +159,10 @@ void sendJobSetup(OutStream& stream, Sides sides, int paperSize) {
   sendPcl(stream, Pcl::PerforationSkipOff);
 }
 
-void sendReset(OutStream& stream) { sendPcl(stream, Pcl::Reset); }
+void sendReset(OutStream& stream) {
+  sendPcl(stream, Pcl::Reset);
+}
 
-void sendFormFeed(OutStream& stream) { sendPcl(stream, Pcl::FormFeed); }
+void sendFormFeed(OutStream& stream) {
+  sendPcl(stream, Pcl::FormFeed);
+}

@@ -40,11 +40,17 @@ TEST(Pcl, CommandsByteForByte) {
       {[](OutStream& s) { sendFormFeed(s); }, "\f"},
       {[](OutStream& s) { sendPcl(s, Pcl::FontId, {16385}); }, "~*c16385D"},
       {[](OutStream& s) { sendPcl(s, Pcl::BuiltinDescriptor); }, "~)s64W"},
-      {[](OutStream& s) { sendPcl(s, Pcl::CharacterCode, {65}); sendPcl(s, Pcl::CharacterData, {64}); },
+      {[](OutStream& s) {
+         sendPcl(s, Pcl::CharacterCode, {65});
+         sendPcl(s, Pcl::CharacterData, {64});
+       },
        "~*c65E~(s64W"},
       {[](OutStream& s) { sendPcl(s, Pcl::MakeBuiltinPermanent, {16384}); }, "~*c16384d5F"},
       {[](OutStream& s) { sendPcl(s, Pcl::MakeUserPermanent); }, "~*c5F"},
-      {[](OutStream& s) { sendPcl(s, Pcl::UnderlineOn); sendPcl(s, Pcl::UnderlineOff); },
+      {[](OutStream& s) {
+         sendPcl(s, Pcl::UnderlineOn);
+         sendPcl(s, Pcl::UnderlineOff);
+       },
        "~&d0D~&d@"},
       {[](OutStream& s) { sendPcl(s, Pcl::TransparentEscape); }, "~&p1X~"},
       {[](OutStream& s) {

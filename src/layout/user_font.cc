@@ -41,7 +41,9 @@ class FontFile {
   int fd_;
 };
 
-int get16(const unsigned char* p) { return p[0] << 8 | p[1]; }
+int get16(const unsigned char* p) {
+  return p[0] << 8 | p[1];
+}
 
 // Reads 1 to 3 decimal digits followed by the letter `end`; -1 on any deviation.
 int digitsThen(const unsigned char* p, int available, char end, int* length) {

@@ -8,7 +8,7 @@ struct Run;
 
 // The body font selection last sent, sent again after every sheet header.
 struct BodyFont {
-  std::string selection;     // the command bytes
+  std::string selection;         // the command bytes
   bool onPrinterStream = false;  // a user font: always to the printer, also on skipped sheets
 };
 

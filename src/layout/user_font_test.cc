@@ -27,7 +27,9 @@ struct FontSpec {
   std::vector<Char> characters = {{'A', 40}, {'B', 56}};
 };
 
-std::string u16(int v) { return {static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+std::string u16(int v) {
+  return {static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
+}
 
 std::string character(int code, int deltaX, int raster) {
   std::string data = std::string{4, 0, 14, 1, 0, 0} + u16(0) + u16(18) + u16(16) + u16(24) +
@@ -97,7 +99,8 @@ TEST(UserFont, PitchAndHeightInTheSelection) {
     int pitch, cellHeight;
     const char* text;
   };
-  const Case cases[] = {{56, 24, "21.42h5.76v"}, {48, 21, "25.00h5.04v"}, {120, 50, "10.00h12.00v"}};
+  const Case cases[] = {
+      {56, 24, "21.42h5.76v"}, {48, 21, "25.00h5.04v"}, {120, 50, "10.00h12.00v"}};
   for (const Case& c : cases) {
     FontSpec f;
     f.pitch = c.pitch;

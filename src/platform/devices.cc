@@ -17,9 +17,8 @@ struct Target {
 };
 
 constexpr Target kTargets[] = {
-    {"PRINTER", "PRINTER"},     {"LPT1", "/dev/lp0"},   {"LPT2", "/dev/lp1"},
-    {"LPT3", "/dev/lp2"},       {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"},
-    {"NUL", "/dev/null"},
+    {"PRINTER", "PRINTER"}, {"LPT1", "/dev/lp0"},   {"LPT2", "/dev/lp1"}, {"LPT3", "/dev/lp2"},
+    {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"}, {"NUL", "/dev/null"},
 };
 
 const Target* findTarget(const std::string& name) {

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-OutStream::~OutStream() { close(); }
+OutStream::~OutStream() {
+  close();
+}
 
 void OutStream::attachFd(int fd, std::string) {
   close();
@@ -119,7 +121,9 @@ char* formatInt(char* out, long value) {
   return out + digits;
 }
 
-void OutStream::writeInt(long value) { commit(formatInt(reserve(24), value)); }
+void OutStream::writeInt(long value) {
+  commit(formatInt(reserve(24), value));
+}
 
 bool OutStream::flush() {
   bool ok = true;

@@ -73,7 +73,9 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 // The high bit of every byte of w that is below 32 or above
 // 127. A borrow may flag a byte after a true one, never one before it, so the first flag is
 // exact and a word without flags holds only printable ASCII.
-std::uint64_t controlOrHigh(std::uint64_t w) { return ((w - 0x20 * kOnes) | w) & kHighBits; }
+std::uint64_t controlOrHigh(std::uint64_t w) {
+  return ((w - 0x20 * kOnes) | w) & kHighBits;
+}
 
 }  // namespace
 

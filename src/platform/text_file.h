@@ -21,7 +21,7 @@ class TextFile {
   bool isOpen() const { return fd_ >= 0; }
   dev_t device() const { return device_; }
   ino_t inode() const { return inode_; }
-  long long size() const { return size_; }          // at the time it was opened
+  long long size() const { return size_; }  // at the time it was opened
   std::time_t modified() const { return modified_; }
 
   // Copies characters up to and including the next line feed, but at most `limit` of them, into

@@ -35,10 +35,10 @@ TEST(DotCommands, SwitchesNumbersAndKeywords) {
     bool wrap;
   };
   const Case cases[] = {
-      {".WW OFF\n", -1, false}, {".WW off\n", -1, false}, {".WW NO\n", -1, false},
-      {".  WW OFF\n", -1, false}, {".ww\n", -1, true},    {".WW yes please\n", -1, true},
-      {".WW,OFF\n", 16, false},  {".\n", 16, false},       {".HEADER\n", 16, false},
-      {".H\n", -1, false},       {".W whatever\n", -1, false},
+      {".WW OFF\n", -1, false},   {".WW off\n", -1, false},     {".WW NO\n", -1, false},
+      {".  WW OFF\n", -1, false}, {".ww\n", -1, true},          {".WW yes please\n", -1, true},
+      {".WW,OFF\n", 16, false},   {".\n", 16, false},           {".HEADER\n", 16, false},
+      {".H\n", -1, false},        {".W whatever\n", -1, false},
   };
   for (const Case& c : cases) {
     TestRun t;
@@ -60,8 +60,10 @@ TEST(DotCommands, NumberArguments) {
     int tab;
   };
   const Case cases[] = {
-      {".T 4\n", -1, 4}, {".T 4 more\n", -1, 4}, {".T\n", 17, 8},       {".T 0\n", 17, 8},
-      {".T 10\n", 17, 8}, {".T4\n", 16, 8},      {".T x\n", 17, 8},      {".t,9\n", 16, 8},
+      {".T 4\n", -1, 4},  {".T 4 more\n", -1, 4},
+      {".T\n", 17, 8},    {".T 0\n", 17, 8},
+      {".T 10\n", 17, 8}, {".T4\n", 16, 8},
+      {".T x\n", 17, 8},  {".t,9\n", 16, 8},
       {".T\t9\n", -1, 9}, {".T 99999999999999999999\n", 17, 8},
   };
   for (const Case& c : cases) {
@@ -109,7 +111,8 @@ TEST(DotCommands, SettingsTheyChange) {
 
 TEST(DotCommands, LinesTheyEndAndBoxesTheyStart) {
   // T ends the line being built; J does not.
-  EXPECT_EQ(lines("one\n.WW ON\nabc\n.T 4\ndef\n"), (std::vector<std::string>{"one", "abc ", "def "}));
+  EXPECT_EQ(lines("one\n.WW ON\nabc\n.T 4\ndef\n"),
+            (std::vector<std::string>{"one", "abc ", "def "}));
   // PA in the middle of a paragraph: the partial line prints, the next text opens a new sheet.
   JobResult r = dots("a b\nc\n.PA\nd\n", {"-W"});
   PclJob job = readPcl(r.bytes);
@@ -190,7 +193,8 @@ TEST(DotCommands, Includes) {
   EXPECT_EQ(r.code, 19);
   EXPECT_EQ(r.currentArg, ".IN " + d.file("self.txt") + "\n");
   // Missing names, files and directories: code 18 with the line under the message.
-  for (const std::string& line : std::vector<std::string>{".IN\n", ".IN /no/such/file\n", ".IN " + d.path + "\n"}) {
+  for (const std::string& line :
+       std::vector<std::string>{".IN\n", ".IN /no/such/file\n", ".IN " + d.path + "\n"}) {
     r = dots(line);
     EXPECT_EQ(r.code, 18) << line;
     EXPECT_EQ(r.currentArg, line);
@@ -206,7 +210,7 @@ TEST(DotCommands, Underline) {
   EXPECT_NE(r.bytes.find(esc("~*p65x118Yplain  ~&d0Dunder ~&d@plain ")), std::string::npos);
   // With justify, the blank before the command makes it the start of the next piece.
   r = dots("aa\n.US ON\nbb\n", {"-W", "-J"});
-  EXPECT_NE(r.bytes.find(esc("~*p65x118Yaa~*p") ), std::string::npos);
+  EXPECT_NE(r.bytes.find(esc("~*p65x118Yaa~*p")), std::string::npos);
   EXPECT_NE(r.bytes.find(esc("Y~&d0Dbb")), std::string::npos);
 }
 

@@ -20,14 +20,22 @@ constexpr auto kEndsWord = [] {
   return table;
 }();
 
-bool endsWord(char c) { return kEndsWord[static_cast<unsigned char>(c)]; }
+bool endsWord(char c) {
+  return kEndsWord[static_cast<unsigned char>(c)];
+}
 
-int widthOf(const Run& run, char c) { return run.metrics.charWidths[static_cast<unsigned char>(c)]; }
+int widthOf(const Run& run, char c) {
+  return run.metrics.charWidths[static_cast<unsigned char>(c)];
+}
 
-int blankWidth(const Run& run) { return run.metrics.charWidths[static_cast<unsigned char>(' ')]; }
+int blankWidth(const Run& run) {
+  return run.metrics.charWidths[static_cast<unsigned char>(' ')];
+}
 
 // The column of the next character: characters placed, less the bytes of printer commands.
-int column(const OutputLine& line) { return line.len - line.commandChars; }
+int column(const OutputLine& line) {
+  return line.len - line.commandChars;
+}
 
 // Room for n more characters in the output line; a full line ends first, so nothing is lost.
 void makeRoom(Run& run, int n) {
@@ -58,7 +66,9 @@ void placeBlank(Run& run) {
   if (run.line.width >= run.box.lineWidth) endLine(run);
 }
 
-bool atTabStop(const Run& run) { return column(run.line) % run.settings.tabSize == 0; }
+bool atTabStop(const Run& run) {
+  return column(run.line) % run.settings.tabSize == 0;
+}
 
 // Takes the next character of the input line.
 char take(Run& run) {
@@ -66,7 +76,9 @@ char take(Run& run) {
   return run.reader.lineBuffer[run.reader.scanPos++];
 }
 
-char peek(const Run& run) { return run.reader.lineBuffer[run.reader.scanPos]; }
+char peek(const Run& run) {
+  return run.reader.lineBuffer[run.reader.scanPos];
+}
 
 }  // namespace
 
@@ -141,7 +153,8 @@ int charactersThatFit(const Run& run, const char* p, int n, int width) {
     return room < n ? room : n;
   }
   int k = 0;
-  for (; k < n && width < lineWidth; ++k) width += run.metrics.charWidths[static_cast<unsigned char>(p[k])];
+  for (; k < n && width < lineWidth; ++k)
+    width += run.metrics.charWidths[static_cast<unsigned char>(p[k])];
   return k;
 }
 

@@ -6,9 +6,9 @@ struct Run;
 
 // The metrics of the font that prints.
 struct TextMetrics {
-  int charWidths[256];  // advance of every code
-  int charWidth = 14;   // the default and widest width
-  int lineHeight = 16;  // the character cell height
+  int charWidths[256];    // advance of every code
+  int charWidth = 14;     // the default and widest width
+  int lineHeight = 16;    // the character cell height
   int uniformWidth = 14;  // the width of every code when all are equal, else -1
 };
 
@@ -16,11 +16,11 @@ inline constexpr int kOutLineSize = 512;  // at most 511 characters and a NUL
 
 struct OutputLine {
   char text[kOutLineSize + 16];  // the slack lets short words be copied sixteen bytes at a time
-  int len = 0;    // characters in text
-  int width = 0;  // dots
-  int words = 0;  // words begun on the line
-  int commandChars = 0;         // bytes of printer commands among the characters
-  bool blankEndedLine = false;  // a blank found no room and ended the line just now
+  int len = 0;                   // characters in text
+  int width = 0;                 // dots
+  int words = 0;                 // words begun on the line
+  int commandChars = 0;          // bytes of printer commands among the characters
+  bool blankEndedLine = false;   // a blank found no room and ended the line just now
 };
 
 // All 256 widths := width.

@@ -18,7 +18,9 @@ Lines printed(const std::string& text, const std::vector<std::string>& options =
   return firstBoxLines(readPcl(r.bytes));
 }
 
-std::string rep(char c, int n) { return std::string(n, c); }
+std::string rep(char c, int n) {
+  return std::string(n, c);
+}
 
 // Letter 2 x 2: 1120-dot lines of 14-dot characters, 80 characters.
 TEST(LineBuilder, WordsMoveToTheNextLineUnlessABlankFitsAfterThem) {
@@ -98,9 +100,12 @@ TEST(LineBuilder, TextWidthFollowsTheFont) {
   t->metrics.charWidths['i'] = 5;
   EXPECT_EQ(textWidth(*t, "abc"), 42);
   EXPECT_EQ(textWidth(*t, "ii"), 10);
-  EXPECT_EQ(textWidth(*t, "a\x1b&d0Db"), 28);      // a command has no width
-  EXPECT_EQ(textWidth(*t, "a\x1b&p1X\x1b" "b"), 42);  // a transparent escape is one glyph
-  EXPECT_EQ(textWidth(*t, "\x1b"), 14);             // an escape that starts nothing
+  EXPECT_EQ(textWidth(*t, "a\x1b&d0Db"), 28);  // a command has no width
+  EXPECT_EQ(textWidth(*t,
+                      "a\x1b&p1X\x1b"
+                      "b"),
+            42);                         // a transparent escape is one glyph
+  EXPECT_EQ(textWidth(*t, "\x1b"), 14);  // an escape that starts nothing
 }
 
 }  // namespace

@@ -38,8 +38,13 @@ TEST(LineOutput, JustifiedLines) {
 
 TEST(LineOutput, PrintableForm) {
   char out[kPrintLineSize];
-  makePrintable("a\x1b\x1b&d0Db\x1b" "c", out, sizeof out);
-  EXPECT_EQ(std::string(out), "a\x1b&d0Db\x1b&p1X\x1b" "c");
+  makePrintable(
+      "a\x1b\x1b&d0Db\x1b"
+      "c",
+      out, sizeof out);
+  EXPECT_EQ(std::string(out),
+            "a\x1b&d0Db\x1b&p1X\x1b"
+            "c");
   // Even a full line of single escapes fits.
   std::string escapes;
   for (int i = 0; i < 511; ++i) escapes += i % 2 ? 'x' : '\x1b';

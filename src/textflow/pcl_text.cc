@@ -10,7 +10,9 @@ bool inRange(char c, int low, int high) {
   return u >= low && u <= high;
 }
 
-bool valueChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+bool valueChar(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
 
 }  // namespace
 

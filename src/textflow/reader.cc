@@ -33,7 +33,9 @@ char take(Run& run) {
   return run.reader.lineBuffer[run.reader.scanPos++];
 }
 
-char peek(const Run& run) { return run.reader.lineBuffer[run.reader.scanPos]; }
+char peek(const Run& run) {
+  return run.reader.lineBuffer[run.reader.scanPos];
+}
 
 // Characters after which a line is no longer plain text: tab, line feed, formfeed, NUL, escape.
 constexpr auto kNotPlain = [] {

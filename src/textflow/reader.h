@@ -13,7 +13,7 @@ struct ReaderState {
   // The extra byte keeps a full piece terminated; the slack after it lets short words be copied
   // sixteen bytes at a time.
   char lineBuffer[kLineBufferSize + 1 + 16];
-  int scanPos = -1;  // -1: the last read found the end of the file
+  int scanPos = -1;               // -1: the last read found the end of the file
   TextFile files[kIncludeLimit];  // the main file (0) and the included ones
   TextFile* includeStack[kIncludeLimit] = {};
   int includeDepth = 0;

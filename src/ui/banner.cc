@@ -13,7 +13,9 @@ constexpr int kLastCell = 760;  // cells past this are never looked at
 constexpr unsigned char kBannerChar = 0xB0;
 constexpr unsigned char kTwinkleChars[4] = {0xB0, 0xB1, 0xB2, 0xDB};
 
-void setBit(Banner& banner, int cell) { banner.bits[cell / 8] |= 0x80 >> (cell % 8); }
+void setBit(Banner& banner, int cell) {
+  banner.bits[cell / 8] |= 0x80 >> (cell % 8);
+}
 
 Cell& cellAt(Screen& screen, int cell) {
   return screen.cells[cell / kScreenColumns][cell % kScreenColumns];
@@ -21,7 +23,9 @@ Cell& cellAt(Screen& screen, int cell) {
 
 }  // namespace
 
-void seedRandom(Banner& banner, std::uint32_t seed) { banner.randomState = seed; }
+void seedRandom(Banner& banner, std::uint32_t seed) {
+  banner.randomState = seed;
+}
 
 int nextRandom(Banner& banner) {
   // The classic linear congruential generator of C libraries, giving 15 bits.
@@ -43,7 +47,8 @@ void buildBanner(Run& run, const char* text) {
     if (c == ' ' || c >= 128) continue;
     for (int j = 0; j < 8; ++j) {
       for (int k = 0; k < 8; ++k) {
-        if (bannerFont[c][j] & (0x80 >> k)) setBit(banner, (1 + j) * kScreenColumns + 5 + 9 * i + k);
+        if (bannerFont[c][j] & (0x80 >> k))
+          setBit(banner, (1 + j) * kScreenColumns + 5 + 9 * i + k);
       }
     }
   }

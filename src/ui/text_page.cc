@@ -15,7 +15,9 @@ void writeRow(Screen& screen, unsigned char attr, int row, const char* text) {
   screenChanged(screen);
 }
 
-void notifyBackend(Screen& screen) { screen.backend->changed(screen); }
+void notifyBackend(Screen& screen) {
+  screen.backend->changed(screen);
+}
 
 void clearScreen(Screen& screen) {
   for (auto& row : screen.cells) {
