@@ -62,10 +62,23 @@ inline void twinkleTick(Run& run, int period) {
   twinkleAct(run);
 }
 
-// n calls of twinkleTick at once, for a line of n characters printed in one piece. It acts at
-// most once, and not while many changes still wait to be shown: printing passes lines far faster
-// than the terminal shows them, and the screen would show only the last of those changes anyway.
-inline void twinkleTicks(Run& run, int period, int n) {
+// The animation steps of the printing loops: as twinkleTick, except that it does not act while
+// many changes still wait to be shown. Printing passes characters far faster than the terminal
+// shows changes, and the screen would show only the last of them anyway.
+inline void printingTick(Run& run, int period) {
+  if (run.banner.tickCounter < period) {
+    ++run.banner.tickCounter;
+    return;
+  }
+  if (run.screen.changes < 64) {
+    twinkleAct(run);
+  } else {
+    run.banner.tickCounter = 0;
+  }
+}
+
+// n printing steps at once, for a line of n characters printed in one piece; it acts at most once.
+inline void printingTicks(Run& run, int period, int n) {
   int& counter = run.banner.tickCounter;
   counter += n;
   if (counter <= period) return;

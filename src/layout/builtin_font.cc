@@ -142,7 +142,7 @@ void loadBuiltinFont(Run& run, int spacing, int fontId, bool send) {
     sendPcl(out, Pcl::CharacterData, {16 + rasterBytes});
     out.write(reinterpret_cast<const char*>(d), sizeof d);
     out.write(reinterpret_cast<const char*>(bitmap), rasterBytes);
-    twinkleTick(run, 4);
+    printingTick(run, 4);
   }
   widthsChanged(run.metrics);
   if (send) {

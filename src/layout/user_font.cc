@@ -168,7 +168,7 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
       if (advance > m.charWidth) m.charWidth = advance;
     }
     if (send) printer.write(reinterpret_cast<const char*>(buffer), n);
-    twinkleTick(run, 4);
+    printingTick(run, 4);
     position += n;
     at = n;
     if (got < n + 32) {

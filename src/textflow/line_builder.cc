@@ -72,7 +72,7 @@ bool atTabStop(const Run& run) {
 
 // Takes the next character of the input line.
 char take(Run& run) {
-  twinkleTick(run, 16);
+  printingTick(run, 16);
   return run.reader.lineBuffer[run.reader.scanPos++];
 }
 
@@ -95,7 +95,7 @@ void widthsChanged(TextMetrics& metrics) {
 }
 
 void endLine(Run& run) {
-  twinkleTick(run, 4);
+  printingTick(run, 4);
   OutputLine& line = run.line;
   line.text[line.len] = '\0';
   emitLine(run, line.text);

@@ -40,7 +40,7 @@ void printLine(Run& run, char* printable, int n) {
     // Output lines never hold a line feed: it ends them.
     printPlainAt(outputStream(run), x0, y, std::string_view(printable, n));
   }
-  twinkleTick(run, 4);
+  printingTick(run, 4);
   endOutputLine(run);
 }
 
@@ -100,14 +100,14 @@ void printJustified(Run& run, char* text, int x0, int y) {
     }
     printAt(out, x, y, std::string_view(text + start, end - start));
     x += textWidth(run, text + start, end - start) + gap;
-    twinkleTick(run, 4);
+    printingTick(run, 4);
     ++ticks;
     start = end;
     while (start < len && text[start] == ' ') ++start;
     end = start;
     while (end < len && text[end] != ' ') ++end;
   }
-  if (ticks == 0) twinkleTick(run, 4);
+  if (ticks == 0) printingTick(run, 4);
   if (rest < 2 && line.words > 1) x = x0 + W - textWidth(run, text + start, end - start);
   printAt(out, x, y, std::string_view(text + start, end - start));
 }

@@ -29,7 +29,7 @@ int readLine(Run& run) {
 }
 
 char take(Run& run) {
-  twinkleTick(run, 16);
+  printingTick(run, 16);
   return run.reader.lineBuffer[run.reader.scanPos++];
 }
 
@@ -68,8 +68,8 @@ bool printPlainLine(Run& run, int length) {
   const int blank = m.charWidths[static_cast<unsigned char>(' ')];
   if (width + (m.charWidth > blank ? m.charWidth : blank) >= run.box.lineWidth) return false;
   text[n] = '\0';
-  twinkleTicks(run, 16, n + 1);
-  twinkleTick(run, 4);  // as the end of the line would
+  printingTicks(run, 16, n + 1);
+  printingTick(run, 4);  // as the end of the line would
   emitPlainLine(run, text, n);
   return true;
 }
