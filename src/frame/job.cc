@@ -9,6 +9,7 @@
 #include "frame/run.h"
 #include "frame/settings_block.h"
 #include "ui/banner.h"
+#include "ui/main_menu.h"
 #include "ui/screen.h"
 #include "ui/terminal.h"
 
@@ -23,11 +24,13 @@ namespace {
 // The full screen, when standard input and output are a terminal that can show it. A run that
 // needs the menu cannot go on without one.
 void startScreen(Run& run) {
-  TerminalStatus status = run.useTerminal ? terminalStart(run.screen) : TerminalStatus::NotATerminal;
+  TerminalStatus status =
+      run.useTerminal ? terminalStart(run.screen) : TerminalStatus::NotATerminal;
   detectDisplay(run.screen);
   clearScreen(run.screen);
   if (run.settings.showMenu && status != TerminalStatus::Started) {
-    throw Termination{1, std::string("tilo: the menu needs a terminal: ") + terminalProblem(status) +
+    throw Termination{1, std::string("tilo: the menu needs a terminal: ") +
+                             terminalProblem(status) +
                              "\nGive the files to print on the command line with -NoM to print "
                              "without it.\n"};
   }
@@ -47,6 +50,7 @@ void runJob(Run& run, int argc, const char* const* argv) {
   std::memcpy(run.version, run.block + block_offset::kVersion, 3);
   run.version[3] = '\0';
   startScreen(run);
+  if (run.settings.showMenu) runMainMenu(run);
 
   clearScreen(run.screen);
   buildBanner(run, (std::string("TILO ") + run.version).substr(0, 8).c_str());

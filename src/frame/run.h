@@ -19,6 +19,7 @@
 #include "textflow/line_output.h"
 #include "textflow/reader.h"
 #include "ui/banner.h"
+#include "ui/main_menu.h"
 #include "ui/text_page.h"
 
 struct Run {
@@ -43,11 +44,12 @@ struct Run {
 
   Screen screen;
   Banner banner;
+  MenuState menu;
   Clock clock;
 
   // Lines meant for standard output while the full screen is up; written at the end, in order.
   std::vector<std::string> deferredOutput;
-  std::string programPath;  // the running executable, for saving the settings
+  std::string programPath;   // the running executable, for saving the settings
   bool useTerminal = false;  // the run may take the terminal for its full screen
 };
 
@@ -75,5 +77,9 @@ inline void twinkleTicks(Run& run, int period, int n) {
 }
 
 // The printer stream and the stream that receives page output now.
-inline OutStream& outputStream(Run& run) { return *run.streams.output; }
-inline OutStream& printerStream(Run& run) { return run.streams.printer; }
+inline OutStream& outputStream(Run& run) {
+  return *run.streams.output;
+}
+inline OutStream& printerStream(Run& run) {
+  return run.streams.printer;
+}

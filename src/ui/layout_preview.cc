@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "frame/run.h"
+#include "ui/keys.h"
+#include "ui/option_menus.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -44,6 +47,50 @@ void drawBoxLine(Screen& screen, int row, int columns, int w, unsigned char left
   }
 }
 
+const char* const kRowsColumnsText[] = {
+    "TILO prints 1 to 5 rows of 1 to 5 columns of page images",
+    "on one side of a piece of paper.",
+    "        Press \376R to change the number of \376Rows",
+    "        Press \376C to change the number of \376Columns",
+    "        Press \376Z to change the order (\376Zigzag)",
+    "        Press \376F\3763 when correct.",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    " ",
+    nullptr,
+};
+
+// One key of the rows and columns screen, upper-cased: counts run from 5 back to 1.
+void changeLayout(Settings& s, int c) {
+  switch (c) {
+    case 'R':
+      s.rows = s.rows >= 5 ? 1 : s.rows + 1;
+      break;
+    case 'C':
+      s.columns = s.columns >= 5 ? 1 : s.columns + 1;
+      break;
+    case 'Z':
+      s.zigzag = !s.zigzag;
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void drawLayoutPreview(Run& run) {
@@ -75,4 +122,26 @@ void drawLayoutPreview(Run& run) {
   std::snprintf(text, sizeof text, "%d Rows", rows);
   putText(screen, 14, kSettingsColumn, text);
   screenChanged(screen);
+}
+
+void rowsColumnsScreen(Run& run) {
+  Screen& screen = run.screen;
+  parkCursor(screen);
+  fillBackground(screen, 0, kScreenRows - 1);
+  for (;;) {
+    showMessageWindow(run, kRowsColumnsText, true);
+    const int c = readKey(screen);
+    if (c == key::kEsc) break;
+    if (c != 0) {
+      changeLayout(run.settings, c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+      continue;
+    }
+    if (readKey(screen) == key::kF3) break;
+    fillBackground(screen, 0, kScreenRows - 1);
+    complain(run, 3);
+    fillBackground(screen, 0, kScreenRows - 1);
+  }
+  fillBackground(screen, 0, kScreenRows - 1);
+  twinkleTicks(run, 1, 2000);
+  drawOptionScreen(run);
 }
