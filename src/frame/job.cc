@@ -24,13 +24,11 @@ namespace {
 // The full screen, when standard input and output are a terminal that can show it. A run that
 // needs the menu cannot go on without one.
 void startScreen(Run& run) {
-  TerminalStatus status =
-      run.useTerminal ? terminalStart(run.screen) : TerminalStatus::NotATerminal;
+  TerminalStatus status = run.useTerminal ? terminalStart(run.screen) : TerminalStatus::NotATerminal;
   detectDisplay(run.screen);
   clearScreen(run.screen);
   if (run.settings.showMenu && status != TerminalStatus::Started) {
-    throw Termination{1, std::string("tilo: the menu needs a terminal: ") +
-                             terminalProblem(status) +
+    throw Termination{1, std::string("tilo: the menu needs a terminal: ") + terminalProblem(status) +
                              "\nGive the files to print on the command line with -NoM to print "
                              "without it.\n"};
   }

@@ -49,7 +49,7 @@ struct Run {
 
   // Lines meant for standard output while the full screen is up; written at the end, in order.
   std::vector<std::string> deferredOutput;
-  std::string programPath;   // the running executable, for saving the settings
+  std::string programPath;  // the running executable, for saving the settings
   bool useTerminal = false;  // the run may take the terminal for its full screen
 };
 
@@ -77,9 +77,5 @@ inline void twinkleTicks(Run& run, int period, int n) {
 }
 
 // The printer stream and the stream that receives page output now.
-inline OutStream& outputStream(Run& run) {
-  return *run.streams.output;
-}
-inline OutStream& printerStream(Run& run) {
-  return run.streams.printer;
-}
+inline OutStream& outputStream(Run& run) { return *run.streams.output; }
+inline OutStream& printerStream(Run& run) { return run.streams.printer; }

@@ -55,12 +55,8 @@ constexpr Block withMarkers(Block b) {
   return b;
 }
 
-bool flag(char c) {
-  return c != 'N';
-}
-int digit(char c) {
-  return c - '0';
-}
+bool flag(char c) { return c != 'N'; }
+int digit(char c) { return c - '0'; }
 
 // Reads a number field the way a C "%d" scan does; 0 when no number can be read.
 int number(const char* field, int width) {
@@ -122,21 +118,11 @@ void decodeSettings(char* b, Settings& s) {
   s.deviceIndex = digitField(b, 10, 0, kDeviceCount - 1);
   s.deviceName = deviceTable[s.deviceIndex];
   switch (b[11]) {
-    case 'B':
-      s.sides = Sides::Both;
-      break;
-    case 'O':
-      s.sides = Sides::OddOnly;
-      break;
-    case 'S':
-      s.sides = Sides::DuplexSideEdge;
-      break;
-    case 'T':
-      s.sides = Sides::DuplexTopEdge;
-      break;
-    default:
-      s.sides = Sides::EvenOnly;
-      break;
+    case 'B': s.sides = Sides::Both; break;
+    case 'O': s.sides = Sides::OddOnly; break;
+    case 'S': s.sides = Sides::DuplexSideEdge; break;
+    case 'T': s.sides = Sides::DuplexTopEdge; break;
+    default: s.sides = Sides::EvenOnly; break;
   }
   s.fontId = numberField(b, 13, 5, 0, 32767);
   s.leading = numberField(b, 18, 3, 0, 999);
@@ -192,21 +178,11 @@ void encodeSettings(const Settings& s, char* b) {
   b[25] = static_cast<char>('0' + s.tabSize);
   b[45] = static_cast<char>('0' + s.greyBarLines);
   switch (s.sides) {
-    case Sides::DuplexTopEdge:
-      b[11] = 'T';
-      break;
-    case Sides::DuplexSideEdge:
-      b[11] = 'S';
-      break;
-    case Sides::OddOnly:
-      b[11] = 'O';
-      break;
-    case Sides::EvenOnly:
-      b[11] = 'E';
-      break;
-    default:
-      b[11] = 'B';
-      break;
+    case Sides::DuplexTopEdge: b[11] = 'T'; break;
+    case Sides::DuplexSideEdge: b[11] = 'S'; break;
+    case Sides::OddOnly: b[11] = 'O'; break;
+    case Sides::EvenOnly: b[11] = 'E'; break;
+    default: b[11] = 'B'; break;
   }
   putNumber(b + 13, s.fontId, 5);
   putNumber(b + 18, s.leading, 3);

@@ -2,6 +2,7 @@
 // the count of boxes in that direction so that the picture keeps about the same size.
 #include "ui/layout_preview.h"
 
+#include <array>
 #include <cstdio>
 
 #include "frame/run.h"
@@ -47,48 +48,34 @@ void drawBoxLine(Screen& screen, int row, int columns, int w, unsigned char left
   }
 }
 
-const char* const kRowsColumnsText[] = {
+constexpr int kRowsColumnsTextLines = 6;
+constexpr const char* kRowsColumnsText[kRowsColumnsTextLines] = {
     "TILO prints 1 to 5 rows of 1 to 5 columns of page images",
     "on one side of a piece of paper.",
     "        Press \376R to change the number of \376Rows",
     "        Press \376C to change the number of \376Columns",
     "        Press \376Z to change the order (\376Zigzag)",
     "        Press \376F\3763 when correct.",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    " ",
-    nullptr,
 };
+
+// The window of the rows and columns screen: its text, then single blanks up to 23 lines, which
+// give the picture its room.
+const char* const* rowsColumnsWindow() {
+  static const auto lines = [] {
+    std::array<const char*, 24> l;
+    l.fill(" ");
+    for (int i = 0; i < kRowsColumnsTextLines; ++i) l[i] = kRowsColumnsText[i];
+    l[23] = nullptr;
+    return l;
+  }();
+  return lines.data();
+}
 
 // One key of the rows and columns screen, upper-cased: counts run from 5 back to 1.
 void changeLayout(Settings& s, int c) {
-  switch (c) {
-    case 'R':
-      s.rows = s.rows >= 5 ? 1 : s.rows + 1;
-      break;
-    case 'C':
-      s.columns = s.columns >= 5 ? 1 : s.columns + 1;
-      break;
-    case 'Z':
-      s.zigzag = !s.zigzag;
-      break;
-    default:
-      break;
-  }
+  if (c == 'R') s.rows = s.rows % 5 + 1;
+  if (c == 'C') s.columns = s.columns % 5 + 1;
+  if (c == 'Z') s.zigzag = !s.zigzag;
 }
 
 }  // namespace
@@ -129,7 +116,7 @@ void rowsColumnsScreen(Run& run) {
   parkCursor(screen);
   fillBackground(screen, 0, kScreenRows - 1);
   for (;;) {
-    showMessageWindow(run, kRowsColumnsText, true);
+    showMessageWindow(run, rowsColumnsWindow(), true);
     const int c = readKey(screen);
     if (c == key::kEsc) break;
     if (c != 0) {
