@@ -257,9 +257,12 @@ void change(Run& run, const OptionItem& item, OptionAction action) {
       break;
     case Kind::Cycle: {
       int& v = s.*item.value;
-      v += up ? 1 : -1;
-      if (v > item.high) v = item.low;
-      if (v < item.low) v = item.high;
+      // Only the end it moves towards wraps: a stored landscape paper size steps down to 4.
+      if (up) {
+        v = v + 1 > item.high ? item.low : v + 1;
+      } else {
+        v = v - 1 < item.low ? item.high : v - 1;
+      }
       break;
     }
     case Kind::Special:
