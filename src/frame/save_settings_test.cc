@@ -286,4 +286,15 @@ TEST(SaveSettings, AProgramFileThatCannotBeOpenedIsAskedFor) {
   }
 }
 
+// The built program carries the pair of marker and sentinel once, around the block it decodes at
+// start-up, so that a save rewrites the defaults the next run reads.
+TEST(ProgramFile, HoldsTheBlockOnce) {
+  const std::string program = readFile(TILO_BINARY);
+  const std::size_t at = findSettingsBlock(program, kMarker);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(program.substr(at, kStoredBlockSize) == storedBlock());
+  EXPECT_EQ(findSettingsBlock(std::string_view(program).substr(at + 1), kMarker),
+            std::string::npos);
+}
+
 }  // namespace
