@@ -101,46 +101,51 @@ struct LineEditor {
     if (col > 0) --col;  // else the view scrolls one character right
   }
 
+  void del() {
+    if (pos == len()) return refuse();
+    erase(pos);
+  }
+
+  void left() {
+    if (pos == 0) return refuse();
+    --pos;
+    if (col > 0) --col;  // else the view scrolls one character right
+  }
+
+  void right() {
+    if (pos == len()) return refuse();
+    ++pos;
+    if (col < last) ++col;  // else the view scrolls one character left
+  }
+
+  void home() {
+    if (pos == 0 && col == 0) return refuse();
+    pos = col = 0;
+  }
+
+  void end() {
+    if (pos == len()) return;
+    pos = len();
+    col = pos < last ? pos : last;
+  }
+
   // False for a key that ends the edit.
   bool extended(int scan) {
     switch (scan) {
       case key::kDel:
-        if (pos == len()) {
-          refuse();
-        } else {
-          erase(pos);
-        }
+        del();
         break;
       case key::kLeft:
-        if (col > 0) {
-          --col;
-          --pos;
-        } else if (pos > 0) {
-          --pos;
-        } else {
-          refuse();
-        }
+        left();
         break;
       case key::kRight:
-        if (pos == len()) {
-          refuse();
-        } else {
-          ++pos;
-          if (col < last) ++col;  // else the view scrolls one character left
-        }
+        right();
         break;
       case key::kHome:
-        if (pos == 0 && col == 0) {
-          refuse();
-        } else {
-          pos = col = 0;
-        }
+        home();
         break;
       case key::kEnd:
-        if (pos != len()) {
-          pos = len();
-          col = pos < last ? pos : last;
-        }
+        end();
         break;
       case key::kIns:
         insertMode = !insertMode;
