@@ -66,3 +66,15 @@ std::vector<std::string> firstBoxLines(const PclJob& job);
 
 // Blanks all 15 header lines of a settings block.
 void blankHeaderLines(char* block);
+
+struct Screen;
+
+// The help window of the topic is on the screen: every line of its text (markers taking no cell)
+// in its row of the window.
+bool helpShown(const Screen& screen, int topic);
+
+// Cells of a screen row as UTF-8 text with trailing blanks removed.
+std::string trimmedRow(const Screen& screen, int row, int from = 0, int to = 80);
+
+// Some row of the screen holds the text (UTF-8, line-drawing characters as their Unicode forms).
+bool screenShows(const Screen& screen, const std::string& text);

@@ -9,6 +9,7 @@
 #include "frame/run.h"
 #include "frame/settings_block.h"
 #include "ui/banner.h"
+#include "ui/main_menu.h"
 #include "ui/screen.h"
 #include "ui/terminal.h"
 
@@ -47,6 +48,7 @@ void runJob(Run& run, int argc, const char* const* argv) {
   std::memcpy(run.version, run.block + block_offset::kVersion, 3);
   run.version[3] = '\0';
   startScreen(run);
+  if (run.settings.showMenu) runMainMenu(run);
 
   clearScreen(run.screen);
   buildBanner(run, (std::string("TILO ") + run.version).substr(0, 8).c_str());

@@ -19,6 +19,7 @@
 #include "textflow/line_output.h"
 #include "textflow/reader.h"
 #include "ui/banner.h"
+#include "ui/main_menu.h"
 #include "ui/text_page.h"
 
 struct Run {
@@ -43,6 +44,7 @@ struct Run {
 
   Screen screen;
   Banner banner;
+  MenuState menu;
   Clock clock;
 
   // Lines meant for standard output while the full screen is up; written at the end, in order.

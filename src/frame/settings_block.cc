@@ -19,10 +19,14 @@ constexpr void put(Block& b, int at, const char* text) {
   for (int i = 0; text[i] != '\0'; ++i) b[at + i] = text[i];
 }
 
-constexpr Block makeDeliveredBlock() {
+constexpr char kMarker[] = "PARM=3.3";
+
+// The delivered contents without the marker and the sentinel.
+constexpr Block makeDeliveredBody() {
   Block b{};
   for (char& c : b) c = ' ';
-  put(b, 0, "PARM=3.3N20BH16384006NN218NNNF100100100100GM15NNN");
+  b[0] = '\0';
+  put(b, kMarkerSize, "N20BH16384006NN218NNNF100100100100GM15NNN");
   put(b, block_offset::kTitle, "TILO - HP LaserJet Utility");
   b[block_offset::kTitleEnd] = '\0';
   b[block_offset::kTitleGuard] = '\0';
@@ -38,11 +42,18 @@ constexpr Block makeDeliveredBlock() {
   place(b, 6, 0, "File: %fnm");
   place(b, 6, 19, "|Dated: %fmo/%fda/%fyr");
   place(b, 6, 43, "|Page: %pn");
-  put(b, kBlockSize, "PARM=3.3");
   return b;
 }
 
-constexpr Block kDelivered = makeDeliveredBlock();
+// Only settingsBlock may stand in the program file with its marker and sentinel: a save finds the
+// block by that pair, and the first pair in the file is the one it rewrites.
+constexpr Block kDelivered = makeDeliveredBody();
+
+constexpr Block withMarkers(Block b) {
+  put(b, 0, kMarker);
+  put(b, kBlockSize, kMarker);
+  return b;
+}
 
 bool flag(char c) {
   return c != 'N';
@@ -81,10 +92,18 @@ void putNumber(char* at, int value, int width) {
 
 }  // namespace
 
-constinit Block settingsBlock = makeDeliveredBlock();
+constinit Block settingsBlock = withMarkers(kDelivered);
 
 const Block& deliveredBlock() {
-  return kDelivered;
+  // Put together at run time, from the live block's marker, so that no second copy of the pair
+  // ends up in the program's constant data.
+  static const Block block = [] {
+    Block b = kDelivered;
+    std::memcpy(b.data(), settingsBlock.data(), kMarkerSize);
+    std::memcpy(b.data() + kBlockSize, settingsBlock.data(), kMarkerSize);
+    return b;
+  }();
+  return block;
 }
 
 void copyField80(char* destination, const char* source, bool terminate) {

@@ -20,6 +20,6 @@ void showHelp(Run& run, int topic) {
   }
   if (top < 9) {
     fillRect(screen, 0, kScreenColumns - 1, 0, 10, kBackgroundChar, screen.normalAttr);
-    for (int i = 0; i < 2000; ++i) twinkleTick(run, 1);
+    repaintBanner(run);
   }
 }

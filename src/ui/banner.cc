@@ -85,3 +85,7 @@ void twinkleAct(Run& run) {
   }
   if (any) screenChanged(run.screen);
 }
+
+void repaintBanner(Run& run) {
+  for (int i = 0; i < 2000; ++i) twinkleTick(run, 1);
+}

@@ -27,3 +27,7 @@ void paintBanner(Run& run, bool keepColours);
 // One step of the animation: it acts on every (period + 1)-th call. The counting step is inline
 // (frame/run.h), since the printing loops call it for every character.
 void twinkleAct(Run& run);
+
+// The repaint sweep after a screen covered the banner: 2000 steps of period 1 in a row, which
+// recolour the letters (drawn in the background's own character) so that they reappear.
+void repaintBanner(Run& run);

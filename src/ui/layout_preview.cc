@@ -2,9 +2,13 @@
 // the count of boxes in that direction so that the picture keeps about the same size.
 #include "ui/layout_preview.h"
 
+#include <array>
 #include <cstdio>
 
 #include "frame/run.h"
+#include "ui/keys.h"
+#include "ui/option_menus.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -44,6 +48,36 @@ void drawBoxLine(Screen& screen, int row, int columns, int w, unsigned char left
   }
 }
 
+constexpr int kRowsColumnsTextLines = 6;
+constexpr const char* kRowsColumnsText[kRowsColumnsTextLines] = {
+    "TILO prints 1 to 5 rows of 1 to 5 columns of page images",
+    "on one side of a piece of paper.",
+    "        Press \376R to change the number of \376Rows",
+    "        Press \376C to change the number of \376Columns",
+    "        Press \376Z to change the order (\376Zigzag)",
+    "        Press \376F\3763 when correct.",
+};
+
+// The window of the rows and columns screen: its text, then single blanks up to 23 lines, which
+// give the picture its room.
+const char* const* rowsColumnsWindow() {
+  static const auto lines = [] {
+    std::array<const char*, 24> l;
+    l.fill(" ");
+    for (int i = 0; i < kRowsColumnsTextLines; ++i) l[i] = kRowsColumnsText[i];
+    l[23] = nullptr;
+    return l;
+  }();
+  return lines.data();
+}
+
+// One key of the rows and columns screen, upper-cased: counts run from 5 back to 1.
+void changeLayout(Settings& s, int c) {
+  if (c == 'R') s.rows = s.rows % 5 + 1;
+  if (c == 'C') s.columns = s.columns % 5 + 1;
+  if (c == 'Z') s.zigzag = !s.zigzag;
+}
+
 }  // namespace
 
 void drawLayoutPreview(Run& run) {
@@ -75,4 +109,26 @@ void drawLayoutPreview(Run& run) {
   std::snprintf(text, sizeof text, "%d Rows", rows);
   putText(screen, 14, kSettingsColumn, text);
   screenChanged(screen);
+}
+
+void rowsColumnsScreen(Run& run) {
+  Screen& screen = run.screen;
+  parkCursor(screen);
+  fillBackground(screen, 0, kScreenRows - 1);
+  for (;;) {
+    showMessageWindow(run, rowsColumnsWindow(), true);
+    const int c = readKey(screen);
+    if (c == key::kEsc) break;
+    if (c != 0) {
+      changeLayout(run.settings, c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+      continue;
+    }
+    if (readKey(screen) == key::kF3) break;
+    fillBackground(screen, 0, kScreenRows - 1);
+    complain(run, 3);
+    fillBackground(screen, 0, kScreenRows - 1);
+  }
+  fillBackground(screen, 0, kScreenRows - 1);
+  repaintBanner(run);
+  drawOptionScreen(run);
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/test_support.h"
+#include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/test_backend.h"
 
@@ -136,6 +138,109 @@ TEST_F(LayoutPreviewTest, FourRowsReachRow23) {
   EXPECT_EQ(rowText(s, 9, 29, 49), "│ 1 ││ 5 ││ 9 ││13 │");
   EXPECT_EQ(rowText(s, 21, 29, 49), "│ 4 ││ 8 ││12 ││16 │");
   EXPECT_EQ(rowText(s, 23, 29, 49), line("└───┘", 4));
+}
+
+// The rows and columns screen, opened from the page layout screen, over a scripted keyboard.
+struct RowsColumns {
+  TestRun t;
+  Screen& s = t->screen;
+  TestBackend backend{s};
+  bool left = false;  // the screen was left and the option screen drawn again
+
+  RowsColumns(int rows, int columns, bool zigzag, const std::vector<int>& keys) {
+    detectDisplay(s);
+    backend.idlePollLimit = 50;
+    t->settings.rows = rows;
+    t->settings.columns = columns;
+    t->settings.zigzag = zigzag;
+    t->menu = {7, 7, 701, 707, 702};
+    for (int k : keys) backend.key(k);
+    try {
+      rowsColumnsScreen(*t);
+      left = true;
+    } catch (const ScriptEnded&) {
+    }
+  }
+};
+
+TEST(RowsColumnsScreen, KeysChangeRowsColumnsAndOrder) {
+  struct Case {
+    const char* what;
+    int rows, columns;
+    bool zigzag;
+    std::vector<int> keys;
+    int toRows, toColumns;
+    bool toZigzag;
+  } cases[] = {
+      {"R from 5", 5, 2, false, {'R'}, 1, 2, false},
+      {"C from 5", 2, 5, false, {'C'}, 2, 1, false},
+      {"r and c in lower case", 2, 3, false, {'r', 'c', 'c'}, 3, 5, false},
+      {"Z twice, z once", 2, 2, false, {'Z', 'Z', 'z'}, 2, 2, true},
+      {"other characters", 2, 2, true, {'x', '5', ' ', key::kEnter}, 2, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RowsColumns screen(c.rows, c.columns, c.zigzag, c.keys);
+    EXPECT_FALSE(screen.left);
+    EXPECT_EQ(screen.t->settings.rows, c.toRows);
+    EXPECT_EQ(screen.t->settings.columns, c.toColumns);
+    EXPECT_EQ(screen.t->settings.zigzag, c.toZigzag);
+    // The picture follows at once.
+    char columns[16];
+    std::snprintf(columns, sizeof columns, "%d Columns", c.toColumns);
+    EXPECT_EQ(rowText(screen.s, 13, 15, 15 + static_cast<int>(std::strlen(columns))), columns);
+    EXPECT_EQ(rowText(screen.s, 12, 15, 23), c.toZigzag ? "ZigZag  " : "NoZigZag");
+    EXPECT_TRUE(screen.backend.beeps.empty());
+  }
+}
+
+TEST(RowsColumnsScreen, WindowText) {
+  RowsColumns screen(2, 3, true, {});
+  const std::vector<std::string> lines = {
+      "║ TILO prints 1 to 5 rows of 1 to 5 columns of page images ║",
+      "║ on one side of a piece of paper.                         ║",
+      "║         Press R to change the number of Rows             ║",
+      "║         Press C to change the number of Columns          ║",
+      "║         Press Z to change the order (Zigzag)             ║",
+      "║         Press F3 when correct.                           ║",
+  };
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(rowText(screen.s, 1 + i, 10, 70), lines[i]);
+  EXPECT_EQ(rowAttrs(screen.s, 3, 12, 56, {{0x71, '.'}, {0x74, 'h'}}),
+            "..............h.........................h...");
+  EXPECT_EQ(rowAttrs(screen.s, 6, 12, 32, {{0x71, '.'}, {0x74, 'h'}}), "..............hh....");
+  EXPECT_EQ(rowText(screen.s, 9, 29, 50), "│ 1   ││ 2   ││ 3   │");
+  EXPECT_EQ(rowText(screen.s, 24, 0, 3), "░░░");
+}
+
+TEST(RowsColumnsScreen, LeavingDrawsTheOptionScreen) {
+  for (int key : {0, key::kEsc}) {
+    std::vector<int> keys = {'C'};
+    if (key == 0) {
+      keys.insert(keys.end(), {0, key::kF3});
+    } else {
+      keys.push_back(key);
+    }
+    RowsColumns screen(2, 2, false, keys);
+    EXPECT_TRUE(screen.left);
+    EXPECT_EQ(rowText(screen.s, 10, 3, 27), "╔═╡About the Page Layout");
+    EXPECT_EQ(rowText(screen.s, 12, 6, 33), "3 Columns, 2 Rows, NoZigzag");
+    EXPECT_EQ(rowText(screen.s, 0, 0, 3), "░░░");
+  }
+}
+
+TEST(RowsColumnsScreen, OtherExtendedKeysComplainWithTopic1203) {
+  for (int scan : {key::kF1, key::kUp, key::kF1 + 9}) {
+    SCOPED_TRACE(scan);
+    RowsColumns complaint(2, 3, true, {0, scan});
+    EXPECT_TRUE(helpShown(complaint.s, 1203));
+    EXPECT_EQ(complaint.backend.beeps, (std::vector<Beep>{{300, 300}}));
+    RowsColumns reference(2, 3, true, {});
+    RowsColumns after(2, 3, true, {0, scan, 'x'});
+    for (int r = 0; r < kScreenRows; ++r) {
+      EXPECT_EQ(rowText(after.s, r), rowText(reference.s, r)) << "row " << r;
+    }
+    EXPECT_EQ(after.t->settings.columns, 3);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// Saving the settings into the program file. The file is never written in place: a complete
+// new copy is written beside it, flushed, given the original's permission bits and renamed over
+// it, so that a failure at any point leaves the original as it was.
+#include "frame/save_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "frame/run.h"
+#include "frame/settings_block.h"
+#include "ui/keys.h"
+#include "ui/line_editor.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr const char* kSaved = "Settings successfully saved";
+constexpr const char* kNotSaved = "Unable to save settings";
+constexpr std::size_t kStoredNameLength = 80;  // what the block keeps of the user font name
+
+const char* const kUnrecognised[] = {
+    "TILO does not recognize the contents of the TILO.EXE file on",
+    "your disk and can not continue.  ",
+    " ",
+    "Note: a program file that was compressed with an executable",
+    "file compression utility (CUBIT, EXEPACK, LZEXE or the like)",
+    "must be uncompressed before the options are saved.  It can",
+    "be compressed again afterwards.",
+    " ",
+    "Press any\376key.",
+    nullptr,
+};
+
+// The whole of a regular file; false when it cannot be opened or read.
+bool readProgramFile(const std::string& path, std::string& contents) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  contents.clear();
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    contents.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return ok;
+}
+
+bool writeAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes a copy beside the file and renames it over the file. A file the user may not change
+// (its permission bits, a read-only directory or file system) is left alone.
+bool replaceFile(const std::string& path, const std::string& contents) {
+  char resolved[PATH_MAX];
+  if (!realpath(path.c_str(), resolved)) return false;
+  const std::string target = resolved;
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0 || access(target.c_str(), W_OK) != 0) return false;
+  const std::string directory = target.substr(0, target.rfind('/') + 1);
+  std::string temp = directory + ".tilo-save-XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, contents) && fchmod(fd, st.st_mode & 07777) == 0;
+  // Only a privileged user can give the copy the original's owner.
+  if (geteuid() == 0) ok = ok && fchown(fd, st.st_uid, st.st_gid) == 0;
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+// The name without its trailing blanks, which are padding.
+std::size_t nameLength(const char* name) {
+  std::size_t n = std::strlen(name);
+  while (n > 0 && name[n - 1] == ' ') --n;
+  return n;
+}
+
+// A file without the block (a compressed program file): a note and one key.
+void showUnrecognised(Run& run) {
+  showMessageWindow(run, kUnrecognised, false);
+  if (readKey(run.screen) == 0) readKey(run.screen);
+}
+
+}  // namespace
+
+std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker) {
+  for (std::size_t c = bytes.find(marker); c != std::string_view::npos;
+       c = bytes.find(marker, c + 1)) {
+    if (c + kBlockSize + kMarkerSize > bytes.size()) break;
+    if (bytes.substr(c + kBlockSize, kMarkerSize) == marker) return c;
+  }
+  return std::string_view::npos;
+}
+
+void saveSettings(Run& run) {
+  if (nameLength(run.settings.userFontFile) > kStoredNameLength) {
+    reportToUser(run, kNotSaved);  // the block would keep only a part of the name
+    return;
+  }
+  std::string path = run.programPath;
+  std::string contents;
+  while (!readProgramFile(path, contents)) {
+    if (fileNameDialog(run, path, FileNameKind::ProgramFile) == key::kF3) terminate(run, 0);
+  }
+  run.programPath = path;
+  const std::size_t at = findSettingsBlock(contents, std::string_view(run.block, kMarkerSize));
+  if (at == std::string::npos) {
+    showUnrecognised(run);
+    reportToUser(run, kNotSaved);
+    return;
+  }
+  std::array<char, kStoredBlockSize> block;
+  std::memcpy(block.data(), run.block, kBlockSize);
+  encodeSettings(run.settings, block.data());
+  contents.replace(at, kBlockSize, block.data(), kBlockSize);
+  reportToUser(run, replaceFile(path, contents) ? kSaved : kNotSaved);
+}

@@ -1,0 +1,19 @@
+// Saving the settings as the defaults of later runs: the settings block inside the program file
+// (the running executable) is found by its marker and sentinel and rewritten. Offsets are bytes
+// from the start of the file.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+struct Run;
+
+// The offset of the first block in the bytes: the marker there and again kBlockSize bytes
+// later, both wholly inside. npos when there is none.
+std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker);
+
+// Writes the current settings into the block of the program file, through a complete new copy
+// of the file that replaces it, and reports the outcome. The running program's settings and its
+// block in memory stay as they are. A file that cannot be opened is asked for by name; giving up
+// there with F3 ends the run with code 0.
+void saveSettings(Run& run);

@@ -1,0 +1,300 @@
+// Tests of saving the settings into a program file: program files built in a temporary directory
+// around a settings block, saved into, read back byte for byte and decoded again.
+#include "frame/save_settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/settings_block.h"
+#include "tests/test_support.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+#include "ui/test_backend.h"
+
+namespace {
+
+const std::string kMarker = "PARM=3.3";
+const std::string kSaved = "Settings successfully saved\n";
+const std::string kNotSaved = "Unable to save settings\n";
+
+std::string storedBlock() {
+  return std::string(deliveredBlock().data(), kStoredBlockSize);
+}
+
+// A program file: some bytes, the block with its sentinel, more bytes.
+const std::string kHead = std::string(
+                              "\x7f"
+                              "ELF",
+                              4) +
+                          std::string(3000, '\x01');
+const std::string kTail = std::string(5000, '\x02');
+const std::string kProgram = kHead + storedBlock() + kTail;
+
+Settings decodeAt(const std::string& bytes, std::size_t at) {
+  std::string block = bytes.substr(at, kStoredBlockSize);
+  Settings s;
+  decodeSettings(block.data(), s);
+  return s;
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  return names;
+}
+
+// A save on a fresh run with the delivered settings, its program file in a temporary directory.
+struct Save {
+  TempDir dir;
+  TestRun t;
+  Screen& s = t->screen;
+  TestBackend backend{s};
+  std::string path = dir.file("tilo");
+  int code = -1;       // the termination code, when the save ended the run
+  bool ended = false;  // the script ran out
+
+  explicit Save(const std::string& program = kProgram) {
+    backend.idlePollLimit = 50;
+    detectDisplay(s);
+    dir.write("tilo", program);
+    chmod(path.c_str(), 0750);
+    t->programPath = path;
+  }
+
+  Save& run() {
+    try {
+      saveSettings(*t);
+    } catch (const ScriptEnded&) {
+      ended = true;
+    } catch (const Termination& e) {
+      code = e.code;
+    }
+    return *this;
+  }
+
+  std::string file() const { return readFile(path); }
+  std::string reports() const {
+    std::string out;
+    for (const std::string& line : t.run->deferredOutput) out += line;
+    return out;
+  }
+};
+
+TEST(FindSettingsBlock, MarkerAndSentinelBothInside) {
+  const std::string block = storedBlock();
+  const std::string decoy = kMarker + std::string(2000, 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t at;
+  } cases[] = {
+      {"nothing", "", std::string::npos},
+      {"the block alone", block, 0},
+      {"behind other bytes", "abc" + block + "def", 3},
+      {"a marker without sentinel is passed over", decoy + block, decoy.size()},
+      {"a sentinel beyond the bytes", "ab" + block.substr(0, kBlockSize + 4), std::string::npos},
+      {"the first of two", "a" + block + block, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(findSettingsBlock(c.bytes, kMarker), c.at);
+  }
+}
+
+TEST(SaveSettings, TheCopyDecodesToTheNewValues) {
+  Save save;
+  Settings& s = save.t->settings;
+  s.columns = 3;
+  s.leftMargin = 250;
+  s.sides = Sides::OddOnly;
+  std::strcpy(s.userFontFile, "fonts/small.sfp");
+  std::strcpy(s.headerLines.line[0].text, "Edited in the menu");
+  const std::string blockBefore(save.t->block, kStoredBlockSize);
+  save.run();
+  EXPECT_EQ(save.reports(), kSaved);
+  EXPECT_EQ(trimmedRow(save.s, 0), "Settings successfully saved");
+  const std::string after = save.file();
+  ASSERT_EQ(after.size(), kProgram.size());
+  EXPECT_EQ(after.substr(0, kHead.size()), kHead);
+  EXPECT_EQ(after.substr(kHead.size() + kBlockSize), kMarker + kTail);
+  EXPECT_EQ(after.substr(kHead.size(), kMarker.size()), kMarker);
+  const Settings saved = decodeAt(after, kHead.size());
+  EXPECT_EQ(saved.columns, 3);
+  EXPECT_EQ(saved.leftMargin, 250);
+  EXPECT_EQ(saved.sides, Sides::OddOnly);
+  EXPECT_EQ(std::string(saved.userFontFile), "fonts/small.sfp" + std::string(65, ' '));
+  EXPECT_EQ(std::string(saved.headerLines.line[0].text),
+            "Edited in the menu" + std::string(62, ' '));
+  EXPECT_EQ(saved.rows, 2);
+  // The running program keeps its own block; the copy keeps the permission bits; nothing else is
+  // left in the directory.
+  EXPECT_EQ(std::string(save.t->block, kStoredBlockSize), blockBefore);
+  struct stat st;
+  ASSERT_EQ(stat(save.path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+  EXPECT_EQ(filesIn(save.dir.path), std::vector<std::string>{"tilo"});
+}
+
+TEST(SaveSettings, SavingTwiceWritesTheSamePlace) {
+  const std::string decoy = kMarker + std::string(100, 'd');
+  Save save(decoy + kProgram);
+  save.t->settings.columns = 3;
+  save.run();
+  save.t->settings.columns = 4;
+  save.run();
+  EXPECT_EQ(save.reports(), kSaved + kSaved);
+  const std::string after = save.file();
+  ASSERT_EQ(after.size(), decoy.size() + kProgram.size());
+  EXPECT_EQ(after.substr(0, decoy.size() + kHead.size()), decoy + kHead);
+  EXPECT_EQ(decodeAt(after, decoy.size() + kHead.size()).columns, 4);
+}
+
+TEST(SaveSettings, AFileWithoutTheBlockGetsTheNoteAndStaysAsItWas) {
+  const std::string cut = kHead + storedBlock().substr(0, kBlockSize + 3);  // sentinel cut short
+  Save shown(cut);
+  shown.run();
+  EXPECT_TRUE(shown.ended);
+  EXPECT_TRUE(screenShows(shown.s, "TILO does not recognize the contents of the TILO.EXE file on"));
+  EXPECT_TRUE(screenShows(shown.s, "your disk and can not continue."));
+  EXPECT_TRUE(screenShows(shown.s, "CUBIT, EXEPACK, LZEXE"));
+  EXPECT_TRUE(screenShows(shown.s, "Press anykey."));
+  const int row = 19;
+  int column = 0;
+  while (column < 70 && rowText(shown.s, row, column, column + 5) != "Press") ++column;
+  EXPECT_EQ(rowText(shown.s, row, column, column + 13), "Press anykey.");
+  EXPECT_EQ(rowAttrs(shown.s, row, column, column + 13, {{0x71, '.'}, {0x74, 'h'}}),
+            ".........h...");
+  for (bool extended : {false, true}) {
+    Save save(cut);
+    save.t->settings.columns = 5;
+    if (extended) {
+      save.backend.extendedKey(key::kF1);
+    } else {
+      save.backend.key('x');
+    }
+    save.run();
+    EXPECT_EQ(save.code, -1) << "back to the menu, not the end of the run";
+    EXPECT_FALSE(save.ended);
+    EXPECT_EQ(save.backend.scriptLeft(), 0u);
+    EXPECT_EQ(save.reports(), kNotSaved);
+    EXPECT_TRUE(save.file() == cut) << "the program file changed";
+  }
+}
+
+TEST(SaveSettings, AUserFontNameLongerThanTheBlockHoldsIsNotSaved) {
+  struct Case {
+    std::string name;
+    bool saved;
+  } cases[] = {
+      {std::string(81, 'f'), false},
+      {std::string(80, 'f') + std::string(20, ' '), true},
+      {std::string(126, 'f'), false},
+  };
+  for (const Case& c : cases) {
+    Save save;
+    std::strcpy(save.t->settings.userFontFile, c.name.c_str());
+    save.run();
+    EXPECT_EQ(save.reports(), c.saved ? kSaved : kNotSaved);
+    if (c.saved) {
+      EXPECT_EQ(std::string(decodeAt(save.file(), kHead.size()).userFontFile),
+                c.name.substr(0, 80));
+    } else {
+      EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
+    }
+  }
+}
+
+// Runs fn in a child process as an unprivileged user when the tests run as root (who may write
+// anything), the directory and file given to that user; returns what fn returned.
+int asUnprivileged(const std::vector<std::string>& paths, const std::function<int()>& fn) {
+  if (geteuid() != 0) return fn();
+  constexpr uid_t kNobody = 65534;
+  for (const std::string& p : paths) {
+    if (chown(p.c_str(), kNobody, kNobody) != 0) return -2;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(99);
+    _exit(fn());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SaveSettings, AFileTheUserMayNotChangeStaysAsItWas) {
+  struct Case {
+    const char* what;
+    mode_t file, directory;
+  } cases[] = {{"read-only file", 0444, 0755}, {"read-only directory", 0644, 0555}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Save save;
+    save.t->settings.columns = 5;
+    chmod(save.path.c_str(), c.file);
+    chmod(save.dir.path.c_str(), c.directory);
+    const int outcome = asUnprivileged({save.dir.path, save.path}, [&] {
+      save.run();
+      return save.reports() == kNotSaved ? 0 : save.reports() == kSaved ? 1 : 2;
+    });
+    chmod(save.dir.path.c_str(), 0755);
+    EXPECT_EQ(outcome, 0);
+    EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
+    EXPECT_EQ(filesIn(save.dir.path), std::vector<std::string>{"tilo"});
+  }
+}
+
+TEST(SaveSettings, AProgramFileThatCannotBeOpenedIsAskedFor) {
+  for (const char* missing : {"/tilo-missing", "/"}) {
+    SCOPED_TRACE(missing);
+    const auto make = [&](Save& save) { save.t->programPath = save.dir.path + missing; };
+    Save asked;
+    make(asked);
+    asked.run();
+    EXPECT_TRUE(asked.ended);
+    EXPECT_TRUE(screenShows(asked.s, "The file TILO.EXE could not be found on the current"));
+    EXPECT_EQ(trimmedRow(asked.s, 23, 5, 74), asked.dir.path + missing);
+    // F3 gives up: the end of the run, with code 0.
+    Save quit;
+    make(quit);
+    quit.backend.extendedKey(key::kF3);
+    quit.run();
+    EXPECT_EQ(quit.code, 0);
+    EXPECT_TRUE(quit.file() == kProgram) << "the program file changed";
+    // Any other key tries the edited name: here the directory's tilo.
+    Save named;
+    make(named);
+    named.t->settings.columns = 4;
+    named.backend.extendedKey(key::kEnd);
+    for (std::size_t i = 0; i < std::strlen(missing); ++i) named.backend.key(key::kBackspace);
+    named.backend.type("/tilo");
+    named.backend.extendedKey(key::kDown);
+    named.run();
+    EXPECT_EQ(named.reports(), kSaved);
+    EXPECT_EQ(decodeAt(named.file(), kHead.size()).columns, 4);
+    EXPECT_EQ(named.t->programPath, named.path);
+  }
+}
+
+// The built program carries the pair of marker and sentinel once, around the block it decodes at
+// start-up, so that a save rewrites the defaults the next run reads.
+TEST(ProgramFile, HoldsTheBlockOnce) {
+  const std::string program = readFile(TILO_BINARY);
+  const std::size_t at = findSettingsBlock(program, kMarker);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(program.substr(at, kStoredBlockSize) == storedBlock());
+  EXPECT_EQ(findSettingsBlock(std::string_view(program).substr(at + 1), kMarker),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The line editor and the file-name dialogs. Field cell x + i shows the character at index
+// pos - col + i (a blank past the end): col is the cursor's cell, pos its index in the text.
+// The field's attributes are fixed (0x70, the cursor cell 0x07), whatever the display.
+#include "ui/line_editor.h"
+
+#include <cstring>
+#include <vector>
+
+#include "frame/run.h"
+#include "platform/cp437.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr unsigned char kFieldAttr = 0x70;
+constexpr unsigned char kCursorAttr = 0x07;
+
+// One character of the text: its bytes (a UTF-8 sequence, or a single byte) and its cell.
+struct Glyph {
+  std::string bytes;
+  unsigned char cell;
+};
+
+std::vector<Glyph> splitText(const std::string& text) {
+  std::vector<Glyph> glyphs;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t u = 0;
+    const int n = decodeUtf8(p + i, text.size() - i, &u);
+    if (n > 0) {
+      glyphs.push_back({text.substr(i, n), cp437FromUnicode(u)});
+      i += n;
+    } else {
+      glyphs.push_back({text.substr(i, 1), p[i]});
+      ++i;
+    }
+  }
+  return glyphs;
+}
+
+// A typed code page 437 code as the file system's bytes.
+Glyph typedGlyph(int code) {
+  Glyph g{{}, static_cast<unsigned char>(code)};
+  if (code < 128) {
+    g.bytes.push_back(static_cast<char>(code));
+  } else {
+    appendUtf8(g.bytes, g.cell);
+  }
+  return g;
+}
+
+struct LineEditor {
+  Run& run;
+  Screen& screen;
+  std::vector<Glyph> text;
+  std::size_t bytes = 0;     // the length of the text in bytes
+  std::size_t capacity = 0;  // most bytes a change may leave
+  int x, y, last;
+  int pos = 0, col = 0;
+  bool insertMode = true;
+
+  int len() const { return static_cast<int>(text.size()); }
+
+  void draw() {
+    const int start = pos - col;
+    for (int i = 0; i <= last; ++i) {
+      const int at = start + i;
+      const unsigned char ch = at < len() ? text[at].cell : ' ';
+      screen.cells[y][x + i] = {ch, i == col ? kCursorAttr : kFieldAttr};
+    }
+    setCursor(screen, y, x + col);
+    screenChanged(screen);
+  }
+
+  void refuse() { errorBeep(screen); }
+
+  void type(int code) {
+    Glyph g = typedGlyph(code);
+    const bool replace = !insertMode && pos < len();
+    const std::size_t after = bytes + g.bytes.size() - (replace ? text[pos].bytes.size() : 0);
+    if (after > capacity && after > bytes) return refuse();
+    if (replace) {
+      text[pos] = std::move(g);
+    } else {
+      text.insert(text.begin() + pos, std::move(g));
+    }
+    bytes = after;
+    ++pos;
+    if (col < last) ++col;  // else the view scrolls one character left
+  }
+
+  void erase(int at) {
+    bytes -= text[at].bytes.size();
+    text.erase(text.begin() + at);
+  }
+
+  void backspace() {
+    if (pos == 0) return refuse();
+    erase(--pos);
+    if (col > 0) --col;  // else the view scrolls one character right
+  }
+
+  void del() {
+    if (pos == len()) return refuse();
+    erase(pos);
+  }
+
+  void left() {
+    if (pos == 0) return refuse();
+    --pos;
+    if (col > 0) --col;  // else the view scrolls one character right
+  }
+
+  void right() {
+    if (pos == len()) return refuse();
+    ++pos;
+    if (col < last) ++col;  // else the view scrolls one character left
+  }
+
+  void home() {
+    if (pos == 0 && col == 0) return refuse();
+    pos = col = 0;
+  }
+
+  void end() {
+    if (pos == len()) return;
+    pos = len();
+    col = pos < last ? pos : last;
+  }
+
+  // False for a key that ends the edit.
+  bool extended(int scan) {
+    switch (scan) {
+      case key::kDel:
+        del();
+        break;
+      case key::kLeft:
+        left();
+        break;
+      case key::kRight:
+        right();
+        break;
+      case key::kHome:
+        home();
+        break;
+      case key::kEnd:
+        end();
+        break;
+      case key::kIns:
+        insertMode = !insertMode;
+        break;
+      case key::kUp:
+      case key::kDown:
+      case key::kF3:
+        return false;
+      default:
+        refuse();
+    }
+    return true;
+  }
+
+  int edit() {
+    draw();
+    for (;;) {
+      while (!keyWaiting(screen)) twinkleTick(run, 20);
+      const int c = readKey(screen);
+      if (c == 0) {
+        const int scan = readKey(screen);
+        if (!extended(scan)) return scan;
+      } else if (c == key::kEnter || c == key::kEsc) {
+        return c;
+      } else if (c == key::kBackspace) {
+        backspace();
+      } else {
+        type(c);
+      }
+      draw();
+    }
+  }
+
+  std::string joined() const {
+    std::string out;
+    out.reserve(bytes);
+    for (const Glyph& g : text) out += g.bytes;
+    return out;
+  }
+};
+
+struct DialogText {
+  const char* lines[5];
+  const char* title;
+};
+
+constexpr DialogText kDialogs[] = {
+    {{"The file TILO.EXE could not be found on the current",
+      "disk in the current directory.  If you want to give",
+      "a different or more complete file name now, enter", "the text.  Else, press F3 to Quit.",
+      nullptr},
+     "File \376Name to be updated"},
+    {{"Enter the file names to be printed.  You can use the",
+      "standard DOS format, including disk and directory if",
+      "necessary and the wildcard characters ? and *.",
+      "Separate multiple file specifications with a blank.", nullptr},
+     "File \376Name(s) to be printed"},
+    {{"Enter the file name of the soft font file that is",
+      "to be used instead of TILO's built-in soft fonts.",
+      "The file must contain a laser printer soft font",
+      "suited for downloading.  Use a blank name to cancel.", nullptr},
+     "File \376Name of User Supplied Soft Font"},
+};
+
+// The explanation and the empty framed field; the pointer is hidden for the edit.
+void drawDialog(Run& run, FileNameKind kind) {
+  Screen& screen = run.screen;
+  const DialogText& d = kDialogs[static_cast<int>(kind) - 1];
+  fillBackground(screen, 10, kScreenRows - 1);
+  showMessageWindow(run, d.lines, false);
+  drawTitledFrame(screen, 22, 3, 74, 2, d.title);
+  drawOptionRow(screen, 3, 70, 23, "", false);
+  mouseHidePointer(screen);
+}
+
+}  // namespace
+
+int editLine(Run& run, std::string& text, std::size_t size, int x, int y, int width) {
+  int last = width - 1;
+  if (size < static_cast<std::size_t>(last)) last = static_cast<int>(size);
+  LineEditor e{run, run.screen, splitText(text), text.size(), size == 0 ? 0 : size - 1, x, y, last};
+  const int key = e.edit();
+  text = e.joined();
+  return key;
+}
+
+int editLine(Run& run, char* text, std::size_t size, int x, int y, int width) {
+  if (size == 0) return key::kEnter;
+  std::string edited(text, strnlen(text, size - 1));
+  const int key = editLine(run, edited, size, x, y, width);
+  // The editor never lets a text that fitted grow past size - 1 bytes.
+  std::memcpy(text, edited.data(), edited.size());
+  text[edited.size()] = '\0';
+  return key;
+}
+
+int fileNameDialog(Run& run, std::string& text, FileNameKind kind) {
+  drawDialog(run, kind);
+  const int key =
+      editLine(run, text, kUnlimitedText, kFileNameColumn, kFileNameRow, kFileNameWidth);
+  mouseShowPointer(run.screen);
+  return key;
+}
+
+int fileNameDialog(Run& run, char* text, std::size_t size, FileNameKind kind) {
+  drawDialog(run, kind);
+  const int key = editLine(run, text, size, kFileNameColumn, kFileNameRow, kFileNameWidth);
+  mouseShowPointer(run.screen);
+  return key;
+}

@@ -1,0 +1,249 @@
+// The built program's menu in a real terminal: tmux runs tilo in a temporary directory, the tests
+// type at it and read the pane back, then read the PCL it wrote. Skipped where tmux is missing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/save_settings.h"
+#include "frame/settings_block.h"
+#include "tests/pcl_reader.h"
+#include "tests/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs a program with its output thrown away; its exit status, or -1.
+int quietly(const std::vector<std::string>& args) {
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  if (rc == 0) waitpid(pid, &status, 0);
+  return rc == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a program wrote to standard output.
+std::string output(const std::vector<std::string>& args) {
+  TempDir dir;
+  std::string command;
+  for (const std::string& a : args) command += "'" + a + "' ";
+  quietly({"sh", "-c", command + "> " + dir.file("out")});
+  return readFile(dir.file("out"));
+}
+
+bool haveTmux() {
+  return quietly({"tmux", "-V"}) == 0;
+}
+
+// tilo in a tmux session of 80 x 25 of its own, started in `dir`.
+class Session {
+ public:
+  Session(const std::string& dir, const std::string& program, const std::string& args) : dir_(dir) {
+    socket_ = "tilo-menu-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+    const std::string status = dir + "/.status";
+    unlink(status.c_str());
+    tmux({"-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "-c", dir,
+          program + " " + args + "; echo exit=$? > " + status + "; sleep 60"});
+  }
+  ~Session() { tmux({"kill-server"}); }
+
+  std::vector<std::string> pane() const {
+    std::vector<std::string> rows;
+    std::istringstream in(output({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "t"}));
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
+    return rows;
+  }
+  std::string screen() const {
+    std::string all;
+    for (const std::string& row : pane()) all += row + "\n";
+    return all;
+  }
+
+  // Sends tmux key names one at a time, a little apart, so that an Esc stands alone.
+  void keys(const std::vector<std::string>& names) const {
+    for (const std::string& k : names) {
+      tmux({"send-keys", "-t", "t", k});
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+  }
+  void type(const std::string& text) const { tmux({"send-keys", "-t", "t", "-l", text}); }
+
+  // Waits until the pane shows the text, for at most ten seconds.
+  bool shows(const std::string& text) const {
+    return waitFor([&] { return screen().find(text) != std::string::npos; });
+  }
+  // Waits for the program's end; its exit status line.
+  std::string exitStatus() const {
+    waitFor([&] { return !readFile(dir_ + "/.status").empty(); });
+    return readFile(dir_ + "/.status");
+  }
+
+ private:
+  template <typename Pred>
+  static bool waitFor(Pred pred) {
+    for (int i = 0; i < 500; ++i) {
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return pred();
+  }
+  void tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"tmux", "-L", socket_});
+    quietly(args);
+  }
+
+  std::string dir_;
+  std::string socket_;
+  static inline int count_ = 0;
+};
+
+#define REQUIRE_TMUX() \
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed"
+
+// The text runs of a sheet that are exactly `text`.
+std::vector<PclText> runsOf(const PclSheet& sheet, const std::string& text) {
+  std::vector<PclText> found;
+  for (const PclText& t : sheet.texts) {
+    if (t.text == text) found.push_back(t);
+  }
+  return found;
+}
+
+TEST(MenuInTerminal, ThreeColumnsChosenOnTheLayoutScreenPrint) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("pages.txt", "P1\fP2\fP3\fP4\fP5\fP6\n");
+  Session s(d.path, TILO_BINARY, "-DPRINTER pages.txt");
+  ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
+  s.keys({"F7"});
+  ASSERT_TRUE(s.shows("2 Columns, 2 Rows, NoZigzag")) << s.screen();
+  s.keys({"Down", "Enter"});
+  ASSERT_TRUE(s.shows("Press C to change the number of Columns")) << s.screen();
+  s.keys({"c"});
+  ASSERT_TRUE(s.shows("3 Columns")) << s.screen();
+  s.keys({"F3"});
+  ASSERT_TRUE(s.shows("3 Columns, 2 Rows, NoZigzag")) << s.screen();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.shows("Name the Files")) << s.screen();
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  EXPECT_TRUE(s.shows("Completed"));
+  // Six pages on one sheet: three columns of two boxes, filled down each column first.
+  const PclJob job = readPcl(readFile(d.file("PRINTER")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  std::vector<PclText> p;
+  for (const char* page : {"P1", "P2", "P3", "P4", "P5", "P6"}) {
+    const auto runs = runsOf(job.sheets[0], page);
+    ASSERT_EQ(runs.size(), 1u) << page << "\n" << describeTexts(job.sheets[0]);
+    p.push_back(runs[0]);
+  }
+  EXPECT_EQ(p[0].x, p[1].x);
+  EXPECT_LT(p[0].y, p[1].y);
+  EXPECT_EQ(p[0].y, p[2].y);
+  EXPECT_LT(p[0].x, p[2].x);
+  EXPECT_LT(p[2].x, p[4].x);
+  EXPECT_EQ(p[3].x, p[2].x);
+  EXPECT_EQ(p[5].y, p[1].y);
+}
+
+TEST(MenuInTerminal, AnOptionChangesItsLabelAndQuitPrintsNothing) {
+  REQUIRE_TMUX();
+  TempDir d;
+  Session s(d.path, TILO_BINARY, "-DPRINTER");
+  ASSERT_TRUE(s.shows("Print Now!"));
+  s.keys({"8"});
+  ASSERT_TRUE(s.shows("║═►NoWrap")) << s.screen();
+  s.keys({"+"});
+  ASSERT_TRUE(s.shows("║═►Wrap ")) << s.screen();
+  s.keys({"j", "Enter"});
+  ASSERT_TRUE(s.shows("║═►Justify right side")) << s.screen();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.shows("Name the Files"));
+  s.keys({"Escape"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  EXPECT_TRUE(s.shows("Completed"));
+  EXPECT_FALSE(std::filesystem::exists(d.file("PRINTER"))) << "nothing sent to the printer";
+}
+
+TEST(MenuInTerminal, AFileNamedInTheDialogIsPrinted) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("b.txt", "the named file\n");
+  Session s(d.path, TILO_BINARY, "-DPRINTER");
+  ASSERT_TRUE(s.shows("Print Now!"));
+  s.keys({"F10"});
+  ASSERT_TRUE(s.shows("File Name(s) to be printed")) << s.screen();
+  s.type("b.txt");
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.shows("Name the Files")) << s.screen();
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  const PclJob job = readPcl(readFile(d.file("PRINTER")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(job.sheets[0], "the named file").size(), 1u) << describeTexts(job.sheets[0]);
+}
+
+TEST(MenuInTerminal, SavedDefaultsAreTheNextRunsSettings) {
+  REQUIRE_TMUX();
+  TempDir d;
+  const std::string copy = d.file("tilo");
+  std::filesystem::copy_file(TILO_BINARY, copy);
+  chmod(copy.c_str(), 0755);
+  const std::string original = readFile(TILO_BINARY);
+  {
+    Session s(d.path, copy, "-DPRINTER");
+    ASSERT_TRUE(s.shows("Print Now!"));
+    s.keys({"F7", "Down", "Enter"});
+    ASSERT_TRUE(s.shows("Press C to change the number of Columns")) << s.screen();
+    s.keys({"c", "F3"});
+    ASSERT_TRUE(s.shows("3 Columns, 2 Rows, NoZigzag")) << s.screen();
+    s.keys({"Escape", "F5"});
+    ASSERT_TRUE(s.shows("Do you want to update TILO.EXE now? [Press Y or N]")) << s.screen();
+    s.keys({"y"});
+    ASSERT_TRUE(s.shows("Settings successfully saved")) << s.screen();
+    EXPECT_EQ(s.pane()[0].rfind("Settings successfully saved", 0), 0u);
+    s.keys({"F3"});
+    EXPECT_EQ(s.exitStatus(), "exit=0\n");
+    EXPECT_TRUE(s.shows("Settings successfully saved\nCompleted")) << s.screen();
+  }
+  // The copy keeps its mode and carries the new defaults; the built program is untouched.
+  struct stat st;
+  ASSERT_EQ(stat(copy.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  const std::string saved = readFile(copy);
+  ASSERT_EQ(saved.size(), original.size());
+  const std::size_t at = findSettingsBlock(saved, "PARM=3.3");
+  ASSERT_NE(at, std::string::npos);
+  std::string block = saved.substr(at, kStoredBlockSize);
+  Settings settings;
+  decodeSettings(block.data(), settings);
+  EXPECT_EQ(settings.columns, 3);
+  EXPECT_TRUE(readFile(TILO_BINARY) == original);
+  // The copy run again starts with three columns.
+  Session again(d.path, copy, "-DPRINTER");
+  ASSERT_TRUE(again.shows("Print Now!"));
+  again.keys({"F7"});
+  EXPECT_TRUE(again.shows("3 Columns, 2 Rows, NoZigzag")) << again.screen();
+}
+
+}  // namespace
