@@ -18,103 +18,50 @@
 #include "frame/settings_block.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 
 extern char** environ;
 
 namespace {
 
-// Runs a program with its output thrown away; its exit status, or -1.
-int quietly(const std::vector<std::string>& args) {
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = -1;
-  if (rc == 0) waitpid(pid, &status, 0);
-  return rc == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// What a program wrote to standard output.
-std::string output(const std::vector<std::string>& args) {
-  TempDir dir;
-  std::string command;
-  for (const std::string& a : args) command += "'" + a + "' ";
-  quietly({"sh", "-c", command + "> " + dir.file("out")});
-  return readFile(dir.file("out"));
-}
-
-bool haveTmux() {
-  return quietly({"tmux", "-V"}) == 0;
-}
+bool haveTmux() { return TmuxSession::available(); }
 
 // tilo in a tmux session of 80 x 25 of its own, started in `dir`.
+// tilo in a tmux session of 80 x 25 of its own, started in `dir`; its exit status is written to
+// a file when it ends.
 class Session {
  public:
-  Session(const std::string& dir, const std::string& program, const std::string& args) : dir_(dir) {
-    socket_ = "tilo-menu-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
-    const std::string status = dir + "/.status";
-    unlink(status.c_str());
-    tmux({"-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", "80", "-y", "25", "-c", dir,
-          program + " " + args + "; echo exit=$? > " + status + "; sleep 60"});
-  }
-  ~Session() { tmux({"kill-server"}); }
+  Session(const std::string& dir, const std::string& program, const std::string& args)
+      : dir_(dir), tmux_(start(dir, program, args)) {}
 
   std::vector<std::string> pane() const {
     std::vector<std::string> rows;
-    std::istringstream in(output({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "t"}));
+    std::istringstream in(tmux_.screen());
     for (std::string row; std::getline(in, row);) rows.push_back(row);
     return rows;
   }
-  std::string screen() const {
-    std::string all;
-    for (const std::string& row : pane()) all += row + "\n";
-    return all;
-  }
-
-  // Sends tmux key names one at a time, a little apart, so that an Esc stands alone.
-  void keys(const std::vector<std::string>& names) const {
-    for (const std::string& k : names) {
-      tmux({"send-keys", "-t", "t", k});
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-  }
-  void type(const std::string& text) const { tmux({"send-keys", "-t", "t", "-l", text}); }
-
-  // Waits until the pane shows the text, for at most ten seconds.
-  bool shows(const std::string& text) const {
-    return waitFor([&] { return screen().find(text) != std::string::npos; });
-  }
+  std::string screen() const { return tmux_.screen(); }
+  void keys(const std::vector<std::string>& names) const { tmux_.keys(names); }
+  void type(const std::string& text) const { tmux_.literal(text); }
+  bool shows(const std::string& text) const { return tmux_.waitFor(text); }
   // Waits for the program's end; its exit status line.
   std::string exitStatus() const {
-    waitFor([&] { return !readFile(dir_ + "/.status").empty(); });
+    for (int i = 0; i < 500 && readFile(dir_ + "/.status").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return readFile(dir_ + "/.status");
   }
 
  private:
-  template <typename Pred>
-  static bool waitFor(Pred pred) {
-    for (int i = 0; i < 500; ++i) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return pred();
-  }
-  void tmux(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"tmux", "-L", socket_});
-    quietly(args);
+  static std::string start(const std::string& dir, const std::string& program,
+                           const std::string& args) {
+    unlink((dir + "/.status").c_str());
+    return "cd " + dir + " && " + program + " " + args + "; echo exit=$? > " + dir +
+           "/.status; sleep 60";
   }
 
   std::string dir_;
-  std::string socket_;
-  static inline int count_ = 0;
+  TmuxSession tmux_;
 };
 
 #define REQUIRE_TMUX() \

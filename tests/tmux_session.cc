@@ -42,7 +42,7 @@ bool TmuxSession::available() {
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
   static int counter = 0;
   socket_ = "tilo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-  tmux("new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+  tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
        " " + quote(command));
 }
 
@@ -60,6 +60,13 @@ std::string TmuxSession::screen() const {
 
 void TmuxSession::keys(const std::string& tmuxKeys) const {
   tmux("send-keys -t main " + tmuxKeys);
+}
+
+void TmuxSession::keys(const std::vector<std::string>& names) const {
+  for (const std::string& name : names) {
+    keys(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
 }
 
 void TmuxSession::literal(const std::string& text) const {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 class TmuxSession {
  public:
@@ -15,6 +16,8 @@ class TmuxSession {
 
   std::string screen() const;                    // the pane as text, one line per row
   void keys(const std::string& tmuxKeys) const;  // as tmux send-keys takes them ("C-c", "F2")
+  // Key names one at a time, a little apart, so that an Esc stands alone.
+  void keys(const std::vector<std::string>& names) const;
   void literal(const std::string& text) const;   // typed as it stands
   // Waits until the pane shows the text; false after the timeout.
   bool waitFor(const std::string& text,
