@@ -93,7 +93,7 @@ TEST_F(PrintScreen, SignalsGiveTheTerminalBack) {
     in.write("waiting\n");
     ASSERT_TRUE(tmux.waitFor("Page box: 1")) << tmux.screen();
     if (std::string(c.name) == "INT") {
-      tmux.keys("C-c");
+      tmux.key("C-c");
     } else {
       // Only the program, not the shell whose command line names it too.
       std::string pattern = std::string("^") + TILO_BINARY + " .*-Dsig" + c.name;

@@ -58,13 +58,11 @@ std::string TmuxSession::screen() const {
   return tmux("capture-pane -p -t main");
 }
 
-void TmuxSession::keys(const std::string& tmuxKeys) const {
-  tmux("send-keys -t main " + tmuxKeys);
-}
+void TmuxSession::key(const std::string& tmuxKey) const { tmux("send-keys -t main " + tmuxKey); }
 
 void TmuxSession::keys(const std::vector<std::string>& names) const {
   for (const std::string& name : names) {
-    keys(name);
+    key(name);
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
   }
 }

@@ -15,7 +15,7 @@ class TmuxSession {
   static bool available();  // tmux is installed
 
   std::string screen() const;                    // the pane as text, one line per row
-  void keys(const std::string& tmuxKeys) const;  // as tmux send-keys takes them ("C-c", "F2")
+  void key(const std::string& tmuxKey) const;  // as tmux send-keys takes it ("C-c", "F2")
   // Key names one at a time, a little apart, so that an Esc stands alone.
   void keys(const std::vector<std::string>& names) const;
   void literal(const std::string& text) const;   // typed as it stands

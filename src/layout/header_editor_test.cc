@@ -151,6 +151,37 @@ TEST_F(EditorTest, UnknownKeysBeepAndHelpRedraws) {
   EXPECT_EQ(rowText(s, 5, 0, 1), "┌");  // drawn again after the help
 }
 
+// Every key at the edges of the lines, in both modes, and a click on every cell: the lines stay
+// 80 characters long and nothing is written outside them.
+TEST_F(EditorTest, AnyKeyAnywhere) {
+  for (int insert = 0; insert < 2; ++insert) {
+    if (insert) backend.extendedKey(key::kIns);
+    for (int l : {0, 4, 5, 9, 10, 14}) {
+      for (int column : {0, 1, 78, 79}) {
+        for (int code = 1; code < 256; ++code) {
+          moveTo(l, column);
+          backend.key(code);
+        }
+        for (int scan = 0; scan < 256; ++scan) {
+          if (scan == key::kF3 || scan == key::kF1) continue;
+          moveTo(l, column);
+          backend.extendedKey(scan);
+        }
+      }
+    }
+  }
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      backend.click(column, row, 1 + (row + column) % 2);
+      backend.type("#");
+    }
+  }
+  edit();
+  EXPECT_EQ(backend.scriptLeft(), 0u);
+  for (int l = 0; l < 15; ++l) EXPECT_EQ(line(l).size(), 80u) << l;
+  EXPECT_EQ(rowText(s, 5, 0, 1), "┌");
+}
+
 // An edited line prints in the next job.
 TEST(HeaderEditor, EditedLinesPrint) {
   TestRun t;
