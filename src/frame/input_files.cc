@@ -71,7 +71,7 @@ bool isFileEntry(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-// The names the specification matches, in the byte order of the names.
+// The names a file specification matches, in the byte order of the names.
 std::vector<std::string> search(const std::string& spec) {
   std::vector<std::string> names;
   std::size_t slash = spec.rfind('/');
