@@ -159,10 +159,12 @@ class Terminal final : public ScreenBackend {
   std::deque<int> keys_;
   std::vector<int> decoded_;
   bool mouseOn_ = false;
-  unsigned held_ = 0;     // buttons down now
-  unsigned pressed_ = 0;  // buttons gone down since the last read, so that a quick click counts
-  int pressColumn_ = 0;
-  int pressRow_ = 0;
+  unsigned held_ = 0;  // buttons down now
+  int lastColumn_ = 0;
+  int lastRow_ = 0;
+  // The mouse as it was after each press and release not yet read, oldest first, so that
+  // clicks that come quicker than the program polls are each seen.
+  std::deque<MouseReading> readings_;
 };
 
 Terminal* active = nullptr;
@@ -351,13 +353,22 @@ void Terminal::takeMouse() {
       event.x >= 0 && event.x < kScreenColumns && event.y >= 0 && event.y < kScreenRows;
   for (const Button& b : kButtons) {
     if (onPage && (event.bstate & (b.press | b.click))) {
-      pressed_ |= b.bit;
-      if (event.bstate & b.press) held_ |= b.bit;
-      pressColumn_ = event.x;
-      pressRow_ = event.y;
+      lastColumn_ = event.x;
+      lastRow_ = event.y;
+      readings_.push_back({held_ | b.bit, event.x, event.y});
+      if (event.bstate & b.press) {
+        held_ |= b.bit;
+      } else {
+        readings_.push_back({held_, event.x, event.y});  // a click: down, then up again
+      }
     }
-    if (event.bstate & b.release) held_ &= ~b.bit;
+    if (event.bstate & b.release) {
+      held_ &= ~b.bit;
+      readings_.push_back({held_, lastColumn_, lastRow_});
+    }
   }
+  // A program that never reads the mouse must not make the queue grow without end.
+  while (readings_.size() > 64) readings_.pop_front();
 }
 
 int Terminal::mouseStart() {
@@ -365,7 +376,8 @@ int Terminal::mouseStart() {
                          BUTTON3_PRESSED | BUTTON3_RELEASED;
   mouseinterval(0);  // presses and releases as they come, no waiting to make clicks of them
   mouseOn_ = mousemask(wanted, nullptr) != 0;
-  held_ = pressed_ = 0;
+  held_ = 0;
+  readings_.clear();
   restoreArmed = 0;
   buildRestore(mouseOn_);
   restoreArmed = 1;
@@ -375,13 +387,15 @@ int Terminal::mouseStart() {
 void Terminal::mouseStop() {
   if (mouseOn_) mousemask(0, nullptr);
   mouseOn_ = false;
-  held_ = pressed_ = 0;
+  held_ = 0;
+  readings_.clear();
 }
 
 MouseReading Terminal::mouseRead() {
   pump(0);
-  MouseReading reading{held_ | pressed_, pressColumn_, pressRow_};
-  pressed_ = 0;
+  if (readings_.empty()) return {held_, lastColumn_, lastRow_};
+  MouseReading reading = readings_.front();
+  readings_.pop_front();
   return reading;
 }
 
