@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -89,6 +93,17 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     // Printable ASCII goes across eight bytes at a time, then byte by byte up to anything else.
     const unsigned char* from = buffer_ + pos_;
     std::size_t plain = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: as signed bytes, everything below 32 or above 127 is below 32.
+    for (const __m128i space = _mm_set1_epi8(0x20); plain + 16 <= avail; plain += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + plain));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + count + plain), v);  // within the limit
+      if (int mask = _mm_movemask_epi8(_mm_cmplt_epi8(v, space))) {
+        plain += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        goto copied;
+      }
+    }
+#endif
     // (The first-flag rule holds in memory order on little-endian machines only.)
     for (std::uint64_t w; kLittleEndian && plain + 8 <= avail; plain += 8) {
       std::memcpy(&w, from + plain, 8);
@@ -102,6 +117,9 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       dest[count + plain] = static_cast<char>(from[plain]);
       ++plain;
     }
+#if defined(__SSE2__)
+  copied:
+#endif
     count += plain;
     pos_ += plain;
     if (plain == avail) continue;
