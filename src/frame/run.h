@@ -89,6 +89,15 @@ inline void printingTicks(Run& run, int period, int n) {
   counter = left;
 }
 
+// The input line's next character: taking it moves past it, one step of the printing animation.
+inline char takeInput(Run& run) {
+  printingTick(run, 16);
+  return run.reader.lineBuffer[run.reader.scanPos++];
+}
+inline char peekInput(const Run& run) {
+  return run.reader.lineBuffer[run.reader.scanPos];
+}
+
 // The printer stream and the stream that receives page output now.
 inline OutStream& outputStream(Run& run) {
   return *run.streams.output;

@@ -49,25 +49,30 @@ const char* pclForm(Pcl id) {
   return pclCatalogue[static_cast<int>(id)].form;
 }
 
-void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args) {
-  // The command's own bytes never hold a line feed: they go out untranslated; text arguments
-  // go through the stream's translation.
+std::string pclCommand(Pcl id, std::initializer_list<PclArg> args) {
+  std::string command;
   const PclArg* arg = args.begin();
   for (const char* p = pclForm(id); *p != '\0'; ++p) {
     if (*p != '%' || (p[1] != 'd' && p[1] != 's')) {
-      stream.putRaw(*p);
+      command += *p;
       continue;
     }
     if (arg != args.end()) {
       if (p[1] == 'd') {
-        stream.writeInt(arg->number);
+        command += std::to_string(arg->number);
       } else {
-        stream.write(arg->text);
+        command += arg->text;
       }
       ++arg;
     }
     ++p;
   }
+  return command;
+}
+
+void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args) {
+  // The command's own bytes hold no line feed; a text argument goes through the translation.
+  stream.write(pclCommand(id, args));
 }
 
 // The commands of every text line, written straight into the stream.

@@ -65,6 +65,8 @@ struct PclArg {
 };
 
 const char* pclForm(Pcl id);
+// The bytes of a command with its arguments filled in.
+std::string pclCommand(Pcl id, std::initializer_list<PclArg> args = {});
 void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args = {});
 
 // The operations the rest of the program names.

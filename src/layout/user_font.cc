@@ -141,12 +141,9 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
     char height[32];
     std::snprintf(height, sizeof height, "%d.%02d", cellHeight * 72 / 300,
                   (cellHeight * 72 % 300) / 3);
-    std::string selection;
-    OutStream select;
-    select.attachMemory(&selection);
-    sendPcl(select, Pcl::SelectResident,
-            {orientation, symbols, spacing, pitch, height, style, weight, typeface});
-    select.flush();
+    const std::string selection =
+        pclCommand(Pcl::SelectResident,
+                   {orientation, symbols, spacing, pitch, height, style, weight, typeface});
     printer.write(selection);
     run.bodyFont = {selection, true};
     reportToUser(run, "Font select: " + selection);
@@ -185,11 +182,7 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
   if (send) {
     if (run.settings.permanentFont) sendPcl(printer, Pcl::MakeUserPermanent);
     printer.setTextMode(true);
-    std::string selection;
-    OutStream select;
-    select.attachMemory(&selection);
-    selectFontById(select, fontId);
-    select.flush();
+    const std::string selection = pclCommand(Pcl::SelectById, {fontId});
     printer.write(selection);
     run.bodyFont = {selection, true};
   }

@@ -70,16 +70,6 @@ bool atTabStop(const Run& run) {
   return column(run.line) % run.settings.tabSize == 0;
 }
 
-// Takes the next character of the input line.
-char take(Run& run) {
-  printingTick(run, 16);
-  return run.reader.lineBuffer[run.reader.scanPos++];
-}
-
-char peek(const Run& run) {
-  return run.reader.lineBuffer[run.reader.scanPos];
-}
-
 }  // namespace
 
 void setAllWidths(TextMetrics& metrics, int width) {
@@ -114,8 +104,8 @@ void addLeadingBlanks(Run& run, char c) {
       do placeBlank(run);
       while (!atTabStop(run));
     }
-    if (peek(run) != c) return;
-    take(run);
+    if (peekInput(run) != c) return;
+    takeInput(run);
   }
 }
 
@@ -239,8 +229,8 @@ void addTruncating(Run& run, char c) {
       if (line.len > 0 && line.width + w >= run.box.lineWidth) endLine(run);
       append(run, c, w);
     }
-    if (endsWord(peek(run))) return;
-    c = take(run);
+    if (endsWord(peekInput(run))) return;
+    c = takeInput(run);
   }
 }
 

@@ -28,15 +28,6 @@ int readLine(Run& run) {
   return static_cast<int>(n);
 }
 
-char take(Run& run) {
-  printingTick(run, 16);
-  return run.reader.lineBuffer[run.reader.scanPos++];
-}
-
-char peek(const Run& run) {
-  return run.reader.lineBuffer[run.reader.scanPos];
-}
-
 // Characters after which a line is no longer plain text: tab, line feed, formfeed, NUL, escape.
 constexpr auto kNotPlain = [] {
   std::array<bool, 256> table{};
@@ -76,8 +67,8 @@ bool printPlainLine(Run& run, int length) {
 
 void scanLine(Run& run) {
   const Settings& s = run.settings;
-  while (peek(run) != '\0') {
-    char c = take(run);
+  while (peekInput(run) != '\0') {
+    char c = takeInput(run);
     const bool first = run.reader.scanPos == 1;
     if (c == '\n') {
       if (!s.wrap) {
@@ -95,7 +86,7 @@ void scanLine(Run& run) {
       if (s.respectFormfeeds) {
         if (run.line.width > 0) endLine(run);
         run.seq.newBoxPending = true;
-        if (peek(run) == '\n') take(run);
+        if (peekInput(run) == '\n') takeInput(run);
         continue;
       }
       c = ' ';
@@ -106,7 +97,7 @@ void scanLine(Run& run) {
       } else {
         addBlank(run, c);
         if (s.justify && c == ' ') {
-          while (peek(run) == ' ') take(run);
+          while (peekInput(run) == ' ') takeInput(run);
         }
       }
     } else if (s.truncate) {
