@@ -116,7 +116,7 @@ std::vector<std::string> firstBoxLines(const PclJob& job) {
 }
 
 void blankHeaderLines(char* block) {
-  std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
+  std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
 }
 
 JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files,

@@ -45,7 +45,7 @@ void runJob(Run& run, int argc, const char* const* argv) {
   run.files.searchDone = true;
   decodeSettings(run.block, run.settings);
   parseCommandLine(run, argc, argv);
-  std::memcpy(run.version, run.block + block_offset::kVersion, 3);
+  std::memcpy(run.version, run.block + blockField(BlockFieldId::Version).offset, 3);
   run.version[3] = '\0';
   startScreen(run);
   if (run.settings.showMenu) runMainMenu(run);

@@ -118,9 +118,9 @@ TEST(Headers, TheTypicalJob) {
 
 TEST(Headers, SheetBandsFollowTheMargins) {
   auto topAndBottom = [](char* block) {
-    std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
-    std::memcpy(block + block_offset::kHeaderLines, "left|centre|right", 17);
-    std::memcpy(block + block_offset::kHeaderLines + 10 * 80, "bottom %pn", 10);
+    std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+    std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset, "left|centre|right", 17);
+    std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset + 10 * 80, "bottom %pn", 10);
   };
   JobResult r = printJob({{"a.txt", "x\n"}}, {"-ML300", "-MB200"}, true, topAndBottom);
   PclJob job = readPcl(r.bytes);
@@ -139,8 +139,8 @@ TEST(Headers, SheetBandsFollowTheMargins) {
 // The bottom header of a sheet that ends speaks of that sheet's last box, not of the next file.
 TEST(Headers, BottomHeaderOfTheSheetThatEnds) {
   auto bottomName = [](char* block) {
-    std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
-    std::memcpy(block + block_offset::kHeaderLines + 10 * 80, "end of %fnm", 11);
+    std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+    std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset + 10 * 80, "end of %fnm", 11);
   };
   JobResult r = printJob({{"a.txt", "x\n"}, {"b.txt", "y\n"}}, {"-B"}, true, bottomName);
   PclJob job = readPcl(r.bytes);
@@ -154,7 +154,7 @@ TEST(Headers, BottomHeaderOfTheSheetThatEnds) {
 
 TEST(Headers, LandscapeInBoxSteps) {
   JobResult r = printJob({{"a.txt", "x\n"}}, {"-C1", "-R1"}, true, [](char* block) {
-    block[24] = '5';  // Letter landscape, from a stored block
+    storeField(block, BlockFieldId::PaperSize, "5");  // Letter landscape, from a stored block
   });
   PclJob job = readPcl(r.bytes);
   std::string texts = describeTexts(job.sheets[0]);

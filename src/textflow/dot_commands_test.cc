@@ -9,7 +9,7 @@
 
 namespace {
 
-auto dotsOn = [](char* block) { block[48] = 'D'; };
+auto dotsOn = [](char* block) { storeField(block, BlockFieldId::DotCommands, "D"); };
 
 JobResult dots(const std::string& text, const std::vector<std::string>& options = {},
                std::vector<std::pair<std::string, std::string>> more = {}) {
