@@ -45,6 +45,7 @@ void consoleWrite(Screen& screen, const char* text);
 // the bytes of the file system); it ends without a line end.
 void showOutputLine(Run& run, const std::string& text);
 
+// The tones asked of the backend; neither waits for its tone to end.
 void menuBeep(Screen& screen);   // 100 Hz, 100 ms
 void errorBeep(Screen& screen);  // 300 Hz, 300 ms
 

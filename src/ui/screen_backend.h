@@ -21,7 +21,8 @@ class ScreenBackend {
   virtual void refresh(Screen& screen) = 0;
   // The display can show the colour attributes.
   virtual bool hasColours() = 0;
-  // Sounds a tone (the terminal rings its bell) and returns when it is over.
+  // Sounds a tone and returns at once: refused keys must never add up to a wait. The terminal
+  // rings its bell, whatever the pitch and length.
   virtual void beep(int hertz, int milliseconds) = 0;
 
   // A key code is waiting; may wait a few milliseconds for one. Does not remove it.

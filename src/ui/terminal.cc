@@ -267,10 +267,11 @@ void Terminal::drawTooSmall() {
   doupdate();
 }
 
-void Terminal::beep(int, int milliseconds) {
+// The bell sounds on its own: waiting out the tone would make every refused key a pause, and
+// a held key a backlog of them.
+void Terminal::beep(int, int) {
   draw(screen());
   ::beep();
-  napms(milliseconds);
 }
 
 bool Terminal::keyWaiting(Screen& screen) {
