@@ -144,6 +144,7 @@ class Terminal final : public ScreenBackend {
   void drawTooSmall();
   void pump(int firstWaitMs);
   void take(int status, wint_t ch);
+  void queueDecoded();
   void takeMouse();
 
   Screen* screen_;
@@ -263,6 +264,8 @@ void Terminal::drawTooSmall() {
   std::snprintf(text, sizeof text, "The terminal is %d x %d;", COLS, LINES);
   if (LINES > 0 && COLS > 0) mvwaddnstr(stdscr, 0, 0, text, COLS);
   if (LINES > 1 && COLS > 0) mvwaddnstr(stdscr, 1, 0, "this screen needs 80 x 25.", COLS);
+  if (LINES > 2 && COLS > 0)
+    mvwaddnstr(stdscr, 2, 0, "Until then only F3, Esc and Ctrl-C act.", COLS);
   wnoutrefresh(stdscr);
   doupdate();
 }
@@ -303,7 +306,7 @@ void Terminal::pump(int firstWaitMs) {
       if (decoder_.holding()) {
         decoded_.clear();
         decoder_.feed(TermInput::idle(), decoded_);
-        keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+        queueDecoded();
       }
       return;
     }
@@ -330,7 +333,24 @@ void Terminal::take(int status, wint_t ch) {
   } else {
     decoder_.feed(TermInput::character(static_cast<char32_t>(ch)), decoded_);
   }
-  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+  queueDecoded();
+}
+
+// While the page cannot be shown, a key must not act on a screen the user cannot see: only the
+// keys that leave a screen, F3 and Esc, get through (Ctrl-C ends the run as a signal). The
+// decoder gives an extended key's two codes together.
+void Terminal::queueDecoded() {
+  if (bigEnough()) {
+    keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    return;
+  }
+  for (std::size_t i = 0; i < decoded_.size(); ++i) {
+    if (decoded_[i] == key::kEsc) keys_.push_back(key::kEsc);
+    if (decoded_[i] == 0 && i + 1 < decoded_.size() && decoded_[++i] == key::kF3) {
+      keys_.push_back(0);
+      keys_.push_back(key::kF3);
+    }
+  }
 }
 
 void Terminal::takeMouse() {
@@ -349,9 +369,10 @@ void Terminal::takeMouse() {
       {BUTTON3_PRESSED, BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED, BUTTON3_RELEASED, 2},
       {BUTTON2_PRESSED, BUTTON2_CLICKED | BUTTON2_DOUBLE_CLICKED, BUTTON2_RELEASED, 4},
   };
-  // A press off the page is no click: nothing there belongs to the program.
-  const bool onPage =
-      event.x >= 0 && event.x < kScreenColumns && event.y >= 0 && event.y < kScreenRows;
+  // A press off the page is no click: nothing there belongs to the program. Nor is one while the
+  // terminal is too small to show the page.
+  const bool onPage = bigEnough() && event.x >= 0 && event.x < kScreenColumns && event.y >= 0 &&
+                      event.y < kScreenRows;
   for (const Button& b : kButtons) {
     if (onPage && (event.bstate & (b.press | b.click))) {
       lastColumn_ = event.x;

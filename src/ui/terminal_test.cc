@@ -283,6 +283,29 @@ TEST(Terminal, ShowsThePageAndReadsKeysAndClicks) {
   EXPECT_EQ(child.format("#{alternate_on} #{mouse_standard_flag}"), "0 0\n");
 }
 
+TEST(Terminal, WhileTooSmallOnlyTheQuitKeysGetThrough) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxChild child(80, 25);
+  ASSERT_TRUE(child.waitForLog("ready"));
+  ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
+  child.tmux({"resize-window", "-t", "t", "-x", "60", "-y", "20"});
+  ASSERT_TRUE(child.waitForRow(0, "The terminal is 60 x 20;"));
+  child.tmux({"send-keys", "-t", "t", "F2", "Up", "a", "Enter", "F3", "F10"});
+  child.keys({"Escape", "x"});
+  child.bytes({"1b", "5b", "4d", "20", "2b", "26"});  // a click at column 10, row 5
+  child.bytes({"1b", "5b", "4d", "23", "2b", "26"});
+  child.keys({"z"});
+  ASSERT_TRUE(child.waitForLog("key 27\n"));
+  EXPECT_EQ(child.pane()[2], "Until then only F3, Esc and Ctrl-C act.") << "the note stays up";
+  child.tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"});
+  ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
+  child.keys({"z"});
+  ASSERT_TRUE(child.waitForLog("key 122"));
+  const std::string log = child.logText();
+  EXPECT_EQ(log.substr(log.find('\n') + 1), "key 0\nkey 61\nkey 27\nkey 122\n");
+  child.keys({"q"});
+}
+
 TEST(Terminal, SignalGivesTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
