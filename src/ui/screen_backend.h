@@ -37,4 +37,7 @@ class ScreenBackend {
   virtual void mouseShow() = 0;
   virtual void mouseHide() = 0;
   virtual MouseReading mouseRead() = 0;
+  // Drops the presses and releases not read yet; a button down now reads as up until it has
+  // been released.
+  virtual void mouseForget() = 0;
 };

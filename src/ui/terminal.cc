@@ -130,6 +130,7 @@ class Terminal final : public ScreenBackend {
   void mouseShow() override {}  // the terminal draws its own pointer
   void mouseHide() override {}
   MouseReading mouseRead() override;
+  void mouseForget() override;
 
  private:
   struct Look {
@@ -160,7 +161,8 @@ class Terminal final : public ScreenBackend {
   std::deque<int> keys_;
   std::vector<int> decoded_;
   bool mouseOn_ = false;
-  unsigned held_ = 0;  // buttons down now
+  unsigned held_ = 0;     // buttons down now
+  unsigned unheard_ = 0;  // of those, the ones whose press was dropped: up until released
   int lastColumn_ = 0;
   int lastRow_ = 0;
   // The mouse as it was after each press and release not yet read, oldest first, so that
@@ -377,16 +379,18 @@ void Terminal::takeMouse() {
     if (onPage && (event.bstate & (b.press | b.click))) {
       lastColumn_ = event.x;
       lastRow_ = event.y;
-      readings_.push_back({held_ | b.bit, event.x, event.y});
+      unheard_ &= ~b.bit;
+      readings_.push_back({(held_ | b.bit) & ~unheard_, event.x, event.y});
       if (event.bstate & b.press) {
         held_ |= b.bit;
       } else {
-        readings_.push_back({held_, event.x, event.y});  // a click: down, then up again
+        readings_.push_back({held_ & ~unheard_, event.x, event.y});  // a click: down, up again
       }
     }
     if (event.bstate & b.release) {
       held_ &= ~b.bit;
-      readings_.push_back({held_, lastColumn_, lastRow_});
+      unheard_ &= ~b.bit;
+      readings_.push_back({held_ & ~unheard_, lastColumn_, lastRow_});
     }
   }
   // A program that never reads the mouse must not make the queue grow without end.
@@ -399,6 +403,7 @@ int Terminal::mouseStart() {
   mouseinterval(0);  // presses and releases as they come, no waiting to make clicks of them
   mouseOn_ = mousemask(wanted, nullptr) != 0;
   held_ = 0;
+  unheard_ = 0;
   readings_.clear();
   restoreArmed = 0;
   buildRestore(mouseOn_);
@@ -410,15 +415,21 @@ void Terminal::mouseStop() {
   if (mouseOn_) mousemask(0, nullptr);
   mouseOn_ = false;
   held_ = 0;
+  unheard_ = 0;
   readings_.clear();
 }
 
 MouseReading Terminal::mouseRead() {
   pump(0);
-  if (readings_.empty()) return {held_, lastColumn_, lastRow_};
+  if (readings_.empty()) return {held_ & ~unheard_, lastColumn_, lastRow_};
   MouseReading reading = readings_.front();
   readings_.pop_front();
   return reading;
+}
+
+void Terminal::mouseForget() {
+  readings_.clear();
+  unheard_ = held_;
 }
 
 // The window size the kernel knows, or false when it cannot tell.
