@@ -1,6 +1,7 @@
 // Generator of the built-in bitmap font (256 glyphs of 14 x 18 dots of 1/300 inch, code page 437)
-// and of the small proportional soft font file the tests read. Letters and signs are rendered
-// from DejaVu Sans Mono through FreeType; line, block and a few symbol characters are drawn here.
+// in its regular, bold and oblique forms, and of the small proportional soft font file the tests
+// read. Letters and signs are rendered from DejaVu Sans Mono, Mono Bold and Mono Oblique through
+// FreeType; line, block and a few symbol characters are drawn here, the same in every form.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -425,14 +426,18 @@ constexpr Glyph kCapitalA = {0x0000, 0x0700, 0x0700, 0x0F80, 0x0C80, 0x18C0,
 // into the 15 rows above the baseline.
 //
 // The ink is moved sideways into the columns it is given. A bold or oblique glyph starts in the
-// column where its regular glyph starts and ends at least a dot before the regular glyph's
-// proportional advance, so that it prints in the regular glyph's place without touching its
-// neighbours; an outline too wide for that is hinted again a pixel per em narrower until it fits.
+// column where its regular glyph starts and ends no further right than the regular glyph or a
+// dot before its proportional advance, so that it prints in the regular glyph's place without
+// touching its neighbours; an outline too wide for that is hinted again a pixel per em narrower
+// until it fits. The regular glyphs are never narrowed.
+
+constexpr int kXPpem = 22;
+constexpr int kNarrowestStyledXPpem = 16;
 
 struct Renderer {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  int xPpem = 22;
+  int xPpem = kXPpem;
   int narrowestXPpem;
   int yPpem = 19;
   int descentRows = 2;
@@ -692,18 +697,22 @@ struct Form {
   const char* table;
   const char* file;
   const char* heading;  // the first line of the generated file
+  bool bold;
 };
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 const Form kForms[] = {
     {"regular", "DejaVuSansMono.ttf", "builtinGlyphs", "glyphs.cc",
      "// The built-in font: 256 glyphs of 14 x 18 dots of 1/300 inch, one per code page 437 "
-     "code.\n"},
+     "code.\n",
+     false},
     {"bold", "DejaVuSansMono-Bold.ttf", "builtinBoldGlyphs", "glyphs_bold.cc",
      "// The bold form of the built-in font, drawn in the cell and the widths of the regular "
-     "one.\n"},
+     "one.\n",
+     true},
     {"oblique", "DejaVuSansMono-Oblique.ttf", "builtinObliqueGlyphs", "glyphs_oblique.cc",
      "// The oblique form of the built-in font, drawn in the cell and the widths of the regular "
-     "one.\n"},
+     "one.\n",
+     false},
 };
 constexpr int kFormCount = 3;
 
@@ -896,15 +905,15 @@ int main(int argc, char** argv) {
   }
   std::vector<Glyph> glyphs[kFormCount];
   {
-    Renderer renderer(fonts[0], 22);
+    Renderer renderer(fonts[0], kXPpem);
     glyphs[0].resize(256);
     for (int code = 0; code < 256; ++code) glyphs[0][code] = makeGlyph(renderer, code);
   }
   for (int f = 1; f < kFormCount; ++f) {
-    Renderer renderer(fonts[f], 16);
+    Renderer renderer(fonts[f], kNarrowestStyledXPpem);
     glyphs[f].resize(256);
     for (int code = 0; code < 256; ++code) {
-      glyphs[f][code] = makeStyledGlyph(renderer, code, glyphs[0][code], f == 1);
+      glyphs[f][code] = makeStyledGlyph(renderer, code, glyphs[0][code], kForms[f].bold);
     }
   }
   if (showDump) dump(glyphs[dumpForm], std::max(0, first), std::min(255, last));
