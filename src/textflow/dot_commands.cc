@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/run.h"
+#include "layout/geometry.h"
 #include "layout/pcl.h"
 #include "layout/user_font.h"
 
@@ -158,6 +159,7 @@ void userFont(Run& run, Tokens& t, bool send) {
   std::string name = dotName(t);
   loadUserFont(run, id, name, send);
   run.userFontLoaded = true;
+  computeTextArea(run);
 }
 
 enum class Ends { No, Yes };

@@ -280,6 +280,37 @@ TEST(DotCommands, FontsLoadedByTheText) {
   EXPECT_EQ(r.code, 14);
 }
 
+// After a font change the next line is built for the text area it prints in, whether it
+// prints in the box already started or opens the next one: no line reaches past its box.
+TEST(DotCommands, LinesAfterAFontChangeStayInTheirBox) {
+  const std::string font = TILO_SOURCE_DIR "/tests/data/tilo-small.sfp";
+  std::string paragraph;
+  for (int i = 0; i < 2000; ++i) paragraph += i % 7 == 0 ? "mm " : "wide word ";
+  for (const char* keyword : {".DN", ".FN"}) {
+    std::string text = std::string("before\n") + keyword + " 5 " + font + "\n" + paragraph + "\n";
+    testing::internal::CaptureStdout();  // the selection line of .FN
+    JobResult r = printJob({{"a.txt", text}}, {"-W", "-C5", "-R1"}, false, dotsOn);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.code, 0) << r.currentArg;
+    PclJob job = readPcl(r.bytes);
+    ASSERT_GE(job.sheets.size(), 1u);
+    const TextMetrics& m = r.run->metrics;
+    int lines = 0;
+    for (const PclText& t : job.sheets[0].texts) {
+      if (t.text.rfind("before", 0) == 0) continue;  // printed before the change
+      // Letter, 5 columns: boxes 438 wide every 478 dots from x 50; with a user font the text
+      // area is the box less 50 dots on either side.
+      const int boxX = 50 + (t.x - 50) / 478 * 478;
+      int width = 0;
+      for (unsigned char c : t.text) width += m.charWidths[c];
+      EXPECT_EQ(t.x, boxX + 50) << keyword << " " << t.y;
+      EXPECT_LE(t.x + width, boxX + 438 - 50) << keyword << " " << t.x << "," << t.y;
+      ++lines;
+    }
+    EXPECT_GT(lines, 150) << keyword;  // more than a box: the second box was reached
+  }
+}
+
 TEST(DotCommands, OffMeansText) {
   JobResult r = printJob({{"a.txt", ".T 4\n"}}, {});
   EXPECT_EQ(firstBoxLines(readPcl(r.bytes)), std::vector<std::string>{".T 4"});
