@@ -3,6 +3,7 @@
 // above a rule. Positions are printer dots.
 #include "layout/headers.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "frame/run.h"
 #include "layout/pcl.h"
 #include "platform/cp437.h"
+#include "textflow/pcl_text.h"
 
 namespace {
 
@@ -116,6 +118,112 @@ int headerLineIndex(HeaderKind kind, int i) {
   return static_cast<int>(kind) * 5 + i;
 }
 
+// The printer's header face advances every character 30 dots.
+constexpr auto kSheetWidths = [] {
+  std::array<int, 256> widths{};
+  widths.fill(kSheetCharWidth);
+  return widths;
+}();
+
+// One part of a header line where it prints: its text, x and width in dots.
+struct PlacedPart {
+  std::string text;
+  int x = 0;
+  int width = 0;
+};
+
+// The length and width of the printing unit at text[i]: a character, or a printer command with
+// the characters it makes print as glyphs, so that a cut never falls inside a command.
+struct Unit {
+  std::size_t length;
+  int width;
+};
+
+Unit unitAt(const std::string& text, std::size_t i, const int* widths) {
+  auto widthOf = [widths](char c) { return widths[static_cast<unsigned char>(c)]; };
+  if (text[i] != 27) return {1, widthOf(text[i])};
+  const std::size_t command = static_cast<std::size_t>(pclCommandLength(text.c_str() + i));
+  if (command == 1) return {1, widthOf(text[i])};  // an escape that starts no command prints
+  std::size_t data = 0;
+  if (command >= 5 && text[i + 1] == '&' && text[i + 2] == 'p' && text[i + command - 1] == 'X') {
+    for (std::size_t k = i + 3; k < i + command - 1 && data < 100000; ++k) {
+      if (text[k] >= '0' && text[k] <= '9') data = data * 10 + (text[k] - '0');
+    }
+  }
+  Unit unit{command, 0};
+  for (; data > 0 && i + unit.length < text.size(); --data)
+    unit.width += widthOf(text[i + unit.length++]);
+  return unit;
+}
+
+int partWidth(const std::string& text, const int* widths) {
+  int width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    Unit u = unitAt(text, i, widths);
+    width += u.width;
+    i += u.length;
+  }
+  return width;
+}
+
+// Drops leading units while the part starts left of `from`; what stays keeps its place.
+void cutFront(PlacedPart& part, int from, const int* widths) {
+  std::size_t i = 0;
+  while (i < part.text.size() && part.x < from) {
+    Unit u = unitAt(part.text, i, widths);
+    part.x += u.width;
+    part.width -= u.width;
+    i += u.length;
+  }
+  part.text.erase(0, i);
+}
+
+// Drops trailing units while the part ends right of `to`.
+void cutBack(PlacedPart& part, int to, const int* widths) {
+  std::size_t keep = 0;
+  int width = 0;
+  for (std::size_t i = 0; i < part.text.size();) {
+    Unit u = unitAt(part.text, i, widths);
+    if (part.x + width + u.width > to) break;
+    width += u.width;
+    i += u.length;
+    keep = i;
+  }
+  part.text.resize(keep);
+  part.width = width;
+}
+
+// The three parts of a line never print over one another: the left part stays whole, the right
+// part gives way to it, the centre to both, each cut at a character so that a blank's width
+// stays between neighbours.
+void separateParts(PlacedPart& left, PlacedPart& centre, PlacedPart& right, const int* widths) {
+  const int blank = widths[static_cast<unsigned char>(' ')];
+  if (left.width > 0) {
+    cutFront(right, left.x + left.width + blank, widths);
+    cutFront(centre, left.x + left.width + blank, widths);
+  }
+  if (right.width > 0) cutBack(centre, right.x - blank, widths);
+}
+
+// Places the parts of one line: left from `left`, right ending at `rightEnd`, centre where
+// centreX puts a text of its width; prints them in the order left, right, centre, each even when
+// empty.
+template <typename CentreX>
+void printParts(Run& run, HeaderKind kind, int line, int y, int left, int rightEnd, CentreX centreX,
+                const int* widths) {
+  PlacedPart parts[3];
+  for (int k = 0; k < 3; ++k) {
+    parts[k].text = partText(run, kind, line, k);
+    parts[k].width = partWidth(parts[k].text, widths);
+  }
+  parts[0].x = left;
+  parts[2].x = rightEnd - parts[2].width;
+  parts[1].x = centreX(parts[1].width);
+  separateParts(parts[0], parts[1], parts[2], widths);
+  OutStream& out = outputStream(run);
+  for (int k : {0, 2, 1}) printAt(out, parts[k].x, y, parts[k].text);
+}
+
 void printSheetHeader(Run& run, HeaderKind kind) {
   const HeaderState& h = run.headers;
   const bool bottom = kind == HeaderKind::SheetBottom;
@@ -133,13 +241,9 @@ void printSheetHeader(Run& run, HeaderKind kind) {
   drawBoxOutline(run, x0, y0, d, kSheetLine * n, run.box.ruleThickness);
   int y = y0 + (bottom ? 35 : 40);
   for (int i = 0; i < n; ++i, y += kSheetLine) {
-    int line = headerLineIndex(kind, i);
-    std::string left = partText(run, kind, line, 0);
-    std::string centre = partText(run, kind, line, 1);
-    std::string right = partText(run, kind, line, 2);
-    printAt(out, x0 + 10, y, left);
-    printAt(out, x0 + d - 50 - kSheetCharWidth * static_cast<int>(right.size()), y, right);
-    printAt(out, x0 - 50 + (d - kSheetCharWidth * static_cast<int>(centre.size())) / 2, y, centre);
+    printParts(
+        run, kind, headerLineIndex(kind, i), y, x0 + 10, x0 + d - 50,
+        [&](int width) { return x0 - 50 + (d - width) / 2; }, kSheetWidths.data());
   }
   if (run.bodyFont.onPrinterStream) {
     printerStream(run).write(run.bodyFont.selection);
@@ -159,14 +263,10 @@ void printBoxHeader(Run& run) {
   const int x = b.boxX + b.textInset;
   for (int i = 0; i < n; ++i) {
     b.lineY += (charWidth * 5) / 4;
-    const int y = b.boxY + b.lineY;
-    int line = headerLineIndex(HeaderKind::BoxTop, i);
-    std::string left = partText(run, HeaderKind::BoxTop, line, 0);
-    std::string centre = partText(run, HeaderKind::BoxTop, line, 1);
-    std::string right = partText(run, HeaderKind::BoxTop, line, 2);
-    printAt(out, x, y, left);
-    printAt(out, x + b.lineWidth - textWidth(run, right.c_str()), y, right);
-    printAt(out, x + b.lineWidth / 2 - textWidth(run, centre.c_str()) / 2, y, centre);
+    printParts(
+        run, HeaderKind::BoxTop, headerLineIndex(HeaderKind::BoxTop, i), b.boxY + b.lineY, x,
+        x + b.lineWidth, [&](int width) { return x + b.lineWidth / 2 - width / 2; },
+        run.metrics.charWidths);
   }
   b.lineY += charWidth;
   moveCursor(out, b.boxX, b.boxY + b.lineY);
