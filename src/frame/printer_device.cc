@@ -70,7 +70,8 @@ void endJob(Run& run) {
       !run.seq.firstBoxPending) {
     printHeader(run, HeaderKind::SheetBottom);
   }
-  sendReset(outputStream(run));
+  // The reset ends the job on the printer even when the last sheet was one that is skipped.
+  sendReset(printerStream(run));
   if (!closePrinterStreams(run)) printerFailed(run);
 }
 
