@@ -238,8 +238,7 @@ TEST(Program, TheScreenIsShownBeforeTheFirstWriteWaits) {
   const int reader = open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   TmuxSession tmux("cd " + d.path + " && " + TILO_BINARY +
                    " -NoM -Dfifo long.txt; echo EXIT=$?; sleep 60");
-  EXPECT_TRUE(tmux.waitFor("File: long.txt    Page box: ", std::chrono::seconds(5)))
-      << tmux.screen();
+  EXPECT_TRUE(tmux.waitFor("File: long.txt    Page box: ")) << tmux.screen();
   const std::string screen = tmux.screen();
   EXPECT_NE(screen.find("TILO - HP LaserJet Utility"), std::string::npos) << screen;
   EXPECT_NE(screen.find("File specification: long.txt"), std::string::npos) << screen;

@@ -158,7 +158,10 @@ TEST(SaveSettings, TheSameRunShowsTheSavedTitle) {
   EXPECT_EQ(save.reports(), kSaved);
   const std::string shown = save.t->settings.title;
   EXPECT_EQ(shown, "TILO - HP LaserJet Utility" + std::string(49, ' '));
-  EXPECT_EQ(decodeAt(save.file(), kHead.size()).title, shown);
+  std::string saved = save.file().substr(kHead.size(), kStoredBlockSize);
+  Settings decoded;
+  decodeSettings(saved.data(), decoded);  // the title is used in place, inside `saved`
+  EXPECT_EQ(decoded.title, shown);
 }
 
 // Saving into a program file that runs with its owner's or group's rights keeps those rights:
