@@ -45,7 +45,9 @@ bool sameFile(const struct stat& a, const std::string& path) {
 // skipped when it comes (the printer's own output is never read back).
 void refuseInputAsDevice(Run& run, const std::string& path) {
   struct stat device;
-  if (stat(path.c_str(), &device) != 0 || S_ISCHR(device.st_mode)) return;
+  if (stat(path.c_str(), &device) != 0 || S_ISCHR(device.st_mode) || S_ISDIR(device.st_mode)) {
+    return;  // a directory is refused by the opening itself
+  }
   std::vector<std::string> inputs = exactFileSpecs(run.files.fileSpecList);
   if (userFontInUse(run.settings)) {
     std::string font = run.settings.userFontFile;
