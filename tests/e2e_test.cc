@@ -1,11 +1,89 @@
 // The built program on real files in a temporary directory, its messages and exit status, and
 // the PCL it wrote.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
+#include "tests/tmux_session.h"
 
 namespace {
+
+using std::chrono::steady_clock;
+
+// The built program in dir with standard output on outFd (a file or a pipe) and standard error
+// in the file .stderr, the size of the files it writes limited when fileSizeLimit is not 0.
+// While it runs, `meanwhile` gets its turn; the program is killed when it runs for 20 s.
+// Returns the exit status, 128 + the signal that ended it.
+int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int outFd,
+              rlim_t fileSizeLimit, const std::function<void()>& meanwhile, std::string* err) {
+  std::vector<std::string> strings = {TILO_BINARY};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string errPath = dir + "/.stderr";
+  const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int inFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) {
+      _exit(97);
+    }
+    rlimit limit{fileSizeLimit, fileSizeLimit};
+    if (fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(98);
+    execv(TILO_BINARY, argv.data());
+    _exit(99);
+  }
+  close(errFd);
+  close(inFd);
+  if (meanwhile) meanwhile();
+  int status = 0;
+  const auto end = steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (err) *err = readFile(errPath);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Takes n bytes from a reader opened without waiting (no writer yet reads as nothing), then
+// goes away as `head -c n` does. Gives up after 20 s.
+void readThenLeave(int fd, std::size_t n) {
+  char buffer[4096];
+  const auto end = steady_clock::now() + std::chrono::seconds(20);
+  while (n > 0 && steady_clock::now() < end) {
+    const ssize_t got = read(fd, buffer, n < sizeof buffer ? n : sizeof buffer);
+    if (got > 0) {
+      n -= static_cast<std::size_t>(got);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  close(fd);
+}
+
+// Enough text that the job outgrows a pipe's buffer and the printer stream's several times.
+std::string longText() {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " of a long listing\n";
+  return text;
+}
+
+const std::string kUnableTo = "Unable to access printer.  Use correct device with -D\n";
 
 TEST(Program, NoFilesStillMakesAJob) {
   TempDir d;
@@ -56,9 +134,130 @@ TEST(Program, DeviceThatCannotBeOpened) {
   EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/no/such/dir/Printer"}, &out), 5);
   EXPECT_EQ(out, "Unable to access printer.  Use correct device with -D\n/no/such/dir/Printer\n");
   // A device name of the table replaced through the environment.
+  d.write("lp.out", "");
   EXPECT_EQ(runTilo(d.path, {"-NoM", "-DLpt1"}, &out, {"TILO_LPT1=" + d.file("lp.out")}), 0);
   EXPECT_EQ(out, "Completed\n");
   EXPECT_FALSE(readFile(d.file("lp.out")).empty());
+}
+
+// The delivered device, LPT1, on a machine without its node (here a node in a temporary
+// directory): the job never lands in a new regular file.
+TEST(Program, AMissingPortIsNeverCreated) {
+  TempDir d;
+  d.write("a.txt", "a line\n");
+  const std::string node = d.file("lp0");
+  std::string out;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "a.txt"}, &out, {"TILO_LPT1=" + node}), 5);
+  EXPECT_EQ(out, kUnableTo + "LPT1\nLPT1 is " + node +
+                     ", which does not exist; name the printer with -D or set TILO_LPT1\n");
+  struct stat st;
+  EXPECT_NE(lstat(node.c_str(), &st), 0) << "the port became a file";
+  EXPECT_EQ(readFile(d.file("a.txt")), "a line\n");
+}
+
+TEST(Program, ADeviceThatIsAlsoAnInputIsRefused) {
+  TempDir d;
+  d.write("notes.txt", "my notes\n");
+  std::string out;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dnotes.txt", "notes.txt"}, &out), 5);
+  EXPECT_EQ(out, kUnableTo +
+                     "notes.txt\nnotes.txt is also an input file; name another printer "
+                     "with -D\n");
+  EXPECT_EQ(readFile(d.file("notes.txt")), "my notes\n");
+}
+
+// A printer whose reader goes away, and a file that reaches the size limit: the write error ends
+// the run with code 5 and the device name, never a signal. With the printer on standard output
+// the message goes to standard error, where the user still sees it.
+TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
+  TempDir d;
+  const std::string text = longText();
+  d.write("long.txt", text);
+  ASSERT_EQ(mkfifo(d.file("fifo").c_str(), 0600), 0);
+  const int stdoutFile =
+      open(d.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  struct Case {
+    const char* what;
+    const char* device;
+    int outFd;
+    int readerFd;  // -1: nobody reads
+    rlim_t fileSizeLimit;
+    bool messageOnStderr;
+  } cases[] = {
+      {"standard output, a pipe", "/dev/stdout", pipeFds[1], pipeFds[0], 0, true},
+      {"a named pipe", "fifo", stdoutFile,
+       open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0, false},
+      {"a file over the size limit", "out.pcl", stdoutFile, -1, 40000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ftruncate(stdoutFile, 0), 0);
+    ASSERT_EQ(lseek(stdoutFile, 0, SEEK_SET), 0);
+    std::string err;
+    const int status = spawnTilo(
+        d.path, {"-NoM", std::string("-D") + c.device, "long.txt"}, c.outFd, c.fileSizeLimit,
+        [&] {
+          if (c.outFd == pipeFds[1]) close(pipeFds[1]);
+          if (c.readerFd >= 0) readThenLeave(c.readerFd, 100);
+        },
+        &err);
+    EXPECT_EQ(status, 5);
+    const std::string message = kUnableTo + c.device + "\n";
+    EXPECT_EQ(c.messageOnStderr ? err : readFile(d.file(".stdout")), message);
+    EXPECT_EQ(readFile(d.file("long.txt")), text);
+  }
+  close(stdoutFile);
+}
+
+// The same with the screen up: the run ends with the terminal given back and the message on
+// the normal screen.
+TEST(Program, APrinterPipeThatClosesGivesTheTerminalBack) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir d;
+  d.write("long.txt", longText());
+  ASSERT_EQ(mkfifo(d.file("fifo").c_str(), 0600), 0);
+  const int reader = open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  TmuxSession tmux("cd " + d.path + " && " + TILO_BINARY +
+                   " -NoM -Dfifo long.txt; echo EXIT=$?; sleep 60");
+  readThenLeave(reader, 100);
+  ASSERT_TRUE(tmux.waitFor("EXIT=")) << tmux.screen();
+  const std::string screen = tmux.screen();
+  EXPECT_NE(screen.find(kUnableTo + "fifo\nEXIT=5"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("░"), std::string::npos) << "the full screen was left";
+}
+
+// A printer that takes the first bytes slowly: the banner and the status rows are on the
+// screen while the first write waits.
+TEST(Program, TheScreenIsShownBeforeTheFirstWriteWaits) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir d;
+  d.write("long.txt", longText());
+  ASSERT_EQ(mkfifo(d.file("fifo").c_str(), 0600), 0);
+  const int reader = open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  TmuxSession tmux("cd " + d.path + " && " + TILO_BINARY +
+                   " -NoM -Dfifo long.txt; echo EXIT=$?; sleep 60");
+  EXPECT_TRUE(tmux.waitFor("File: long.txt    Page box: ")) << tmux.screen();
+  const std::string screen = tmux.screen();
+  EXPECT_NE(screen.find("TILO - HP LaserJet Utility"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("File specification: long.txt"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("░"), std::string::npos) << screen;
+  std::string job;
+  char buffer[65536];
+  const auto end = steady_clock::now() + std::chrono::seconds(20);
+  while (steady_clock::now() < end &&
+         job.find("\x1b"
+                  "E",
+                  job.size() < 4 ? 0 : job.size() - 4) == std::string::npos) {
+    const ssize_t got = read(reader, buffer, sizeof buffer);
+    if (got > 0) job.append(buffer, static_cast<std::size_t>(got));
+    if (got <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  close(reader);
+  ASSERT_TRUE(tmux.waitFor("EXIT=")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("Completed\nEXIT=0"), std::string::npos) << tmux.screen();
+  EXPECT_NE(job.find("line 19999 of a long listing"), std::string::npos);
 }
 
 TEST(Program, AFullDeviceIsNeverCompleted) {

@@ -24,7 +24,9 @@ extern char** environ;
 
 namespace {
 
-bool haveTmux() { return TmuxSession::available(); }
+bool haveTmux() {
+  return TmuxSession::available();
+}
 
 // tilo in a tmux session of 80 x 25 of its own, started in `dir`.
 // tilo in a tmux session of 80 x 25 of its own, started in `dir`; its exit status is written to
@@ -44,6 +46,7 @@ class Session {
   void keys(const std::vector<std::string>& names) const { tmux_.keys(names); }
   void type(const std::string& text) const { tmux_.literal(text); }
   bool shows(const std::string& text) const { return tmux_.waitFor(text); }
+  const TmuxSession& term() const { return tmux_; }
   // Waits for the program's end; its exit status line.
   std::string exitStatus() const {
     for (int i = 0; i < 500 && readFile(dir_ + "/.status").empty(); ++i) {
@@ -191,6 +194,105 @@ TEST(MenuInTerminal, SavedDefaultsAreTheNextRunsSettings) {
   ASSERT_TRUE(again.shows("Print Now!"));
   again.keys({"F7"});
   EXPECT_TRUE(again.shows("3 Columns, 2 Rows, NoZigzag")) << again.screen();
+}
+
+// The terminal after the run: the normal screen, no mouse reports, the cursor shown.
+std::string terminalState(const Session& s) {
+  return s.term().format("#{alternate_on} #{mouse_standard_flag} #{cursor_flag}");
+}
+
+TEST(MenuInTerminal, AClickOnTheFilesDialogIsDroppedNotActedOnLater) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("b.txt", "the named file\n");
+  Session s(d.path, TILO_BINARY, "-DPRINTER");
+  ASSERT_TRUE(s.shows("Print Now!"));
+  s.keys({"F10"});
+  ASSERT_TRUE(s.shows("File Name(s) to be printed")) << s.screen();
+  s.term().click(20, 16);  // where "Quit Now!" stands in the menu; the dialog reads no mouse
+  s.type("b.txt");
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.shows("Name the Files")) << s.screen();
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  const PclJob job = readPcl(readFile(d.file("PRINTER")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(job.sheets[0], "the named file").size(), 1u) << describeTexts(job.sheets[0]);
+  EXPECT_EQ(terminalState(s), "0 0 1\n");
+}
+
+TEST(MenuInTerminal, AltAndALetterIsAnUnknownKeyNotEsc) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("a.txt", "alpha\n");
+  Session s(d.path, TILO_BINARY, "-DPRINTER a.txt");
+  ASSERT_TRUE(s.shows("Print Now!"));
+  EXPECT_EQ(s.term().format("#{window_bell_flag}"), "0\n");
+  s.term().bytes({"1b", "78"});  // Alt+x as terminals send it: Esc and x at once
+  ASSERT_TRUE(s.term().waitFor("Print Now!"));
+  for (int i = 0; i < 50 && s.term().format("#{window_bell_flag}") != "1\n"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(s.term().format("#{window_bell_flag}"), "1\n") << "the key is refused with a beep";
+  EXPECT_TRUE(readFile(d.file(".status")).empty()) << "the menu did not quit";
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  const PclJob job = readPcl(readFile(d.file("PRINTER")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(job.sheets[0], "alpha").size(), 1u);
+}
+
+TEST(MenuInTerminal, RefusedKeysHeldDownNeverFreezeTheField) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("b.txt", "the named file\n");
+  Session s(d.path, TILO_BINARY, "-DPRINTER");
+  ASSERT_TRUE(s.shows("Print Now!"));
+  s.keys({"F10"});
+  ASSERT_TRUE(s.shows("File Name(s) to be printed")) << s.screen();
+  // An arrow held at the start of the empty field: forty refused keys as key repeat sends them.
+  std::string lefts;
+  for (int i = 0; i < 40; ++i) lefts += " Left";
+  s.term().key(lefts);
+  s.type("b.txt");
+  // Each refused key once waited for its tone; forty of them held the field for twelve seconds.
+  EXPECT_TRUE(s.term().waitFor("b.txt", std::chrono::seconds(3))) << s.screen();
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.shows("Name the Files")) << s.screen();
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  const PclJob job = readPcl(readFile(d.file("PRINTER")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(job.sheets[0], "the named file").size(), 1u);
+}
+
+TEST(MenuInTerminal, WhileTheTerminalIsTooSmallOnlyTheQuitKeysAct) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("a.txt", "alpha\n");
+  Session s(d.path, TILO_BINARY, "-DPRINTER a.txt");
+  ASSERT_TRUE(s.shows("Print Now!"));
+  s.term().resize(70, 20);
+  ASSERT_TRUE(s.shows("this screen needs 80 x 25.")) << s.screen();
+  // Print, move, open a submenu, click on "Print Now!": none of it may act unseen.
+  s.keys({"F2", "Down", "7", "Enter"});
+  s.term().click(20, 13);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(readFile(d.file(".status")).empty()) << s.screen();
+  EXPECT_TRUE(s.shows("this screen needs 80 x 25.")) << s.screen();
+  s.term().resize(80, 25);
+  ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
+  const std::vector<std::string> rows = s.pane();
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[12].rfind("░░░░░╔═════╦", 0), 0u) << "Print Now! is still the highlighted entry";
+  EXPECT_FALSE(std::filesystem::exists(d.file("PRINTER")));
+  // Esc still quits while the terminal is small.
+  s.term().resize(70, 20);
+  ASSERT_TRUE(s.shows("this screen needs 80 x 25.")) << s.screen();
+  s.keys({"Escape"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  EXPECT_FALSE(std::filesystem::exists(d.file("PRINTER"))) << "nothing sent to the printer";
+  EXPECT_EQ(terminalState(s), "0 0 1\n");
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ bool TmuxSession::available() {
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
   static int counter = 0;
   socket_ = "tilo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-  tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-       " " + quote(command));
+  tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " +
+       std::to_string(rows) + " " + quote(command));
 }
 
 TmuxSession::~TmuxSession() {
@@ -58,7 +58,9 @@ std::string TmuxSession::screen() const {
   return tmux("capture-pane -p -t main");
 }
 
-void TmuxSession::key(const std::string& tmuxKey) const { tmux("send-keys -t main " + tmuxKey); }
+void TmuxSession::key(const std::string& tmuxKey) const {
+  tmux("send-keys -t main " + tmuxKey);
+}
 
 void TmuxSession::keys(const std::vector<std::string>& names) const {
   for (const std::string& name : names) {
@@ -69,6 +71,31 @@ void TmuxSession::keys(const std::vector<std::string>& names) const {
 
 void TmuxSession::literal(const std::string& text) const {
   tmux("send-keys -t main -l " + quote(text));
+}
+
+void TmuxSession::bytes(const std::vector<std::string>& hex) const {
+  std::string args;
+  for (const std::string& h : hex) args += " " + h;
+  tmux("send-keys -t main -H" + args);
+}
+
+void TmuxSession::click(int column, int row) const {
+  char press[64];
+  char release[64];
+  // The old mouse report: Esc [ M, the button (0 left, 3 all up) and the cell, each plus 32,
+  // counted from 1.
+  std::snprintf(press, sizeof press, "1b 5b 4d 20 %02x %02x", column + 33, row + 33);
+  std::snprintf(release, sizeof release, "1b 5b 4d 23 %02x %02x", column + 33, row + 33);
+  tmux(std::string("send-keys -t main -H ") + press);
+  tmux(std::string("send-keys -t main -H ") + release);
+}
+
+void TmuxSession::resize(int columns, int rows) const {
+  tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+std::string TmuxSession::format(const std::string& f) const {
+  return tmux("display -p -t main " + quote(f));
 }
 
 bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) const {

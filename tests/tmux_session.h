@@ -14,11 +14,18 @@ class TmuxSession {
 
   static bool available();  // tmux is installed
 
-  std::string screen() const;                    // the pane as text, one line per row
+  std::string screen() const;                  // the pane as text, one line per row
   void key(const std::string& tmuxKey) const;  // as tmux send-keys takes it ("C-c", "F2")
   // Key names one at a time, a little apart, so that an Esc stands alone.
   void keys(const std::vector<std::string>& names) const;
-  void literal(const std::string& text) const;   // typed as it stands
+  void literal(const std::string& text) const;  // typed as it stands
+  // Bytes sent to the program in one piece, as a terminal would (hex, "1b" "78").
+  void bytes(const std::vector<std::string>& hex) const;
+  // A left button press and release on a cell, reported as terminals report them.
+  void click(int column, int row) const;
+  void resize(int columns, int rows) const;
+  // A tmux format of the pane ("#{alternate_on}"), with its line end.
+  std::string format(const std::string& f) const;
   // Waits until the pane shows the text; false after the timeout.
   bool waitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;

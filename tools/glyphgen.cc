@@ -1,12 +1,14 @@
 // Generator of the built-in bitmap font (256 glyphs of 14 x 18 dots of 1/300 inch, code page 437)
-// and of the small proportional soft font file the tests read. Letters and signs are rendered
-// from DejaVu Sans Mono through FreeType; line, block and a few symbol characters are drawn here.
+// in its regular, bold and oblique forms, and of the small proportional soft font file the tests
+// read. Letters and signs are rendered from DejaVu Sans Mono, Mono Bold and Mono Oblique through
+// FreeType; line, block and a few symbol characters are drawn here, the same in every form.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -422,28 +424,48 @@ constexpr Glyph kCapitalA = {0x0000, 0x0700, 0x0700, 0x0F80, 0x0C80, 0x18C0,
 // wide, capitals 14 rows high). The outline is then squeezed vertically where it would leave the
 // cell: the part below the baseline into two rows, and a part above row 0 (accents over capitals)
 // into the 15 rows above the baseline.
+//
+// The ink is moved sideways into the columns it is given. A bold or oblique glyph starts in the
+// column where its regular glyph starts and ends no further right than the regular glyph or a
+// dot before its proportional advance, so that it prints in the regular glyph's place without
+// touching its neighbours; an outline too wide for that is hinted again a pixel per em narrower
+// until it fits. The regular glyphs are never narrowed.
+
+constexpr int kXPpem = 22;
+constexpr int kNarrowestStyledXPpem = 16;
 
 struct Renderer {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  int xPpem = 22;
+  int xPpem = kXPpem;
+  int narrowestXPpem;
   int yPpem = 19;
   int descentRows = 2;
 
-  explicit Renderer(const std::string& fontPath) {
+  Renderer(const std::string& fontPath, int narrowest) : narrowestXPpem(narrowest) {
     if (FT_Init_FreeType(&library) || FT_New_Face(library, fontPath.c_str(), 0, &face)) {
       std::cerr << "glyphgen: cannot load font " << fontPath << "\n";
       std::exit(1);
     }
-    FT_Set_Pixel_Sizes(face, xPpem, yPpem);
   }
   ~Renderer() {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
   }
 
-  Glyph render(char32_t u, int code) {
-    Glyph g{};
+  // With alignFirst the ink starts in firstCol; without, it is moved only as far as it must.
+  Glyph render(char32_t u, int code, int firstCol, int lastCol, bool alignFirst) {
+    Glyph g;
+    for (int x = xPpem; x >= narrowestXPpem; --x) {
+      if (renderAt(u, code, x, firstCol, lastCol, alignFirst, &g)) return g;
+    }
+    fail(code, firstCol == 0 && lastCol == 13 ? "is wider than 14 dots"
+                                              : "is wider than the columns of its regular glyph");
+  }
+
+  bool renderAt(char32_t u, int code, int x, int firstCol, int lastCol, bool alignFirst,
+                Glyph* out) {
+    FT_Set_Pixel_Sizes(face, x, yPpem);
     FT_UInt index = FT_Get_Char_Index(face, u);
     if (!index || FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO)) {
       fail(code, "is not in the font");
@@ -475,10 +497,14 @@ struct Renderer {
         }
       }
     }
-    int shift = 0;  // keep the ink inside columns 0-13
-    if (minCol < 0) shift = -minCol;
-    if (maxCol + shift > 13) shift = 13 - maxCol;
-    if (maxCol - minCol > 13) fail(code, "is wider than 14 dots");
+    if (maxCol - minCol > lastCol - firstCol) return false;
+    int shift = 0;
+    if (alignFirst || minCol < firstCol) shift = firstCol - minCol;
+    if (maxCol + shift > lastCol) {
+      if (alignFirst) return false;
+      shift = lastCol - maxCol;
+    }
+    Glyph g{};
     for (unsigned y = 0; y < bm.rows; ++y) {
       for (unsigned x = 0; x < bm.width; ++x) {
         if (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) {
@@ -489,7 +515,8 @@ struct Renderer {
         }
       }
     }
-    return g;
+    *out = g;
+    return true;
   }
 };
 
@@ -509,35 +536,124 @@ Glyph drawn(int code) {
   return g;
 }
 
-Glyph makeGlyph(Renderer& renderer, int code) {
-  Glyph g;
+// The glyphs made here rather than rendered: blanks, turned and mirrored copies, line and block
+// characters and the dot pictures. False for a glyph that the font renders.
+bool madeByHand(int code, Glyph* out) {
   switch (code) {
     case 0:
     case 32:
     case 255:
-      return Glyph{};
-    case 65:
-      return kCapitalA;
+      *out = Glyph{};
+      return true;
     case 17:
-      return mirrored(drawn(16), 13);  // ◄
+      *out = mirrored(drawn(16), 13);  // ◄
+      return true;
     case 30:
-      return flipped(turnedRight(drawn(16), 14, 1), 15);  // ▲
+      *out = flipped(turnedRight(drawn(16), 14, 1), 15);  // ▲
+      return true;
     case 31:
-      return turnedRight(drawn(16), 14, 1);  // ▼
+      *out = turnedRight(drawn(16), 14, 1);  // ▼
+      return true;
     case 25:
-      return flipped(drawn(24), 16);  // ↓
+      *out = flipped(drawn(24), 16);  // ↓
+      return true;
     case 26:
-      return turnedRight(drawn(24), 14, 2);  // →
+      *out = turnedRight(drawn(24), 14, 2);  // →
+      return true;
     case 27:
-      return mirrored(turnedRight(drawn(24), 14, 2), 12);  // ←
+      *out = mirrored(turnedRight(drawn(24), 14, 2), 12);  // ←
+      return true;
     case 29:
-      return turnedRight(drawn(18), 14, 2);  // ↔
+      *out = turnedRight(drawn(18), 14, 2);  // ↔
+      return true;
     case 245:
-      return mirrored(flipped(drawn(244), 17), 13);  // ⌡
+      *out = mirrored(flipped(drawn(244), 17), 13);  // ⌡
+      return true;
   }
-  if (code >= 176 && code <= 223) return drawing(code);
-  if (findDrawn(code, &g)) return g;
-  return renderer.render(cp437ToUnicode[code], code);
+  if (code >= 176 && code <= 223) {
+    *out = drawing(code);
+    return true;
+  }
+  return findDrawn(code, out);
+}
+
+Glyph makeGlyph(Renderer& renderer, int code) {
+  Glyph g;
+  if (code == 65) return kCapitalA;
+  if (madeByHand(code, &g)) return g;
+  return renderer.render(cp437ToUnicode[code], code, 0, 13, false);
+}
+
+// The ink of a glyph as the proportional font measures it: the left shift s and the width w.
+void measure(const Glyph& g, int code, int* s, int* w) {
+  if (code == 32) {
+    *s = 0, *w = 6;
+    return;
+  }
+  if ((code >= 176 && code <= 223) || code == 255) {
+    *s = 0, *w = 14;
+    return;
+  }
+  auto column = [&](int c) {
+    for (int r = 0; r < kRows; ++r) {
+      if (dot(g, r, c)) return true;
+    }
+    return false;
+  };
+  int left = 8, right = 7;
+  for (int c = 0; c <= 7; ++c) {
+    if (column(c)) {
+      left = c;
+      break;
+    }
+  }
+  for (int c = 13; c >= 8; --c) {
+    if (column(c)) {
+      right = c;
+      break;
+    }
+  }
+  *s = left;
+  *w = right - left + 1;
+}
+
+int advance(int code, int w) {
+  return code >= 176 && code <= 222 ? w : std::min(w + 3, 14);
+}
+
+int inkDots(const Glyph& g) {
+  int n = 0;
+  for (std::uint16_t row : g) n += std::popcount(row);
+  return n;
+}
+
+// Widens every stroke by a dot to the right where a blank column still stays between it and the
+// next stroke, and not past lastCol.
+Glyph thickened(const Glyph& g, int lastCol) {
+  Glyph t = g;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < lastCol; ++c) {
+      bool gapAfter = c + 2 > lastCol || !dot(g, r, c + 2);
+      if (dot(g, r, c) && !dot(g, r, c + 1) && gapAfter) set(t, r, c + 1);
+    }
+  }
+  return t;
+}
+
+// A glyph of the bold or the oblique form. Line and block characters and the dot pictures are the
+// regular ones, so that lines still join and the symbols keep the shapes drawn for this size;
+// everything else, the capital A too, is rendered from the form's own font. Where the hinting
+// leaves a bold glyph with hardly more ink than the regular one (m, s, z), its strokes are
+// widened so that it still reads as bold.
+Glyph makeStyledGlyph(Renderer& renderer, int code, const Glyph& regular, bool bold) {
+  Glyph g;
+  if (madeByHand(code, &g)) return regular;
+  int s, w;
+  measure(regular, code, &s, &w);
+  int last = std::min(13, std::max(s + w - 1, s + advance(code, w) - 2));
+  g = renderer.render(cp437ToUnicode[code], code, s, last, true);
+  if (bold && inkDots(g) * 10 < inkDots(regular) * 11) g = thickened(g, last);
+  return g;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -574,15 +690,51 @@ std::string label(int code) {
   return s;
 }
 
-void writeTable(const std::vector<Glyph>& glyphs, const std::string& path) {
+// The three forms of the built-in font, each a table of its own in a generated file of its own.
+struct Form {
+  const char* name;
+  const char* font;
+  const char* table;
+  const char* file;
+  const char* heading;  // the first line of the generated file
+  bool bold;
+};
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+const Form kForms[] = {
+    {"regular", "DejaVuSansMono.ttf", "builtinGlyphs", "glyphs.cc",
+     "// The built-in font: 256 glyphs of 14 x 18 dots of 1/300 inch, one per code page 437 "
+     "code.\n",
+     false},
+    {"bold", "DejaVuSansMono-Bold.ttf", "builtinBoldGlyphs", "glyphs_bold.cc",
+     "// The bold form of the built-in font, drawn in the cell and the widths of the regular "
+     "one.\n",
+     true},
+    {"oblique", "DejaVuSansMono-Oblique.ttf", "builtinObliqueGlyphs", "glyphs_oblique.cc",
+     "// The oblique form of the built-in font, drawn in the cell and the widths of the regular "
+     "one.\n",
+     false},
+};
+constexpr int kFormCount = 3;
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file << bytes;
+  file.close();
+  if (!file) {
+    std::cerr << "glyphgen: cannot write " << path << "\n";
+    std::exit(1);
+  }
+}
+
+void writeTable(const std::vector<Glyph>& glyphs, const Form& form, const std::string& path) {
   std::ostringstream out;
-  out << "// The built-in font: 256 glyphs of 14 x 18 dots of 1/300 inch, one per code page 437 "
-         "code.\n"
-         "// Two bytes a row, 18 rows top to bottom; the drawing beside each row shows its 16 "
+  out << form.heading
+      << "// Two bytes a row, 18 rows top to bottom; the drawing beside each row shows its 16 "
          "dots.\n"
          "// Generated by tools/glyphgen.cc (see tools/README.md); do not edit by hand.\n"
          "#include \"layout/glyphs.h\"\n\n"
-         "const std::uint8_t builtinGlyphs[256][36] = {\n";
+         "const std::uint8_t "
+      << form.table << "[256][36] = {\n";
   for (int code = 0; code < 256; ++code) {
     out << "    // " << label(code) << "\n    {\n";
     for (int r = 0; r < kRows; ++r) {
@@ -594,7 +746,7 @@ void writeTable(const std::vector<Glyph>& glyphs, const std::string& path) {
     out << "    },\n";
   }
   out << "};\n";
-  std::ofstream(path, std::ios::binary) << out.str();
+  writeFile(path, out.str());
 }
 
 int displayWidth(const std::string& s) {
@@ -635,43 +787,6 @@ constexpr int kLastSmall = 126;
 constexpr int kSmallPitch = 48;       // quarter dots: 12 dots, 25 characters per inch
 constexpr int kSmallCellHeight = 20;  // dots
 constexpr int kSmallBaseline = 16;    // dots from the top of the cell to the baseline
-
-// The ink of a glyph as the proportional font measures it: the left shift s and the width w.
-void measure(const Glyph& g, int code, int* s, int* w) {
-  if (code == 32) {
-    *s = 0, *w = 6;
-    return;
-  }
-  if ((code >= 176 && code <= 223) || code == 255) {
-    *s = 0, *w = 14;
-    return;
-  }
-  auto column = [&](int c) {
-    for (int r = 0; r < kRows; ++r) {
-      if (dot(g, r, c)) return true;
-    }
-    return false;
-  };
-  int left = 8, right = 7;
-  for (int c = 0; c <= 7; ++c) {
-    if (column(c)) {
-      left = c;
-      break;
-    }
-  }
-  for (int c = 13; c >= 8; --c) {
-    if (column(c)) {
-      right = c;
-      break;
-    }
-  }
-  *s = left;
-  *w = right - left + 1;
-}
-
-int advance(int code, int w) {
-  return code >= 176 && code <= 222 ? w : std::min(w + 3, 14);
-}
 
 void put16(std::string& s, int v) {
   s += static_cast<char>((v >> 8) & 0xFF);
@@ -745,14 +860,31 @@ void printSmallFontWidths(const std::vector<Glyph>& glyphs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-  std::string repo;
+  std::string fonts[kFormCount];
+  for (int f = 0; f < kFormCount; ++f) fonts[f] = std::string(kFontDir) + kForms[f].font;
+  std::string repo, outDir;
+  int dumpForm = 0;
   bool showDump = false, showWidths = false;
   int first = 0, last = 255;
+  auto formNamed = [](const std::string& name) {
+    for (int f = 0; f < kFormCount; ++f) {
+      if (name == kForms[f].name) return f;
+    }
+    return -1;
+  };
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--font" && i + 1 < argc) {
-      font = argv[++i];
+    bool hasValue = i + 1 < argc;
+    if (a == "--font" && hasValue) {
+      fonts[0] = argv[++i];
+    } else if (a == "--bold-font" && hasValue) {
+      fonts[1] = argv[++i];
+    } else if (a == "--oblique-font" && hasValue) {
+      fonts[2] = argv[++i];
+    } else if (a == "--form" && hasValue && formNamed(argv[i + 1]) >= 0) {
+      dumpForm = formNamed(argv[++i]);
+    } else if (a == "--out" && hasValue) {
+      outDir = argv[++i];
     } else if (a == "--dump") {
       showDump = true;
       if (i + 2 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {
@@ -764,18 +896,40 @@ int main(int argc, char** argv) {
     } else if (repo.empty() && a[0] != '-') {
       repo = a;
     } else {
-      std::cerr << "usage: glyphgen [--font FILE] [--dump [FIRST LAST]] [--widths] [REPO]\n";
+      std::cerr
+          << "usage: glyphgen [--font FILE] [--bold-font FILE] [--oblique-font FILE]\n"
+             "                [--dump [FIRST LAST]] [--form regular|bold|oblique] [--widths]\n"
+             "                [--out DIR] [REPO]\n";
       return 2;
     }
   }
-  Renderer renderer(font);
-  std::vector<Glyph> glyphs(256);
-  for (int code = 0; code < 256; ++code) glyphs[code] = makeGlyph(renderer, code);
-  if (showDump) dump(glyphs, std::max(0, first), std::min(255, last));
-  if (showWidths) printSmallFontWidths(glyphs);
+  std::vector<Glyph> glyphs[kFormCount];
+  {
+    Renderer renderer(fonts[0], kXPpem);
+    glyphs[0].resize(256);
+    for (int code = 0; code < 256; ++code) glyphs[0][code] = makeGlyph(renderer, code);
+  }
+  for (int f = 1; f < kFormCount; ++f) {
+    Renderer renderer(fonts[f], kNarrowestStyledXPpem);
+    glyphs[f].resize(256);
+    for (int code = 0; code < 256; ++code) {
+      glyphs[f][code] = makeStyledGlyph(renderer, code, glyphs[0][code], kForms[f].bold);
+    }
+  }
+  if (showDump) dump(glyphs[dumpForm], std::max(0, first), std::min(255, last));
+  if (showWidths) printSmallFontWidths(glyphs[0]);
+  // A repository gets each file in its place; --out puts them all side by side in one folder.
   if (!repo.empty()) {
-    writeTable(glyphs, repo + "/src/layout/glyphs.cc");
-    std::ofstream(repo + "/tests/data/tilo-small.sfp", std::ios::binary) << smallFont(glyphs);
+    for (int f = 0; f < kFormCount; ++f) {
+      writeTable(glyphs[f], kForms[f], repo + "/src/layout/" + kForms[f].file);
+    }
+    writeFile(repo + "/tests/data/tilo-small.sfp", smallFont(glyphs[0]));
+  }
+  if (!outDir.empty()) {
+    for (int f = 0; f < kFormCount; ++f) {
+      writeTable(glyphs[f], kForms[f], outDir + "/" + kForms[f].file);
+    }
+    writeFile(outDir + "/tilo-small.sfp", smallFont(glyphs[0]));
   }
   return 0;
 }

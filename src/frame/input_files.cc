@@ -71,6 +71,11 @@ bool isFileEntry(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // The names a file specification matches, in the byte order of the names.
 std::vector<std::string> search(const std::string& spec) {
   std::vector<std::string> names;
@@ -84,11 +89,15 @@ std::vector<std::string> search(const std::string& spec) {
   }
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return names;
+  // A wildcard takes regular files only: a pipe, a device or a socket that happens to match
+  // would wait for input that never comes. Named exactly, such a file is read as asked.
   while (dirent* d = readdir(dir)) {
     if (!wildMatch(pattern.c_str(), d->d_name)) continue;
     // The directory says what most entries are; the others (links among them) are looked up.
-    if (d->d_type == DT_DIR) continue;
-    if (d->d_type == DT_REG || isFileEntry(directory + d->d_name)) names.emplace_back(d->d_name);
+    const bool unknown = d->d_type == DT_UNKNOWN || d->d_type == DT_LNK;
+    if (d->d_type == DT_REG || (unknown && isRegularFile(directory + d->d_name))) {
+      names.emplace_back(d->d_name);
+    }
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -127,6 +136,19 @@ void appendFileSpec(InputFiles& files, const std::string& argument) {
     }
     start = comma + 1;
   }
+}
+
+std::vector<std::string> exactFileSpecs(const std::string& fileSpecList) {
+  std::vector<std::string> specs;
+  std::size_t cursor = 0;
+  for (std::string spec; takeSpec(fileSpecList, cursor, spec);) {
+    std::size_t slash = spec.rfind('/');
+    std::size_t last = slash == std::string::npos ? 0 : slash + 1;
+    if (last < spec.size() && spec.find_first_of("?*", last) == std::string::npos) {
+      specs.push_back(spec);
+    }
+  }
+  return specs;
 }
 
 std::string makeInputPath(const std::string& spec, const std::string& name) {

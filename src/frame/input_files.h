@@ -35,5 +35,9 @@ void appendFileSpec(InputFiles& files, const std::string& argument);
 // The next input file, open; none (nullptr) when every specification is used up.
 TextFile* nextInputFile(Run& run);
 
+// The specifications of the list that name one file exactly: no wildcard in their last
+// component.
+std::vector<std::string> exactFileSpecs(const std::string& fileSpecList);
+
 // The directory part of spec (up to and including its last "/") followed by name.
 std::string makeInputPath(const std::string& spec, const std::string& name);

@@ -1,5 +1,6 @@
 #include "frame/input_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,36 @@ TEST(InputFiles, NoMatchWarnsAndGoesOn) {
   w = walk(p + "*.none " + p + "a.txt");
   EXPECT_EQ(w.paths, std::vector<std::string>{p + "a.txt"});
   EXPECT_EQ(w.row11, "Printing File: " + p + "a.txt");
+}
+
+// A pipe, a device or a socket that a wildcard happens to match would keep the run waiting for
+// input that never comes; named exactly, it is read as the user asked.
+TEST(InputFiles, WildcardsMatchRegularFilesOnlyNamesExactlyAnyFile) {
+  TempDir d;
+  d.write("a.txt", "x\n");
+  d.write("c.txt", "x\n");
+  ASSERT_EQ(mkfifo(d.file("b.txt").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/null", d.file("null.txt").c_str()), 0);
+  ASSERT_EQ(symlink(d.file("a.txt").c_str(), d.file("link.txt").c_str()), 0);
+  ASSERT_EQ(symlink(d.file("gone").c_str(), d.file("dangling.txt").c_str()), 0);
+  // A writer keeps the pipe from blocking its opening, so that a wrong match shows as a path.
+  const int writer = open(d.file("b.txt").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  std::string p = d.path + "/";
+  struct Case {
+    std::string list;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {p + "*.txt", {p + "a.txt", p + "c.txt", p + "link.txt"}},
+      {p + "?.txt", {p + "a.txt", p + "c.txt"}},
+      {p + "b.txt " + p + "null.txt " + p + "link.txt",
+       {p + "b.txt", p + "null.txt", p + "link.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    EXPECT_EQ(walk(c.list).paths, c.opened);
+  }
+  close(writer);
 }
 
 TEST(InputFiles, FilesThatCannotBeOpenedAreSkipped) {

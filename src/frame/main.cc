@@ -1,5 +1,7 @@
 // The program's entry point: one run, one print job. Termination arrives as an exception; here
 // the terminal is given back, the message is written and the code becomes the exit status.
+#include <signal.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -9,7 +11,24 @@
 #include "platform/devices.h"
 #include "ui/terminal.h"
 
+namespace {
+
+// The message goes to standard output; when that is the printer pipe whose reader went away,
+// the user still reads it on standard error.
+void writeMessage(const std::string& out) {
+  bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+  written = std::fflush(stdout) == 0 && written;
+  if (!written) std::fwrite(out.data(), 1, out.size(), stderr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // A printer whose reader goes away, or a file that reaches the size limit, is a write error
+  // that ends the job with its message, not a signal that ends the process with the terminal
+  // still taken.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   auto run = makeRun();
   run->programPath = runningExecutablePath();
   run->useTerminal = true;
@@ -21,8 +40,7 @@ int main(int argc, char** argv) {
     std::string out;
     for (const std::string& line : run->deferredOutput) out += line;
     out += terminationOutput(*run, t);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    writeMessage(out);
     return t.code;
   } catch (const std::exception& e) {
     terminalStop();

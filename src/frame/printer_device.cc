@@ -3,17 +3,68 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "frame/run.h"
 #include "layout/builtin_font.h"
 #include "layout/pcl.h"
 #include "layout/user_font.h"
 #include "platform/devices.h"
+#include "ui/screen_backend.h"
 
 namespace {
 
-[[noreturn]] void printerFailed(Run& run) {
+[[noreturn]] void printerFailed(Run& run, const std::string& note = {}) {
   setCurrentArg(run, run.settings.deviceName.c_str());
+  // The note shows names from outside: their control bytes are no commands to the terminal.
+  run.terminationNote = note;
+  for (char& c : run.terminationNote) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
   terminate(run, 5);
+}
+
+// What a device of the table that could not be opened stands for, and what to do about it.
+std::string portNote(const DeviceTarget& target, int error) {
+  std::string what = std::string(target.tableName) + " is " + target.path;
+  what += error == ENOENT ? ", which does not exist" : std::string(": ") + std::strerror(error);
+  return what + "; name the printer with -D or set TILO_" + target.tableName;
+}
+
+bool sameFile(const struct stat& a, const std::string& path) {
+  struct stat b;
+  return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opening the device for writing would empty a file that the job is still to read: one named
+// exactly among the files to print, or the user's font. A character device (a port, a terminal,
+// /dev/null) is not changed by what is written to it. A wildcard match of the device is only
+// skipped when it comes (the printer's own output is never read back).
+void refuseInputAsDevice(Run& run, const std::string& path) {
+  struct stat device;
+  if (stat(path.c_str(), &device) != 0 || S_ISCHR(device.st_mode) || S_ISDIR(device.st_mode)) {
+    return;  // a directory is refused by the opening itself
+  }
+  std::vector<std::string> inputs = exactFileSpecs(run.files.fileSpecList);
+  if (userFontInUse(run.settings)) {
+    std::string font = run.settings.userFontFile;
+    font.erase(font.find_last_not_of(' ') + 1);
+    inputs.push_back(font);
+  }
+  for (const std::string& input : inputs) {
+    if (sameFile(device, input)) {
+      printerFailed(run, input + " is also an input file; name another printer with -D");
+    }
+  }
+}
+
+// Opening a port may wait (a printer that is off line, a pipe without reader): the screen shows
+// the banner and all that is done before it does.
+void showScreenNow(Run& run) {
+  if (run.screen.backend && run.screen.changes != 0) run.screen.backend->refresh(run.screen);
 }
 
 }  // namespace
@@ -21,8 +72,14 @@ namespace {
 void openPrinter(Run& run) {
   PrinterStreams& streams = run.streams;
   streams.discard.attachDiscard();
-  int fd = openDevice(devicePath(run.settings.deviceName));
-  if (fd < 0) printerFailed(run);
+  const DeviceTarget target = deviceTarget(run.settings.deviceName);
+  refuseInputAsDevice(run, target.path);
+  showScreenNow(run);
+  int fd = openDevice(target);
+  if (fd < 0) {
+    const int error = errno;
+    printerFailed(run, target.create ? std::string() : portNote(target, error));
+  }
   streams.printer.attachFd(fd, run.settings.deviceName);
   streams.output = &streams.printer;
   struct stat st;
@@ -70,7 +127,8 @@ void endJob(Run& run) {
       !run.seq.firstBoxPending) {
     printHeader(run, HeaderKind::SheetBottom);
   }
-  sendReset(outputStream(run));
+  // The reset ends the job on the printer even when the last sheet was one that is skipped.
+  sendReset(printerStream(run));
   if (!closePrinterStreams(run)) printerFailed(run);
 }
 

@@ -1,9 +1,12 @@
 #include "frame/printer_device.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "layout/pcl.h"
 #include "platform/devices.h"
@@ -59,6 +62,112 @@ TEST(PrinterDevice, DeviceThatCannotBeOpened) {
   t->settings.deviceName = "/nonexistent-dir/Printer";
   EXPECT_EQ(terminationCode([&] { openPrinter(*t); }), 5);
   EXPECT_STREQ(t->currentArg, "/nonexistent-dir/Printer");
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A port whose device node is missing must not become a regular file that swallows the job.
+TEST(PrinterDevice, PortsOfTheTableAreOpenedNeverCreated) {
+  TempDir dir;
+  mkdir(dir.file("a-directory").c_str(), 0755);
+  const std::string missing = dir.file("missing");
+  struct Case {
+    const char* name;
+    const char* variable;
+    std::string target;
+    std::string note;  // empty: the job opens (a file that is created)
+  } cases[] = {
+      {"LPT1", "TILO_LPT1", missing,
+       "LPT1 is " + missing + ", which does not exist; name the printer with -D or set TILO_LPT1"},
+      {"lpt2", "TILO_LPT2", missing,
+       "LPT2 is " + missing + ", which does not exist; name the printer with -D or set TILO_LPT2"},
+      {"LPT3", "TILO_LPT3", missing,
+       "LPT3 is " + missing + ", which does not exist; name the printer with -D or set TILO_LPT3"},
+      {"COM1", "TILO_COM1", missing,
+       "COM1 is " + missing + ", which does not exist; name the printer with -D or set TILO_COM1"},
+      {"Com2", "TILO_COM2", missing,
+       "COM2 is " + missing + ", which does not exist; name the printer with -D or set TILO_COM2"},
+      {"LPT1", "TILO_LPT1", dir.file("a-directory"),
+       "LPT1 is " + dir.file("a-directory") +
+           ": Is a directory; name the printer with -D or set TILO_LPT1"},
+      {"PRINTER", "TILO_PRINTER", missing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " as " + c.target);
+    setenv(c.variable, c.target.c_str(), 1);
+    TestRun t;
+    t->settings.deviceName = c.name;
+    t->settings.residentFont = true;
+    const int code = terminationCode([&] {
+      openPrinter(*t);
+      endJob(*t);
+    });
+    unsetenv(c.variable);
+    if (c.note.empty()) {
+      EXPECT_EQ(code, -1);
+      EXPECT_FALSE(readFile(c.target).empty());
+      unlink(c.target.c_str());
+      continue;
+    }
+    EXPECT_EQ(code, 5);
+    EXPECT_STREQ(t->currentArg, c.name);
+    EXPECT_EQ(t->terminationNote, c.note);
+    EXPECT_EQ(terminationOutput(*t, Termination{5, {}}),
+              "Unable to access printer.  Use correct device with -D\n" + std::string(c.name) +
+                  "\n" + c.note + "\n");
+    EXPECT_FALSE(exists(missing)) << "a file was created for the port";
+  }
+}
+
+// Opening the device empties it: a device that is one of the files the job reads is refused
+// before that, whatever name or link leads to it. A wildcard that matches the device only skips
+// it (it holds the job's own output by then).
+TEST(PrinterDevice, ADeviceThatIsAlsoAnInputIsRefused) {
+  const std::string kText = "notes that must not be lost\n";
+  TempDir dir;
+  const std::string notes = dir.file("notes.txt");
+  struct Case {
+    const char* what;
+    std::string device;
+    std::string inputs;
+    std::string font;
+    std::string named;  // the input named in the note; empty: not refused
+  } cases[] = {
+      {"the same name", notes, notes, "", notes},
+      {"another spelling", dir.path + "/./notes.txt", dir.file("b.txt") + "," + notes, "", notes},
+      {"a link to the input", dir.file("link"), notes, "", notes},
+      {"a hard link", dir.file("hard"), notes, "", notes},
+      {"the font file", notes, dir.file("b.txt"), notes + "   ", notes},
+      {"a wildcard match", notes, dir.path + "/*.txt", "", ""},
+      {"a character device", "/dev/null", "/dev/null", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("notes.txt", kText);
+    dir.write("b.txt", "b\n");
+    unlink(dir.file("link").c_str());
+    unlink(dir.file("hard").c_str());
+    ASSERT_EQ(symlink(notes.c_str(), dir.file("link").c_str()), 0);
+    ASSERT_EQ(link(notes.c_str(), dir.file("hard").c_str()), 0);
+    TestRun t;
+    t->settings.deviceName = c.device;
+    t->settings.residentFont = true;
+    appendFileSpec(t->files, c.inputs);
+    std::strcpy(t->settings.userFontFile, c.font.empty() ? " " : c.font.c_str());
+    const int code = terminationCode([&] { openPrinter(*t); });
+    if (c.named.empty()) {
+      EXPECT_EQ(code, -1);
+      continue;
+    }
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(t->currentArg, c.device);
+    EXPECT_EQ(t->terminationNote, c.named + " is also an input file; name another printer with -D");
+    EXPECT_EQ(t.bytes(), "") << "the job was started";
+    EXPECT_EQ(readFile(notes), kText);
+  }
 }
 
 TEST(PrinterDevice, WriteErrorsEndWithCode5) {

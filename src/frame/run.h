@@ -29,6 +29,7 @@ struct Run {
   char* block;           // the settings block in memory (the program's own unless a test says)
   char version[4] = {};  // "3.3", from the block
   char currentArg[kCurrentArgSize] = " ";
+  std::string terminationNote;  // a line under currentArg that says what to do, when there is one
 
   TextMetrics metrics;
   bool userFontLoaded = false;  // a font of a .DN or .FN command prints now

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -69,6 +68,20 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
+// Gives the copy the original's owner, group and every mode bit. The owner comes first: a change
+// of owner clears the set-user-ID and set-group-ID bits. A copy that cannot be made the same
+// (another user's file, a group the user is not in) is not put in the original's place.
+bool keepOwnerAndMode(int fd, const struct stat& original) {
+  struct stat copy;
+  if (fstat(fd, &copy) != 0) return false;
+  if ((copy.st_uid != original.st_uid || copy.st_gid != original.st_gid) &&
+      fchown(fd, original.st_uid, original.st_gid) != 0) {
+    return false;
+  }
+  const mode_t mode = original.st_mode & 07777;
+  return fchmod(fd, mode) == 0 && fstat(fd, &copy) == 0 && (copy.st_mode & 07777) == mode;
+}
+
 // Writes a copy beside the file and renames it over the file. A file the user may not change
 // (its permission bits, a read-only directory or file system) is left alone.
 bool replaceFile(const std::string& path, const std::string& contents) {
@@ -81,9 +94,7 @@ bool replaceFile(const std::string& path, const std::string& contents) {
   std::string temp = directory + ".tilo-save-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, contents) && fchmod(fd, st.st_mode & 07777) == 0;
-  // Only a privileged user can give the copy the original's owner.
-  if (geteuid() == 0) ok = ok && fchown(fd, st.st_uid, st.st_gid) == 0;
+  bool ok = writeAll(fd, contents) && keepOwnerAndMode(fd, st);
   ok = ok && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temp.c_str(), target.c_str()) == 0;
@@ -140,9 +151,9 @@ void saveSettings(Run& run) {
     reportToUser(run, kNotSaved);
     return;
   }
-  std::array<char, kStoredBlockSize> block;
-  std::memcpy(block.data(), run.block, kBlockSize);
-  encodeSettings(run.settings, block.data());
-  contents.replace(at, kBlockSize, block.data(), kBlockSize);
+  // The block in memory is the stored form of this run too: what it shows from there (the
+  // title) is what was saved.
+  encodeSettings(run.settings, run.block);
+  contents.replace(at, kBlockSize, run.block, kBlockSize);
   reportToUser(run, replaceFile(path, contents) ? kSaved : kNotSaved);
 }

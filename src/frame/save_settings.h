@@ -12,8 +12,8 @@ struct Run;
 // later, both wholly inside. npos when there is none.
 std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker);
 
-// Writes the current settings into the block of the program file, through a complete new copy
-// of the file that replaces it, and reports the outcome. The running program's settings and its
-// block in memory stay as they are. A file that cannot be opened is asked for by name; giving up
-// there with F3 ends the run with code 0.
+// Writes the current settings into the block in memory and from there into the block of the
+// program file, through a complete new copy of the file that replaces it (owner and mode bits
+// kept), and reports the outcome. The running program's settings stay as they are. A file that
+// cannot be opened is asked for by name; giving up there with F3 ends the run with code 0.
 void saveSettings(Run& run);

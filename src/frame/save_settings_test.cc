@@ -136,13 +136,53 @@ TEST(SaveSettings, TheCopyDecodesToTheNewValues) {
   EXPECT_EQ(std::string(saved.headerLines.line[0].text),
             "Edited in the menu" + std::string(62, ' '));
   EXPECT_EQ(saved.rows, 2);
-  // The running program keeps its own block; the copy keeps the permission bits; nothing else is
-  // left in the directory.
-  EXPECT_EQ(std::string(save.t->block, kStoredBlockSize), blockBefore);
+  // The block in memory is what was saved (the marker and sentinel as they were); the copy keeps
+  // the permission bits; nothing else is left in the directory.
+  EXPECT_NE(std::string(save.t->block, kStoredBlockSize), blockBefore);
+  EXPECT_EQ(std::string(save.t->block, kStoredBlockSize),
+            after.substr(kHead.size(), kStoredBlockSize));
   struct stat st;
   ASSERT_EQ(stat(save.path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0750u);
   EXPECT_EQ(filesIn(save.dir.path), std::vector<std::string>{"tilo"});
+}
+
+// The title is shown from the block in memory: after a save the same run shows what was saved.
+TEST(SaveSettings, TheSameRunShowsTheSavedTitle) {
+  Save save;
+  char* title = save.t->block + block_offset::kTitle;
+  title[4] = '\0';  // a block changed by other means: the title ends early
+  decodeSettings(save.t->block, save.t->settings);
+  ASSERT_STREQ(save.t->settings.title, "TILO");
+  save.run();
+  EXPECT_EQ(save.reports(), kSaved);
+  const std::string shown = save.t->settings.title;
+  EXPECT_EQ(shown, "TILO - HP LaserJet Utility" + std::string(49, ' '));
+  std::string saved = save.file().substr(kHead.size(), kStoredBlockSize);
+  Settings decoded;
+  decodeSettings(saved.data(), decoded);  // the title is used in place, inside `saved`
+  EXPECT_EQ(decoded.title, shown);
+}
+
+// Saving into a program file that runs with its owner's or group's rights keeps those rights:
+// a change of owner made after the mode would clear them.
+TEST(SaveSettings, TheCopyKeepsTheOwnerAndEveryModeBit) {
+  for (mode_t mode : {06711, 04755, 02750, 0700}) {
+    SCOPED_TRACE(mode);
+    Save save;
+    ASSERT_EQ(chmod(save.path.c_str(), mode), 0);
+    struct stat before;
+    ASSERT_EQ(stat(save.path.c_str(), &before), 0);
+    save.t->settings.columns = 4;
+    save.run();
+    EXPECT_EQ(save.reports(), kSaved);
+    struct stat after;
+    ASSERT_EQ(stat(save.path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(decodeAt(save.file(), kHead.size()).columns, 4);
+  }
 }
 
 TEST(SaveSettings, SavingTwiceWritesTheSamePlace) {

@@ -87,5 +87,6 @@ std::string terminationOutput(const Run& run, const Termination& t) {
     out += run.currentArg;
     out += '\n';
   }
+  if (t.text.empty() && !run.terminationNote.empty()) out += run.terminationNote + '\n';
   return out;
 }

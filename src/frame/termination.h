@@ -30,5 +30,6 @@ void reportToUser(Run& run, const std::string& line);
 [[noreturn]] void finishWithText(Run& run, std::string text);
 
 // What main writes to standard output for a termination: the message (or the text), then
-// currentArg when its first character is not a blank, each followed by a line end.
+// currentArg when its first character is not a blank, then the run's termination note when it
+// has one, each followed by a line end.
 std::string terminationOutput(const Run& run, const Termination& t);

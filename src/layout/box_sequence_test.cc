@@ -120,6 +120,15 @@ TEST(BoxSequence, OddAndEvenSidesDiscardWholeSheets) {
   EXPECT_EQ(even.sheets[0].texts.front().text, "L0277");
   EXPECT_EQ(even.setup, "~E~&l0O~&l2A~&l0E~&l66F~&l0L");
   EXPECT_FALSE(even.fontIds.empty());  // the font reaches the printer whatever the sides
+  // The job ends with the reset on the printer, also when its last sheet was discarded.
+  EXPECT_EQ(evenRun.code, 0);
+  EXPECT_TRUE(odd.endsWithReset);
+  EXPECT_TRUE(even.endsWithReset);
+  EXPECT_EQ(evenRun.bytes.substr(evenRun.bytes.size() - 3), esc("\f~E"));
+  JobResult oddOfTwo = printJob({{"a.txt", numberedLines(400)}}, {"-O"});
+  EXPECT_EQ(oddOfTwo.code, 0);
+  EXPECT_EQ(readPcl(oddOfTwo.bytes).sheets.size(), 1u);
+  EXPECT_EQ(oddOfTwo.bytes.substr(oddOfTwo.bytes.size() - 3), esc("\f~E"));
 }
 
 TEST(BoxSequence, GreyBarsEveryNLines) {

@@ -24,7 +24,9 @@ void put16(unsigned char* p, int value) {
   p[1] = static_cast<unsigned char>(value & 0xFF);
 }
 
-void buildDescriptor(unsigned char d[64], bool landscape, int spacing) {
+// Printers tell the forms apart by the style (posture) and stroke weight fields; the name tells
+// them apart for people.
+void buildDescriptor(unsigned char d[64], bool landscape, int spacing, GlyphStyle style) {
   std::memset(d, 0, 64);
   put16(d + 0, 64);
   d[3] = 2;
@@ -36,11 +38,24 @@ void buildDescriptor(unsigned char d[64], bool landscape, int spacing) {
   put16(d + 14, 341);
   put16(d + 16, 56);
   put16(d + 18, 96);
+  d[23] = style == GlyphStyle::Oblique ? 1 : 0;  // italic
+  d[24] = style == GlyphStyle::Bold ? 3 : 0;     // bold
   d[25] = 3;
   d[30] = static_cast<unsigned char>(-4);
   d[31] = 3;
-  std::snprintf(reinterpret_cast<char*>(d + 48), 16, "TILO  %s %s", landscape ? "Land" : "Port",
-                spacing ? "Prop" : "Fixd");
+  const char mark = style == GlyphStyle::Bold ? 'B' : style == GlyphStyle::Oblique ? 'I' : ' ';
+  std::snprintf(reinterpret_cast<char*>(d + 48), 16, "TILO%c %s %s", mark,
+                landscape ? "Land" : "Port", spacing ? "Prop" : "Fixd");
+}
+
+// The styled forms say "Bold id" where the regular one says "font id", so that the status line
+// with "Completed" still fits the 80 columns.
+const char* styleWord(GlyphStyle style) {
+  return style == GlyphStyle::Bold ? "Bold" : style == GlyphStyle::Oblique ? "Oblique" : "font";
+}
+
+std::uint16_t glyphRow(const GlyphTable& table, int code, int i) {
+  return static_cast<std::uint16_t>(table[code][2 * i] << 8 | table[code][2 * i + 1]);
 }
 
 std::uint16_t rotateLeft(std::uint16_t v, int s) {
@@ -74,36 +89,43 @@ GlyphMeasure measureGlyph(int code, const std::uint16_t rows[kGlyphRows]) {
   return {r - s + 1, s};
 }
 
-void loadBuiltinFont(Run& run, int spacing, int fontId, bool send) {
+void loadBuiltinFont(Run& run, int spacing, int fontId, bool send, GlyphStyle style) {
   const bool landscape = landscapePaper(run.settings);
   OutStream& out = outputStream(run);
   char status[160];
   if (send) {
-    std::snprintf(status, sizeof status, "Downloading TILO %s %s font id %d to %s...",
+    std::snprintf(status, sizeof status, "Downloading TILO %s %s %s id %d to %s...",
                   landscape ? "Landscape" : "Portrait", spacing ? "Proportional" : "Fixed Space",
-                  fontId, run.settings.deviceName.c_str());
+                  styleWord(style), fontId, run.settings.deviceName.c_str());
     writeRow(run.screen, run.screen.itemAttr, 10, status);
     unsigned char descriptor[64];
-    buildDescriptor(descriptor, landscape, spacing);
+    buildDescriptor(descriptor, landscape, spacing, style);
     sendPcl(out, Pcl::FontId, {fontId});
     sendPcl(out, Pcl::BuiltinDescriptor);
     out.write(reinterpret_cast<const char*>(descriptor), sizeof descriptor);
   }
+  const GlyphTable& glyphs = glyphTable(style);
   for (int code = 0; code < 256; ++code) {
     std::uint16_t rows[kGlyphRows];
-    for (int i = 0; i < kGlyphRows; ++i) {
-      rows[i] = static_cast<std::uint16_t>(builtinGlyphs[code][2 * i] << 8 |
-                                           builtinGlyphs[code][2 * i + 1]);
-    }
+    for (int i = 0; i < kGlyphRows; ++i) rows[i] = glyphRow(glyphs, code, i);
     int w = 14;
     int advance = 14;
     if (spacing) {
+      // The advance is always the regular glyph's, so that a word set in another form takes
+      // the same room; the bitmap is the form's own ink moved to the left edge.
       GlyphMeasure m = measureGlyph(code, rows);
+      int regularWidth = m.width;
+      if (style != GlyphStyle::Regular) {
+        std::uint16_t regular[kGlyphRows];
+        for (int i = 0; i < kGlyphRows; ++i) regular[i] = glyphRow(builtinGlyphs, code, i);
+        regularWidth = measureGlyph(code, regular).width;
+      }
       w = m.width;
       if (m.shift != 0) {
         for (std::uint16_t& row : rows) row = rotateLeft(row, m.shift);
       }
-      advance = code >= 176 && code <= 222 ? w : (w + 3 < 14 ? w + 3 : 14);
+      advance = code >= 176 && code <= 222 ? regularWidth
+                                           : (regularWidth + 3 < 14 ? regularWidth + 3 : 14);
     }
     run.metrics.charWidths[code] = advance;
     if (!send) continue;

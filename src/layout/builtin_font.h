@@ -1,8 +1,11 @@
-// The built-in soft fonts: one set of 14 x 18 glyphs downloaded as a fixed-space or proportional
-// font, portrait or landscape. Widths are dots of 1/300 inch; PCL advances are quarter dots.
+// The built-in soft fonts: one set of 14 x 18 glyphs, in a regular, bold or oblique form,
+// downloaded as a fixed-space or proportional font, portrait or landscape. Widths are dots of 1/300
+// inch; PCL advances are quarter dots.
 #pragma once
 
 #include <cstdint>
+
+#include "layout/glyphs.h"
 
 struct Run;
 
@@ -14,6 +17,8 @@ struct GlyphMeasure {
 };
 GlyphMeasure measureGlyph(int code, const std::uint16_t rows[18]);
 
-// Builds the font of the given spacing (0 fixed, 1 proportional); with send, downloads it to
-// the output stream under fontId. Always leaves the font's advances in charWidths.
-void loadBuiltinFont(Run& run, int spacing, int fontId, bool send);
+// Builds the font of the given spacing (0 fixed, 1 proportional) in the given style; with send,
+// downloads it to the output stream under fontId. Always leaves the font's advances in
+// charWidths, which are the regular form's in every style.
+void loadBuiltinFont(Run& run, int spacing, int fontId, bool send,
+                     GlyphStyle style = GlyphStyle::Regular);

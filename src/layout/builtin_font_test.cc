@@ -12,20 +12,23 @@ namespace {
 
 // Downloads one built-in font into a fresh run; its characters by code.
 struct Download {
+  std::string stream;
   PclJob job;
   std::string status;
   std::vector<int> widths;
   const std::string& data(int code) const { return job.characters.at(code).data; }
 };
 
-Download download(int spacing, int paperSize, bool send = true, bool permanent = false) {
+Download download(int spacing, int paperSize, bool send = true, bool permanent = false,
+                  GlyphStyle style = GlyphStyle::Regular) {
   TestRun t;
   t->settings.paperSize = paperSize;
   t->settings.permanentFont = permanent;
   t->settings.deviceName = "LPT1";
-  loadBuiltinFont(*t, spacing, 16384, send);
+  loadBuiltinFont(*t, spacing, 16384, send, style);
   Download d;
-  d.job = readPcl(t.bytes());
+  d.stream = t.bytes();
+  d.job = readPcl(d.stream);
   for (const Cell& c : t->screen.cells[10]) d.status += static_cast<char>(c.ch);
   d.status = d.status.substr(0, d.status.find_last_not_of(' ') + 1);
   d.widths.assign(t->metrics.charWidths, t->metrics.charWidths + 256);
@@ -187,6 +190,126 @@ TEST(BuiltinFont, PrinterStartTable) {
     EXPECT_EQ(t->metrics.charWidths[' '], c.spaceWidth);
     EXPECT_EQ(t->metrics.charWidths['W'], 14);
   }
+}
+
+// The regular form prints exactly as it always has, in all four forms: the whole download, as a
+// hash of its bytes.
+TEST(BuiltinFont, RegularDownloadsUnchanged) {
+  struct Case {
+    int spacing, paper;
+    std::size_t size;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {0, 1, 19681, 0x545B5282B8E0A71Full},
+      {0, 5, 18145, 0x38595A968C0B182Aull},
+      {1, 1, 18889, 0x0739C856A14BA55Dull},
+      {1, 5, 15604, 0x49F4D2EBADDBB06Full},
+  };
+  for (const Case& c : cases) {
+    const std::string stream = download(c.spacing, c.paper).stream;
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char b : stream) hash = (hash ^ b) * 1099511628211ull;
+    EXPECT_EQ(stream.size(), c.size) << c.spacing << " " << c.paper;
+    EXPECT_EQ(hash, c.hash) << c.spacing << " " << c.paper;
+  }
+}
+
+TEST(BuiltinFont, StyledDescriptorsTellTheForm) {
+  struct Case {
+    int spacing, paper;
+    GlyphStyle style;
+    int italic, weight;
+    const char* name;
+    const char* status;
+  };
+  const Case cases[] = {
+      {0, 1, GlyphStyle::Bold, 0, 3, "TILOB Port Fixd", "Portrait Fixed Space Bold"},
+      {1, 1, GlyphStyle::Bold, 0, 3, "TILOB Port Prop", "Portrait Proportional Bold"},
+      {0, 5, GlyphStyle::Bold, 0, 3, "TILOB Land Fixd", "Landscape Fixed Space Bold"},
+      {1, 8, GlyphStyle::Bold, 0, 3, "TILOB Land Prop", "Landscape Proportional Bold"},
+      {0, 4, GlyphStyle::Oblique, 1, 0, "TILOI Port Fixd", "Portrait Fixed Space Oblique"},
+      {1, 2, GlyphStyle::Oblique, 1, 0, "TILOI Port Prop", "Portrait Proportional Oblique"},
+      {0, 6, GlyphStyle::Oblique, 1, 0, "TILOI Land Fixd", "Landscape Fixed Space Oblique"},
+      {1, 7, GlyphStyle::Oblique, 1, 0, "TILOI Land Prop", "Landscape Proportional Oblique"},
+  };
+  for (const Case& c : cases) {
+    Download d = download(c.spacing, c.paper, true, false, c.style);
+    const int landscape = c.paper >= 5;
+    ASSERT_EQ(d.job.descriptors.size(), 1u) << c.name;
+    // Orientation and spacing at 12-13, style (italic) and stroke weight at 23-24.
+    EXPECT_EQ(d.job.descriptors[0],
+              bytes({0, 64, 0, 2, 0, 0, 0, 18, 0, 14, 0, 24}) + bytes({landscape, c.spacing}) +
+                  bytes({1, 85, 0, 56, 0, 96, 0, 0, 0}) + bytes({c.italic, c.weight}) +
+                  bytes({3, 0, 0, 0, 0, 0xFC, 3}) + std::string(16, '\0') + c.name + '\0')
+        << c.name;
+    EXPECT_EQ(d.job.fontIds, std::vector<int>{16384}) << c.name;
+    EXPECT_EQ(d.status,
+              std::string("Downloading TILO ") + c.status + " id 16384 to LPT1...Completed");
+  }
+}
+
+// A word set in bold or oblique takes exactly the room it takes in the regular form: the same
+// widths, the same advance and cell in every character descriptor; only the ink differs.
+TEST(BuiltinFont, StyledFormsKeepTheRegularAdvancesAndCell) {
+  for (int spacing : {0, 1}) {
+    for (int paper : {1, 5}) {
+      const Download regular = download(spacing, paper);
+      for (GlyphStyle style : {GlyphStyle::Bold, GlyphStyle::Oblique}) {
+        const GlyphTable& glyphs = glyphTable(style);
+        const Download styled = download(spacing, paper, true, false, style);
+        const std::string form = std::to_string(spacing) + "/" + std::to_string(paper) + "/" +
+                                 (style == GlyphStyle::Bold ? "bold" : "oblique");
+        EXPECT_EQ(styled.widths, regular.widths) << form;
+        ASSERT_EQ(styled.job.characters.size(), 256u) << form;
+        for (int c = 0; c < 256; ++c) {
+          const std::string& mine = styled.data(c);
+          const std::string& theirs = regular.data(c);
+          ASSERT_GE(mine.size(), 16u) << form << " " << c;
+          if (spacing == 0) {
+            EXPECT_EQ(mine.substr(0, 16), theirs.substr(0, 16)) << form << " " << c;
+            EXPECT_EQ(mine.size(), theirs.size()) << form << " " << c;
+            continue;
+          }
+          // Only the ink width may differ; the advance, the offsets from the baseline and the
+          // 24-dot cell are the regular ones.
+          auto be16 = [&](int at) {  // signed, as the offsets are
+            return static_cast<std::int16_t>(static_cast<unsigned char>(mine[at]) << 8 |
+                                             static_cast<unsigned char>(mine[at + 1]));
+          };
+          EXPECT_EQ(mine.substr(14, 2), theirs.substr(14, 2)) << form << " " << c;  // delta X
+          if (paper < 5) {
+            EXPECT_EQ(mine.substr(0, 10), theirs.substr(0, 10)) << form << " " << c;
+            EXPECT_EQ(be16(12), 24) << form << " " << c;
+            EXPECT_EQ(mine.size(), 16u + (be16(10) + 7) / 8 * 24) << form << " " << c;
+          } else {
+            EXPECT_EQ(mine.substr(0, 8), theirs.substr(0, 8)) << form << " " << c;
+            EXPECT_EQ(be16(10), 24) << form << " " << c;
+            EXPECT_EQ(be16(8), be16(12) - 1) << form << " " << c;
+            EXPECT_EQ(mine.size(), 16u + 3 * be16(12)) << form << " " << c;
+          }
+        }
+        // The bitmap is the form's own glyph, moved by the regular glyph's shift.
+        if (spacing == 1 && paper == 1) {
+          for (int c : {'A', 'l', 'm', 'z', '!'}) {
+            std::uint16_t rows[18], own[18];
+            for (int i = 0; i < 18; ++i) {
+              rows[i] = builtinGlyphs[c][2 * i] << 8 | builtinGlyphs[c][2 * i + 1];
+              own[i] = glyphs[c][2 * i] << 8 | glyphs[c][2 * i + 1];
+            }
+            const int shift = measureGlyph(c, rows).shift;
+            for (std::uint16_t& r : own) r = static_cast<std::uint16_t>(r << shift);
+            EXPECT_EQ(styled.data(c).substr(16), portraitRows(own, styled.data(c).size() == 40))
+                << form << " " << static_cast<char>(c);
+            EXPECT_NE(styled.data(c), regular.data(c)) << form << " " << static_cast<char>(c);
+          }
+        }
+      }
+    }
+  }
+  Download measured = download(1, 1, false, false, GlyphStyle::Oblique);
+  EXPECT_TRUE(measured.job.characters.empty());
+  EXPECT_EQ(measured.widths, download(1, 1).widths);
 }
 
 }  // namespace

@@ -40,9 +40,10 @@ int usablePaperHeight(const Settings& s) {
   return landscapePaper(s) ? kShortSideSpans[paper][0] : kLongSideSpans[paper][0];
 }
 
-void computeBoxGeometry(Run& run) {
+namespace {
+
+void computeGeometry(const Run& run, BoxLayout& b) {
   const Settings& s = run.settings;
-  BoxLayout& b = run.box;
   const int p = s.paperSize, R = s.rows, C = s.columns;
   const int paper = (p - 1) % 4;
   int columnGap, rowGap;
@@ -78,6 +79,19 @@ void computeBoxGeometry(Run& run) {
   b.boxY = (b.boxHeight + rowGap) * b.boxRow + topBand + T;
   b.linePitch = run.metrics.lineHeight;
   b.lineY = run.metrics.lineHeight + 2;
+}
+
+}  // namespace
+
+void computeBoxGeometry(Run& run) {
+  computeGeometry(run, run.box);
+}
+
+void computeTextArea(Run& run) {
+  BoxLayout next = run.box;
+  computeGeometry(run, next);
+  run.box.lineWidth = next.lineWidth;
+  run.box.textInset = next.textInset;
 }
 
 void computeLineSpacing(Run& run) {

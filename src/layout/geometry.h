@@ -23,6 +23,10 @@ struct BoxLayout {
 };
 
 void computeBoxGeometry(Run& run);
+// The width and indent of the text lines as the next box will have them, applied to the box
+// under way without moving its lines: after a font change the next line is built for the
+// place where it prints.
+void computeTextArea(Run& run);
 
 // The paper's usable size inside the default margins (the paper less 200 dots each way), as the
 // sheet is turned.

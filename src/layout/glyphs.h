@@ -5,4 +5,28 @@
 
 #include <cstdint>
 
-extern const std::uint8_t builtinGlyphs[256][36];
+using GlyphTable = std::uint8_t[256][36];
+
+extern const GlyphTable builtinGlyphs;
+
+// The bold and oblique forms share the regular glyphs' cell and baseline. Each of their glyphs
+// starts in the column where the regular glyph starts and stays inside the regular glyph's
+// proportional advance, leaving its last dot blank where the regular glyph does, so every form
+// prints with the regular form's widths. Line and block characters and the symbols drawn by hand
+// are the regular ones.
+extern const GlyphTable builtinBoldGlyphs;
+extern const GlyphTable builtinObliqueGlyphs;
+
+enum class GlyphStyle { Regular, Bold, Oblique };
+
+inline const GlyphTable& glyphTable(GlyphStyle style) {
+  switch (style) {
+    case GlyphStyle::Bold:
+      return builtinBoldGlyphs;
+    case GlyphStyle::Oblique:
+      return builtinObliqueGlyphs;
+    case GlyphStyle::Regular:
+      break;
+  }
+  return builtinGlyphs;
+}

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
+#include "layout/builtin_font.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -163,6 +166,117 @@ TEST(Glyphs, ShadesTileAcrossNeighbours) {
       }
     }
     EXPECT_EQ(dots, quarters[i] * 18 * 16 / 4) << code;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bold and oblique forms, against the regular glyphs.
+
+struct StyledForm {
+  const char* name;
+  const GlyphTable& glyphs;
+};
+const StyledForm kStyledForms[] = {{"bold", builtinBoldGlyphs}, {"oblique", builtinObliqueGlyphs}};
+
+std::array<std::uint16_t, 18> rowsOf(const GlyphTable& table, int code) {
+  std::array<std::uint16_t, 18> rows;
+  for (int r = 0; r < 18; ++r) {
+    rows[r] = static_cast<std::uint16_t>(table[code][2 * r] << 8 | table[code][2 * r + 1]);
+  }
+  return rows;
+}
+
+int inkDots(const GlyphTable& table, int code) {
+  int n = 0;
+  for (std::uint16_t bits : rowsOf(table, code)) n += std::popcount(bits);
+  return n;
+}
+
+int lowestRow(const GlyphTable& table, int code) {
+  auto rows = rowsOf(table, code);
+  for (int r = 17; r >= 0; --r) {
+    if (rows[r]) return r;
+  }
+  return -1;
+}
+
+bool isLetterOrDigit(int code) {
+  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+         (code >= 'a' && code <= 'z');
+}
+
+TEST(GlyphForms, PrintInTheRegularGlyphsPlace) {
+  for (const StyledForm& form : kStyledForms) {
+    for (int code = 0; code < 256; ++code) {
+      auto regular = rowsOf(builtinGlyphs, code);
+      auto styled = rowsOf(form.glyphs, code);
+      EXPECT_EQ(blank(code), inkDots(form.glyphs, code) == 0) << form.name << " " << code;
+      if (code >= 176 && code <= 223) {
+        // Lines and blocks must still join whichever form the character beside them is in.
+        EXPECT_EQ(styled, regular) << form.name << " " << code;
+        continue;
+      }
+      for (int r = 0; r < 18; ++r) {
+        EXPECT_EQ(styled[r] & 0x0003, 0) << form.name << " " << code << " row " << r;
+      }
+      // Only the integral halves, which join each other, reach the bottom row.
+      EXPECT_EQ(styled[17], regular[17]) << form.name << " " << code;
+      // The proportional font moves the ink by the regular glyph's shift and advances by the
+      // regular glyph's width: the styled ink must start at the same column and its bitmap
+      // must end inside that advance, leaving the dot before it blank where the regular does.
+      GlyphMeasure r = measureGlyph(code, regular.data());
+      GlyphMeasure m = measureGlyph(code, styled.data());
+      int advance = std::min(r.width + 3, 14);
+      EXPECT_EQ(m.shift, r.shift) << form.name << " " << code;
+      EXPECT_LE(m.width, std::max(r.width, advance - 1)) << form.name << " " << code;
+    }
+    // Letters keep the baseline and the depth of their descenders.
+    for (int code = 0; code < 128; ++code) {
+      if (!isLetterOrDigit(code)) continue;
+      EXPECT_EQ(lowestRow(form.glyphs, code), lowestRow(builtinGlyphs, code))
+          << form.name << " " << static_cast<char>(code);
+    }
+  }
+}
+
+TEST(GlyphForms, BoldLettersCarryMoreInk) {
+  for (int code = 0; code < 128; ++code) {
+    if (!isLetterOrDigit(code)) continue;
+    EXPECT_GE(inkDots(builtinBoldGlyphs, code) * 10, inkDots(builtinGlyphs, code) * 11)
+        << static_cast<char>(code);
+  }
+}
+
+// How far the ink of the upper half of the glyph (from its top row down to the baseline) lies
+// right of the ink of the lower half, in dots.
+double lean(const GlyphTable& table, int code, int top) {
+  auto rows = rowsOf(table, code);
+  const int half = (15 - top) / 2;
+  auto meanColumn = [&](int from, int to) {
+    double sum = 0;
+    int n = 0;
+    for (int r = from; r < to; ++r) {
+      for (int c = 0; c < 16; ++c) {
+        if (rows[r] & (0x8000u >> c)) sum += c, ++n;
+      }
+    }
+    return n ? sum / n : 0.0;
+  };
+  return meanColumn(top, top + half) - meanColumn(15 - half, 15);
+}
+
+TEST(GlyphForms, ObliqueLettersLeanRight) {
+  for (int code = 0; code < 128; ++code) {
+    if (!isLetterOrDigit(code)) continue;
+    double slant =
+        lean(builtinObliqueGlyphs, code, topRow(code)) - lean(builtinGlyphs, code, topRow(code));
+    EXPECT_GT(slant, 0.5) << static_cast<char>(code);
+  }
+  // Letters of one upright stroke show it plainly: their tops stand well right of their feet.
+  for (int code : {'l', 'I', 'T', '1', 'h'}) {
+    double slant =
+        lean(builtinObliqueGlyphs, code, topRow(code)) - lean(builtinGlyphs, code, topRow(code));
+    EXPECT_GT(slant, 1.5) << static_cast<char>(code);
   }
 }
 

@@ -188,6 +188,7 @@ int headerLineRow(int line) {
 }
 
 void editHeaders(Run& run, int helpTopic) {
+  ClickWait clicks(run.screen);  // the editor reads the mouse throughout; its help does too
   Editor e{run, run.screen};
   e.drawScreen();
   for (;;) {

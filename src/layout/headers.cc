@@ -3,11 +3,13 @@
 // above a rule. Positions are printer dots.
 #include "layout/headers.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "frame/run.h"
+#include "layout/header_parts.h"
 #include "layout/pcl.h"
 #include "platform/cp437.h"
 
@@ -116,6 +118,32 @@ int headerLineIndex(HeaderKind kind, int i) {
   return static_cast<int>(kind) * 5 + i;
 }
 
+// The printer's header face advances every character 30 dots.
+constexpr auto kSheetWidths = [] {
+  std::array<int, 256> widths{};
+  widths.fill(kSheetCharWidth);
+  return widths;
+}();
+
+// Places the parts of one line: left from `left`, right ending at `rightEnd`, centre where
+// centreX puts a text of its width; prints them in the order left, right, centre, each even when
+// empty.
+template <typename CentreX>
+void printParts(Run& run, HeaderKind kind, int line, int y, int left, int rightEnd, CentreX centreX,
+                const int* widths) {
+  PlacedPart parts[3];
+  for (int k = 0; k < 3; ++k) {
+    parts[k].text = partText(run, kind, line, k);
+    parts[k].width = partWidth(parts[k].text, widths);
+  }
+  parts[0].x = left;
+  parts[2].x = rightEnd - parts[2].width;
+  parts[1].x = centreX(parts[1].width);
+  separateParts(parts[0], parts[1], parts[2], widths);
+  OutStream& out = outputStream(run);
+  for (int k : {0, 2, 1}) printAt(out, parts[k].x, y, parts[k].text);
+}
+
 void printSheetHeader(Run& run, HeaderKind kind) {
   const HeaderState& h = run.headers;
   const bool bottom = kind == HeaderKind::SheetBottom;
@@ -133,13 +161,9 @@ void printSheetHeader(Run& run, HeaderKind kind) {
   drawBoxOutline(run, x0, y0, d, kSheetLine * n, run.box.ruleThickness);
   int y = y0 + (bottom ? 35 : 40);
   for (int i = 0; i < n; ++i, y += kSheetLine) {
-    int line = headerLineIndex(kind, i);
-    std::string left = partText(run, kind, line, 0);
-    std::string centre = partText(run, kind, line, 1);
-    std::string right = partText(run, kind, line, 2);
-    printAt(out, x0 + 10, y, left);
-    printAt(out, x0 + d - 50 - kSheetCharWidth * static_cast<int>(right.size()), y, right);
-    printAt(out, x0 - 50 + (d - kSheetCharWidth * static_cast<int>(centre.size())) / 2, y, centre);
+    printParts(
+        run, kind, headerLineIndex(kind, i), y, x0 + 10, x0 + d - 50,
+        [&](int width) { return x0 - 50 + (d - width) / 2; }, kSheetWidths.data());
   }
   if (run.bodyFont.onPrinterStream) {
     printerStream(run).write(run.bodyFont.selection);
@@ -159,14 +183,10 @@ void printBoxHeader(Run& run) {
   const int x = b.boxX + b.textInset;
   for (int i = 0; i < n; ++i) {
     b.lineY += (charWidth * 5) / 4;
-    const int y = b.boxY + b.lineY;
-    int line = headerLineIndex(HeaderKind::BoxTop, i);
-    std::string left = partText(run, HeaderKind::BoxTop, line, 0);
-    std::string centre = partText(run, HeaderKind::BoxTop, line, 1);
-    std::string right = partText(run, HeaderKind::BoxTop, line, 2);
-    printAt(out, x, y, left);
-    printAt(out, x + b.lineWidth - textWidth(run, right.c_str()), y, right);
-    printAt(out, x + b.lineWidth / 2 - textWidth(run, centre.c_str()) / 2, y, centre);
+    printParts(
+        run, HeaderKind::BoxTop, headerLineIndex(HeaderKind::BoxTop, i), b.boxY + b.lineY, x,
+        x + b.lineWidth, [&](int width) { return x + b.lineWidth / 2 - width / 2; },
+        run.metrics.charWidths);
   }
   b.lineY += charWidth;
   moveCursor(out, b.boxX, b.boxY + b.lineY);

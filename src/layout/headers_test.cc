@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/settings_block.h"
@@ -150,6 +151,81 @@ TEST(Headers, BottomHeaderOfTheSheetThatEnds) {
   // A job that prints no line prints no sheet, bottom header or not.
   r = printJob({{"empty.txt", ""}}, {}, true, bottomName);
   EXPECT_TRUE(readPcl(r.bytes).sheets.empty());
+}
+
+// The texts printed on the baseline y of a sheet, as "x:text", left to right.
+std::vector<std::string> lineAt(const PclSheet& sheet, int y) {
+  std::vector<const PclText*> texts;
+  for (const PclText& t : sheet.texts) {
+    if (t.y == y) texts.push_back(&t);
+  }
+  std::sort(texts.begin(), texts.end(), [](auto a, auto b) { return a->x < b->x; });
+  std::vector<std::string> printed;
+  for (const PclText* t : texts) printed.push_back(std::to_string(t->x) + ":" + t->text);
+  return printed;
+}
+
+// Where parts of a line would reach one another, the left part stays whole, the right part gives
+// way to it and the centre to both, cut at a character with a blank's width left between them;
+// the characters that stay print where they would have printed.
+TEST(Headers, PartsNeverPrintOverOneAnother) {
+  struct Case {
+    int line;             // 0: the first sheet line (y 140), 5: the in-box line (y 135)
+    const char* options;  // "-C5": text area 59-479, 14 dots a character
+    std::string text;     // the header line
+    std::vector<std::string> printed;  // "x:text", left to right
+  };
+  const std::string L36(36, 'L'), L40(40, 'L'), R38(38, 'R'), C70(70, 'C');
+  const Case cases[] = {
+      // Sheet lines, 30 dots a character, the band from 50 to 2400.
+      {0, "-C2", L36 + "|centre-part|right", {"60:" + L36, "1190:-part", "2200:right"}},
+      {0, "-C2", L40 + "||" + R38, {"60:" + L40, "1300:" + std::string(35, 'R')}},
+      {0, "-C2", "|" + C70 + "|right", {"125:" + std::string(68, 'C'), "2200:right"}},
+      {0, "-C2", "left|centre|right", {"60:left", "1085:centre", "2200:right"}},
+      // In-box lines in five columns.
+      {5,
+       "-C5",
+       "File: %fnm|Dated: 11/14/23|Page: %pn",
+       {"59:File: a.txt", "234:: 11/14", "353:Page:   1"}},
+      {5, "-C5", "File: %fnm|Dated: 11/14/23", {"59:File: a.txt", "234:: 11/14/23"}},
+      {5, "-C5", std::string(30, 'x') + "|centre|Page: %pn", {"59:" + std::string(30, 'x')}},
+      {5, "-C5", "a|b|c", {"59:a", "262:b", "465:c"}},
+      // A printer command is dropped whole, never cut into printed characters.
+      {5,
+       "-C5",
+       std::string(25, 'x') + "||\x1b(s3BPage: %pn",
+       {"59:" + std::string(25, 'x'), "423:   1"}},
+  };
+  for (const Case& c : cases) {
+    auto oneLine = [&](char* block) {
+      std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
+      std::memcpy(block + block_offset::kHeaderLines + c.line * 80, c.text.data(), c.text.size());
+    };
+    JobResult r = printJob({{"a.txt", "x\n"}}, {c.options}, true, oneLine);
+    ASSERT_EQ(r.code, 0);
+    PclJob job = readPcl(r.bytes);
+    ASSERT_FALSE(job.sheets.empty());
+    const int y = c.line == 0 ? 140 : 135;
+    EXPECT_EQ(lineAt(job.sheets[0], y), c.printed) << c.text;
+  }
+}
+
+// The delivered in-box line in every column count, with a short and a long file name.
+TEST(Headers, DeliveredInBoxLineFitsNarrowBoxes) {
+  for (const char* name : {"a.txt", "a-rather-long-file-name.txt"}) {
+    for (const char* columns : {"-C1", "-C2", "-C3", "-C4", "-C5"}) {
+      JobResult r = printJob({{name, "x\n"}}, {columns}, true);
+      ASSERT_EQ(r.code, 0);
+      std::vector<std::string> parts = lineAt(readPcl(r.bytes).sheets.at(0), 335);
+      ASSERT_FALSE(parts.empty());
+      EXPECT_EQ(parts[0].substr(parts[0].find(':') + 1), std::string("File: ") + name);
+      for (std::size_t k = 1; k < parts.size(); ++k) {
+        const int end = std::stoi(parts[k - 1]) +
+                        14 * static_cast<int>(parts[k - 1].size() - parts[k - 1].find(':') - 1);
+        EXPECT_GE(std::stoi(parts[k]), end + 14) << name << " " << columns << " " << parts[k];
+      }
+    }
+  }
 }
 
 TEST(Headers, LandscapeInBoxSteps) {

@@ -97,7 +97,7 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
   const std::string name = trimmed(fileName);
   FontFile file(name);
   if (name.empty() || !file.isOpen()) {
-    setCurrentArg(run, fileName.c_str());
+    setCurrentArg(run, name.c_str());
     terminate(run, 14);
   }
   static unsigned char buffer[kBufferSize];

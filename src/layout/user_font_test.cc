@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
+#include "frame/settings_block.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 
@@ -185,8 +187,15 @@ TEST(UserFont, BadFiles) {
 
 TEST(UserFont, MissingFile) {
   TestRun t;
+  // The name is shown without the blanks that pad it.
   EXPECT_EQ(terminationCode([&] { loadUserFont(*t, 1, "/no/such.sfp  ", true); }), 14);
-  EXPECT_STREQ(t->currentArg, "/no/such.sfp  ");
+  EXPECT_STREQ(t->currentArg, "/no/such.sfp");
+  // A name stored in the settings block is padded to 80 characters.
+  JobResult r = printJob({{"a.txt", "x\n"}}, {}, false, [](char* block) {
+    std::memcpy(block + block_offset::kUserFont, "/no/such.sfp", 12);
+  });
+  EXPECT_EQ(r.code, 14);
+  EXPECT_EQ(r.currentArg, "/no/such.sfp");
   EXPECT_EQ(terminationCode([&] { loadUserFont(*t, 1, "", true); }), 14);
   TempDir d;
   EXPECT_EQ(terminationCode([&] { loadUserFont(*t, 1, d.path, true); }), 15);  // a directory

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -14,11 +15,13 @@ namespace {
 struct Target {
   const char* name;
   const char* path;
+  bool create;  // a file of the current directory, not a device
 };
 
 constexpr Target kTargets[] = {
-    {"PRINTER", "PRINTER"}, {"LPT1", "/dev/lp0"},   {"LPT2", "/dev/lp1"}, {"LPT3", "/dev/lp2"},
-    {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"}, {"NUL", "/dev/null"},
+    {"PRINTER", "PRINTER", true}, {"LPT1", "/dev/lp0", false},   {"LPT2", "/dev/lp1", false},
+    {"LPT3", "/dev/lp2", false},  {"COM1", "/dev/ttyS0", false}, {"COM2", "/dev/ttyS1", false},
+    {"NUL", "/dev/null", false},
 };
 
 const Target* findTarget(const std::string& name) {
@@ -30,21 +33,28 @@ const Target* findTarget(const std::string& name) {
 
 }  // namespace
 
-std::string devicePath(const std::string& deviceName) {
+DeviceTarget deviceTarget(const std::string& deviceName) {
   const Target* target = findTarget(deviceName);
-  if (!target) return deviceName;
+  if (!target) return {deviceName};
+  DeviceTarget found{target->path, target->name, target->create};
   std::string variable = std::string("TILO_") + target->name;
   if (const char* value = std::getenv(variable.c_str()); value && *value) {
-    // The replacement may be a table name again, but it is not replaced a second time.
+    // The replacement may be a table name again, but it is not replaced a second time. A path
+    // that stands for a port is the port's device: it is not created either.
     const Target* again = findTarget(value);
-    return again ? again->path : value;
+    found.path = again ? again->path : value;
+    found.create = again ? again->create : target->create;
   }
-  return target->path;
+  return found;
 }
 
-int openDevice(const std::string& path) {
-  if (path.empty()) return -1;
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+int openDevice(const DeviceTarget& target) {
+  if (target.path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | (target.create ? O_CREAT : 0);
+  return ::open(target.path.c_str(), flags, 0666);
 }
 
 void setRawMode(int fd) {

@@ -1,7 +1,6 @@
 // Buffered output. Write errors are remembered, not thrown: the job end asks for them.
 #include "platform/out_stream.h"
 
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,12 +128,11 @@ bool OutStream::flush() {
   bool ok = true;
   switch (kind_) {
     case Kind::Fd: {
+      // A device may keep a write waiting even when it says it has room (a busy printer, a
+      // pipe with less room than the buffer holds): the screen first shows all that is done.
+      if (!regular_ && waitHook_ && len_ > 0) waitHook_(waitArg_);
       std::size_t done = 0;
       while (done < len_) {
-        if (!regular_ && waitHook_) {
-          pollfd ready{fd_, POLLOUT, 0};
-          if (poll(&ready, 1, 0) == 0) waitHook_(waitArg_);
-        }
         ssize_t w = ::write(fd_, buffer_ + done, len_ - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {

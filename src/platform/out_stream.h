@@ -54,7 +54,8 @@ class OutStream {
     buffer_[len_++] = c;
   }
 
-  // Called before a write that would wait for the device (a printer port that is busy).
+  // Called before each write to a device that may keep it waiting (a printer port that is busy,
+  // a pipe), never for a regular file.
   void onWait(void (*hook)(void*), void* arg) {
     waitHook_ = hook;
     waitArg_ = arg;

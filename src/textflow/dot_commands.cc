@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/run.h"
+#include "layout/geometry.h"
 #include "layout/pcl.h"
 #include "layout/user_font.h"
 
@@ -96,8 +97,8 @@ void recomputeLayout(Run& run, bool exempt) {
   computeBoxGeometry(run);
 }
 
-void layoutRule(Run& run, Tokens& t, int& field, int low, int high) {
-  int value = dotNumber(run, t, low, high);
+void layoutRule(Run& run, Tokens& t, int& field, int low, int high, int offset = 0) {
+  int value = dotNumber(run, t, low, high) + offset;
   if (value == field) return;
   field = value;
   recomputeLayout(run, newSheetRule(run));
@@ -158,6 +159,7 @@ void userFont(Run& run, Tokens& t, bool send) {
   std::string name = dotName(t);
   loadUserFont(run, id, name, send);
   run.userFontLoaded = true;
+  computeTextArea(run);
 }
 
 enum class Ends { No, Yes };
@@ -196,7 +198,12 @@ const DotCommand kCommands[] = {
     {"R", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.rows, 1, 5); }},
     {"RM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.rightMargin); }},
     {"RO", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.rows, 1, 5); }},
-    {"S", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.paperSize, 1, 4); }},
+    // The job set-up turned the sheet once, for the paper the job began with; a paper named in
+    // the text keeps that orientation, so that the geometry, the fonts and the printer agree.
+    {"S", Ends::Yes,
+     [](Run& r, Tokens& t) {
+       layoutRule(r, t, r.settings.paperSize, 1, 4, landscapePaper(r.settings) ? 4 : 0);
+     }},
     {"T", Ends::Yes, [](Run& r, Tokens& t) { r.settings.tabSize = dotNumber(r, t, 1, 9); }},
     {"TM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.topMargin); }},
     {"US", Ends::No, underline},

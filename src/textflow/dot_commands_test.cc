@@ -157,6 +157,40 @@ TEST(DotCommands, LayoutChangeUnderPrintedLinesNeverOverprints) {
   }
 }
 
+// A job that began on landscape paper stays landscape: the paper a text names is its
+// landscape form, and no sheet is told to turn back to portrait.
+TEST(DotCommands, PaperKeepsTheOrientationOfTheJob) {
+  struct Case {
+    int paper;
+    const char* line;
+    int code, expected;
+  };
+  const Case cases[] = {{1, ".S 3\n", -1, 3}, {5, ".S 3\n", -1, 7}, {8, ".S 1\n", -1, 5},
+                        {6, ".S 2\n", -1, 6}, {7, ".S 4\n", -1, 8}, {5, ".S 5\n", 17, 5}};
+  for (const Case& c : cases) {
+    TestRun t;
+    t->settings.paperSize = c.paper;
+    EXPECT_EQ(command(t, c.line), c.code) << c.paper << " " << c.line;
+    EXPECT_EQ(t->settings.paperSize, c.expected) << c.paper << " " << c.line;
+  }
+  auto landscape = [](char* block) {
+    dotsOn(block);
+    block[24] = '5';  // Letter landscape, from a stored block
+  };
+  for (const char* line : {".S 1\n", ".S 3\n"}) {
+    JobResult r = printJob({{"a.txt", std::string("a\n") + line + "b\n"}}, {}, true, landscape);
+    ASSERT_EQ(r.code, 0) << r.currentArg;
+    PclJob job = readPcl(r.bytes);
+    EXPECT_EQ(job.setup, "~E~&l1O~&l2A~&l0E~&l66F~&l0L") << line;
+    EXPECT_EQ(job.commands.find("~&l0O"), std::string::npos) << line;
+    // Legal landscape: the band of the new sheet is as wide as the Legal sheet is long.
+    if (line[3] == '3') {
+      ASSERT_EQ(job.sheets.size(), 2u);
+      EXPECT_NE(job.sheets[1].commands.find("~*p50x100Y~*c4000a150B"), std::string::npos);
+    }
+  }
+}
+
 TEST(DotCommands, LineSpacingChangesAtOnce) {
   JobResult r = dots("a\nb\n.LD 10\nc\nd\n.LD 30\ne\nf\n");
   std::vector<int> ys;
@@ -244,6 +278,37 @@ TEST(DotCommands, FontsLoadedByTheText) {
   EXPECT_EQ(r.code, 17);
   r = printJob({{"a.txt", ".DN 3 /no/font\n"}}, {}, false, dotsOn);
   EXPECT_EQ(r.code, 14);
+}
+
+// After a font change the next line is built for the text area it prints in, whether it
+// prints in the box already started or opens the next one: no line reaches past its box.
+TEST(DotCommands, LinesAfterAFontChangeStayInTheirBox) {
+  const std::string font = TILO_SOURCE_DIR "/tests/data/tilo-small.sfp";
+  std::string paragraph;
+  for (int i = 0; i < 2000; ++i) paragraph += i % 7 == 0 ? "mm " : "wide word ";
+  for (const char* keyword : {".DN", ".FN"}) {
+    std::string text = std::string("before\n") + keyword + " 5 " + font + "\n" + paragraph + "\n";
+    testing::internal::CaptureStdout();  // the selection line of .FN
+    JobResult r = printJob({{"a.txt", text}}, {"-W", "-C5", "-R1"}, false, dotsOn);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.code, 0) << r.currentArg;
+    PclJob job = readPcl(r.bytes);
+    ASSERT_GE(job.sheets.size(), 1u);
+    const TextMetrics& m = r.run->metrics;
+    int lines = 0;
+    for (const PclText& t : job.sheets[0].texts) {
+      if (t.text.rfind("before", 0) == 0) continue;  // printed before the change
+      // Letter, 5 columns: boxes 438 wide every 478 dots from x 50; with a user font the text
+      // area is the box less 50 dots on either side.
+      const int boxX = 50 + (t.x - 50) / 478 * 478;
+      int width = 0;
+      for (unsigned char c : t.text) width += m.charWidths[c];
+      EXPECT_EQ(t.x, boxX + 50) << keyword << " " << t.y;
+      EXPECT_LE(t.x + width, boxX + 438 - 50) << keyword << " " << t.x << "," << t.y;
+      ++lines;
+    }
+    EXPECT_GT(lines, 150) << keyword;  // more than a box: the second box was reached
+  }
 }
 
 TEST(DotCommands, OffMeansText) {

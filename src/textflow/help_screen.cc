@@ -10,6 +10,7 @@ void showHelp(Run& run, int topic) {
   if (!help) return;
   Screen& screen = run.screen;
   const int top = showMessageWindow(run, help->lines, help->layoutPreview);
+  ClickWait clicks(screen);
   for (;;) {
     if (top > 9) twinkleTick(run, 15);  // the banner still shows: it goes on twinkling
     if (keyWaiting(screen)) {

@@ -176,10 +176,26 @@ void KeyDecoder::feed(const TermInput& in, std::vector<int>& out) {
         overflow_ = false;
         return;
       }
-      // Esc stands alone: nothing came after it, or a key that starts no sequence.
-      out.push_back(key::kEsc);
+      if (in.kind == TermInput::Kind::Idle) {
+        // Nothing came within the wait: the Esc key itself, or Alt+Esc.
+        if (alt_) {
+          extended(out, key::kUnknown);
+        } else {
+          out.push_back(key::kEsc);
+        }
+        alt_ = false;
+        state_ = State::Ground;
+        return;
+      }
+      if (isChar && in.ch == static_cast<char32_t>(key::kEsc) && !alt_) {
+        alt_ = true;  // Alt+Esc, or Alt and a key whose sequence follows
+        return;
+      }
+      // Alt and a key: the terminal sent Esc and the key at once. It must never act as Esc.
+      extended(out, key::kUnknown);
       state_ = State::Ground;
-      if (in.kind != TermInput::Kind::Idle) ground(in, out);
+      alt_ = false;
+      if (isChar && in.ch == static_cast<char32_t>(key::kEsc)) state_ = State::Esc;
       return;
     case State::Csi:
     case State::Ss3:
@@ -198,15 +214,24 @@ void KeyDecoder::feed(const TermInput& in, std::vector<int>& out) {
       if (isChar && (isFinalByte(in.ch) || in.ch == '$')) {
         const State sequence = state_;
         state_ = State::Ground;
+        const std::size_t before = out.size();
         if (!overflow_) finish(sequence, static_cast<char>(in.ch), out);
+        // A key with Alt is none that a screen knows; a mouse report stays a mouse report.
+        if (alt_ && out.size() > before) {
+          out.resize(before);
+          extended(out, key::kUnknown);
+        }
+        alt_ = false;
         return;
       }
       break;
     case State::ConsoleF:
       if (isChar && isFinalByte(in.ch)) {
         state_ = State::Ground;
-        if (in.ch >= 'A' && in.ch <= 'E')
-          extended(out, functionKey(static_cast<int>(in.ch - 'A') + 1));
+        if (in.ch >= 'A' && in.ch <= 'E') {
+          extended(out, alt_ ? key::kUnknown : functionKey(static_cast<int>(in.ch - 'A') + 1));
+        }
+        alt_ = false;
         return;
       }
       break;
@@ -219,6 +244,7 @@ void KeyDecoder::feed(const TermInput& in, std::vector<int>& out) {
   }
   // The sequence was cut short: drop it, and take what came as new input.
   state_ = State::Ground;
+  alt_ = false;
   if (in.kind != TermInput::Kind::Idle) ground(in, out);
 }
 

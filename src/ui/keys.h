@@ -29,6 +29,9 @@ inline constexpr int kIns = 82;
 inline constexpr int kDel = 83;
 inline constexpr int kF11 = 133;
 inline constexpr int kF12 = 134;
+// A key that no PC key gives and no screen knows: what Alt and a key (Esc and that key at once)
+// become, so that it is refused rather than taken as Esc.
+inline constexpr int kUnknown = 255;
 }  // namespace key
 
 // One thing the terminal delivered: a typed character (Unicode), a key the terminal library
@@ -46,8 +49,9 @@ struct TermInput {
 };
 
 // Turns terminal input into key codes. An Esc is held back until the next input shows whether
-// it starts an escape sequence; unknown keys and sequences give no code at all, and a sequence
-// cut short by Idle or by something that cannot belong to it is dropped.
+// it starts an escape sequence; an Esc with anything else at once after it is Alt and that key,
+// one extended key kUnknown; unknown keys and sequences give no code at all, and a sequence cut
+// short by Idle or by something that cannot belong to it is dropped.
 class KeyDecoder {
  public:
   // Takes one input and appends the key codes it completes to out.
@@ -68,5 +72,6 @@ class KeyDecoder {
   char params_[kMaxParams] = {};
   int paramLength_ = 0;
   bool overflow_ = false;
+  bool alt_ = false;  // an Esc came at once before the Esc or sequence now held
   int mouseBytesLeft_ = 0;
 };

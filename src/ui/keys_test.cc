@@ -58,11 +58,22 @@ TEST(KeyDecoding, Table) {
       {"u umlaut", chars(U"ü"), V{129}},
       {"light shade", chars(U"░"), V{176}},
       {"not in the code page", chars(U"€"), V{'?'}},
-      // Esc: alone only when nothing follows at once.
+      // Esc: alone only when nothing follows at once. Esc with a key at once after it is Alt
+      // and that key: one key that no screen knows, never Esc and never the key itself.
       {"Esc alone", chars(U"\x1b") + kIdle, V{27}},
-      {"Esc twice", chars(U"\x1b\x1b") + kIdle, V{27, 27}},
-      {"Esc then a letter", chars(U"\x1bx"), V{27, 'x'}},
-      {"Esc then a named key", chars(U"\x1b") + name("KEY_UP"), V{27, 0, 72}},
+      {"Esc, the wait, a letter", chars(U"\x1b") + kIdle + chars(U"x"), V{27, 'x'}},
+      {"Alt+x", chars(U"\x1bx"), V{0, 255}},
+      {"Alt+x, then a letter", chars(U"\x1bxy"), V{0, 255, 'y'}},
+      {"Alt+Enter", chars(U"\x1b\r"), V{0, 255}},
+      {"Alt+e acute", chars(U"\x1bé"), V{0, 255}},
+      {"Alt and a named key", chars(U"\x1b") + name("KEY_UP"), V{0, 255}},
+      {"Alt+Esc", chars(U"\x1b\x1b") + kIdle, V{0, 255}},
+      {"Alt+Esc, then Esc", chars(U"\x1b\x1b\x1b") + kIdle, V{0, 255, 27}},
+      {"Alt and a sequence", chars(U"\x1b\x1b[A"), V{0, 255}},
+      {"Alt and an SS3 key", chars(U"\x1b\x1bOP"), V{0, 255}},
+      {"Alt and a console F key", chars(U"\x1b\x1b[[A"), V{0, 255}},
+      {"Alt and a sequence cut off", chars(U"\x1b\x1b[1") + kIdle + chars(U"x"), V{'x'}},
+      {"Alt before a mouse report", chars(U"\x1b\x1b[M !!a"), V{'a'}},
       // Keys the terminal library names.
       {"F1", name("KEY_F(1)"), V{0, 59}},
       {"F10", name("KEY_F(10)"), V{0, 68}},

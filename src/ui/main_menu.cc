@@ -225,6 +225,7 @@ void runMainMenu(Run& run) {
 
 int readMenuKey(Run& run) {
   Screen& screen = run.screen;
+  ClickWait clicks(screen);
   for (;;) {
     twinkleTick(run, 15);
     if (keyWaiting(screen)) {

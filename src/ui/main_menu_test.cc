@@ -229,6 +229,36 @@ TEST(MainMenu, QuitEndsTheRunWithCodeZeroAndPrintsNothing) {
   }
 }
 
+TEST(MainMenu, AClickOnAScreenWithoutTheMouseIsDroppedNotActedOnLater) {
+  // Each screen gets a click where "Quit Now!" stands and is then left as usual; the menu must
+  // go on to print with what the screen was told.
+  const Step onQuit = click(10, 16);
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    bool (*kept)(const ::Run&);
+  } cases[] = {
+      {"files dialog",
+       {ext(key::kF10), onQuit, ch('b'), ch('.'), ch('t'), ch(key::kEnter), ext(kF2)},
+       [](const ::Run& r) { return r.files.fileSpecList == "b.t"; }},
+      {"customize question",
+       {ext(kF5), onQuit, ch('n'), ext(kF2)},
+       [](const ::Run&) { return true; }},
+      {"rows and columns screen",
+       {ext(kF7), ext(key::kDown), ch(key::kEnter), onQuit, ch('c'), ch(key::kEsc), ch(key::kEsc),
+        ext(kF2)},
+       [](const ::Run& r) { return r.settings.columns == 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Menu m(c.steps);
+    m.run();
+    EXPECT_TRUE(m.returned);
+    EXPECT_EQ(m.code, -1);
+    EXPECT_TRUE(c.kept(*m.t));
+  }
+}
+
 TEST(MainMenu, CustomizeAsksAndOnlyYesSaves) {
   TempDir dir;
   const std::string program =

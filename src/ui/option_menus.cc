@@ -296,6 +296,7 @@ struct OptionInput {
 
 OptionInput readOptionInput(Run& run) {
   Screen& screen = run.screen;
+  ClickWait clicks(screen);
   for (;;) {
     twinkleTick(run, 15);
     if (keyWaiting(screen)) {

@@ -188,11 +188,23 @@ void errorBeep(Screen& screen) {
 }
 
 bool keyWaiting(Screen& screen) {
-  return screen.backend && screen.backend->keyWaiting(screen);
+  ScreenBackend* backend = screen.backend;
+  if (!backend) return false;
+  const bool dropClicks = !screen.mouse.readingClicks;
+  if (dropClicks) backend->mouseForget();
+  const bool waiting = backend->keyWaiting(screen);
+  if (dropClicks) backend->mouseForget();  // and those that came while it waited
+  return waiting;
 }
 
 int readKey(Screen& screen) {
-  return screen.backend ? screen.backend->readKey(screen) : 27;
+  ScreenBackend* backend = screen.backend;
+  if (!backend) return 27;
+  const bool dropClicks = !screen.mouse.readingClicks;
+  if (dropClicks) backend->mouseForget();
+  const int code = backend->readKey(screen);
+  if (dropClicks) backend->mouseForget();
+  return code;
 }
 
 void mouseInit(Screen& screen) {

@@ -45,13 +45,32 @@ void consoleWrite(Screen& screen, const char* text);
 // the bytes of the file system); it ends without a line end.
 void showOutputLine(Run& run, const std::string& text);
 
+// The tones asked of the backend; neither waits for its tone to end.
 void menuBeep(Screen& screen);   // 100 Hz, 100 ms
 void errorBeep(Screen& screen);  // 300 Hz, 300 ms
 
 // Keys: an ordinary key gives its character code, an extended key 0 and then its scan code.
-// Without a backend no key is ever waiting and readKey gives Esc (27).
+// Without a backend no key is ever waiting and readKey gives Esc (27). Unless a ClickWait runs,
+// both drop the clicks made so far: the screen waiting for a key alone has no use for them.
 bool keyWaiting(Screen& screen);
 int readKey(Screen& screen);
+
+// Held by a screen while it waits for a key or a click. Presses and releases are kept for
+// mousePoll only then; a click made on a screen that does not read the mouse is dropped by its
+// wait for a key, and so never acts later on another screen.
+class ClickWait {
+ public:
+  explicit ClickWait(Screen& screen) : screen_(screen), outer_(screen.mouse.readingClicks) {
+    screen.mouse.readingClicks = true;
+  }
+  ~ClickWait() { screen_.mouse.readingClicks = outer_; }
+  ClickWait(const ClickWait&) = delete;
+  ClickWait& operator=(const ClickWait&) = delete;
+
+ private:
+  Screen& screen_;
+  bool outer_;
+};
 
 // The mouse; its state is screen.mouse. Without a mouse nothing is shown and no click reported.
 void mouseInit(Screen& screen);

@@ -21,7 +21,8 @@ class ScreenBackend {
   virtual void refresh(Screen& screen) = 0;
   // The display can show the colour attributes.
   virtual bool hasColours() = 0;
-  // Sounds a tone (the terminal rings its bell) and returns when it is over.
+  // Sounds a tone and returns at once: refused keys must never add up to a wait. The terminal
+  // rings its bell, whatever the pitch and length.
   virtual void beep(int hertz, int milliseconds) = 0;
 
   // A key code is waiting; may wait a few milliseconds for one. Does not remove it.
@@ -36,4 +37,7 @@ class ScreenBackend {
   virtual void mouseShow() = 0;
   virtual void mouseHide() = 0;
   virtual MouseReading mouseRead() = 0;
+  // Drops the presses and releases not read yet; a button down now reads as up until it has
+  // been released.
+  virtual void mouseForget() = 0;
 };

@@ -130,6 +130,7 @@ class Terminal final : public ScreenBackend {
   void mouseShow() override {}  // the terminal draws its own pointer
   void mouseHide() override {}
   MouseReading mouseRead() override;
+  void mouseForget() override;
 
  private:
   struct Look {
@@ -144,6 +145,7 @@ class Terminal final : public ScreenBackend {
   void drawTooSmall();
   void pump(int firstWaitMs);
   void take(int status, wint_t ch);
+  void queueDecoded();
   void takeMouse();
 
   Screen* screen_;
@@ -159,7 +161,8 @@ class Terminal final : public ScreenBackend {
   std::deque<int> keys_;
   std::vector<int> decoded_;
   bool mouseOn_ = false;
-  unsigned held_ = 0;  // buttons down now
+  unsigned held_ = 0;     // buttons down now
+  unsigned unheard_ = 0;  // of those, the ones whose press was dropped: up until released
   int lastColumn_ = 0;
   int lastRow_ = 0;
   // The mouse as it was after each press and release not yet read, oldest first, so that
@@ -263,14 +266,17 @@ void Terminal::drawTooSmall() {
   std::snprintf(text, sizeof text, "The terminal is %d x %d;", COLS, LINES);
   if (LINES > 0 && COLS > 0) mvwaddnstr(stdscr, 0, 0, text, COLS);
   if (LINES > 1 && COLS > 0) mvwaddnstr(stdscr, 1, 0, "this screen needs 80 x 25.", COLS);
+  if (LINES > 2 && COLS > 0)
+    mvwaddnstr(stdscr, 2, 0, "Until then only F3, Esc and Ctrl-C act.", COLS);
   wnoutrefresh(stdscr);
   doupdate();
 }
 
-void Terminal::beep(int, int milliseconds) {
+// The bell sounds on its own: waiting out the tone would make every refused key a pause, and
+// a held key a backlog of them.
+void Terminal::beep(int, int) {
   draw(screen());
   ::beep();
-  napms(milliseconds);
 }
 
 bool Terminal::keyWaiting(Screen& screen) {
@@ -302,7 +308,7 @@ void Terminal::pump(int firstWaitMs) {
       if (decoder_.holding()) {
         decoded_.clear();
         decoder_.feed(TermInput::idle(), decoded_);
-        keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+        queueDecoded();
       }
       return;
     }
@@ -329,7 +335,24 @@ void Terminal::take(int status, wint_t ch) {
   } else {
     decoder_.feed(TermInput::character(static_cast<char32_t>(ch)), decoded_);
   }
-  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+  queueDecoded();
+}
+
+// While the page cannot be shown, a key must not act on a screen the user cannot see: only the
+// keys that leave a screen, F3 and Esc, get through (Ctrl-C ends the run as a signal). The
+// decoder gives an extended key's two codes together.
+void Terminal::queueDecoded() {
+  if (bigEnough()) {
+    keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    return;
+  }
+  for (std::size_t i = 0; i < decoded_.size(); ++i) {
+    if (decoded_[i] == key::kEsc) keys_.push_back(key::kEsc);
+    if (decoded_[i] == 0 && i + 1 < decoded_.size() && decoded_[++i] == key::kF3) {
+      keys_.push_back(0);
+      keys_.push_back(key::kF3);
+    }
+  }
 }
 
 void Terminal::takeMouse() {
@@ -348,23 +371,26 @@ void Terminal::takeMouse() {
       {BUTTON3_PRESSED, BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED, BUTTON3_RELEASED, 2},
       {BUTTON2_PRESSED, BUTTON2_CLICKED | BUTTON2_DOUBLE_CLICKED, BUTTON2_RELEASED, 4},
   };
-  // A press off the page is no click: nothing there belongs to the program.
-  const bool onPage =
-      event.x >= 0 && event.x < kScreenColumns && event.y >= 0 && event.y < kScreenRows;
+  // A press off the page is no click: nothing there belongs to the program. Nor is one while the
+  // terminal is too small to show the page.
+  const bool onPage = bigEnough() && event.x >= 0 && event.x < kScreenColumns && event.y >= 0 &&
+                      event.y < kScreenRows;
   for (const Button& b : kButtons) {
     if (onPage && (event.bstate & (b.press | b.click))) {
       lastColumn_ = event.x;
       lastRow_ = event.y;
-      readings_.push_back({held_ | b.bit, event.x, event.y});
+      unheard_ &= ~b.bit;
+      readings_.push_back({(held_ | b.bit) & ~unheard_, event.x, event.y});
       if (event.bstate & b.press) {
         held_ |= b.bit;
       } else {
-        readings_.push_back({held_, event.x, event.y});  // a click: down, then up again
+        readings_.push_back({held_ & ~unheard_, event.x, event.y});  // a click: down, up again
       }
     }
     if (event.bstate & b.release) {
       held_ &= ~b.bit;
-      readings_.push_back({held_, lastColumn_, lastRow_});
+      unheard_ &= ~b.bit;
+      readings_.push_back({held_ & ~unheard_, lastColumn_, lastRow_});
     }
   }
   // A program that never reads the mouse must not make the queue grow without end.
@@ -377,6 +403,7 @@ int Terminal::mouseStart() {
   mouseinterval(0);  // presses and releases as they come, no waiting to make clicks of them
   mouseOn_ = mousemask(wanted, nullptr) != 0;
   held_ = 0;
+  unheard_ = 0;
   readings_.clear();
   restoreArmed = 0;
   buildRestore(mouseOn_);
@@ -388,15 +415,21 @@ void Terminal::mouseStop() {
   if (mouseOn_) mousemask(0, nullptr);
   mouseOn_ = false;
   held_ = 0;
+  unheard_ = 0;
   readings_.clear();
 }
 
 MouseReading Terminal::mouseRead() {
   pump(0);
-  if (readings_.empty()) return {held_, lastColumn_, lastRow_};
+  if (readings_.empty()) return {held_ & ~unheard_, lastColumn_, lastRow_};
   MouseReading reading = readings_.front();
   readings_.pop_front();
   return reading;
+}
+
+void Terminal::mouseForget() {
+  readings_.clear();
+  unheard_ = held_;
 }
 
 // The window size the kernel knows, or false when it cannot tell.

@@ -27,7 +27,8 @@ extern char** environ;
 namespace {
 
 // The child: draws a page with the colour attributes, a frame, a selected row and the last row,
-// then logs every key code and click until it reads 'q'.
+// then logs every key code and click until it reads 'q'. After 'k' it waits for one key alone,
+// as a screen without the mouse does, and logs it as "alone".
 int runChild(const char* logPath) {
   alarm(30);  // never outlive a test that went wrong
   std::FILE* log = std::fopen(logPath, "w");
@@ -47,10 +48,20 @@ int runChild(const char* logPath) {
   mouseInit(screen);
   std::fprintf(log, "ready %d\n", static_cast<int>(getpid()));
   for (;;) {
-    if (keyWaiting(screen)) {
-      const int code = readKey(screen);
+    int code = -1;
+    {
+      ClickWait clicks(screen);
+      if (keyWaiting(screen)) {
+        code = readKey(screen);
+      } else if (mousePoll(screen)) {
+        std::fprintf(log, "click %d %d %s\n", screen.mouse.pointerColumn, screen.mouse.pointerRow,
+                     screen.mouse.leftClicked ? "left" : "right");
+      }
+    }
+    if (code >= 0) {
       std::fprintf(log, "key %d\n", code);
       if (code == 'q') break;
+      if (code == 'k') std::fprintf(log, "alone %d\n", readKey(screen));
       if (code == 'p') {
         // As printing does: many status rows in a short time, each a change of the page.
         const auto start = std::chrono::steady_clock::now();
@@ -64,9 +75,6 @@ int runChild(const char* logPath) {
                      static_cast<long long>(
                          std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()));
       }
-    } else if (mousePoll(screen)) {
-      std::fprintf(log, "click %d %d %s\n", screen.mouse.pointerColumn, screen.mouse.pointerRow,
-                   screen.mouse.leftClicked ? "left" : "right");
     }
   }
   terminalStop();
@@ -281,6 +289,55 @@ TEST(Terminal, ShowsThePageAndReadsKeysAndClicks) {
   EXPECT_EQ(child.status(), "exit=0\n");
   EXPECT_NE(child.logText().find("stopped"), std::string::npos);
   EXPECT_EQ(child.format("#{alternate_on} #{mouse_standard_flag}"), "0 0\n");
+}
+
+TEST(Terminal, WhileTooSmallOnlyTheQuitKeysGetThrough) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxChild child(80, 25);
+  ASSERT_TRUE(child.waitForLog("ready"));
+  ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
+  child.tmux({"resize-window", "-t", "t", "-x", "60", "-y", "20"});
+  ASSERT_TRUE(child.waitForRow(0, "The terminal is 60 x 20;"));
+  child.tmux({"send-keys", "-t", "t", "F2", "Up", "a", "Enter", "F3", "F10"});
+  child.keys({"Escape", "x"});
+  child.bytes({"1b", "5b", "4d", "20", "2b", "26"});  // a click at column 10, row 5
+  child.bytes({"1b", "5b", "4d", "23", "2b", "26"});
+  child.keys({"z"});
+  ASSERT_TRUE(child.waitForLog("key 27\n"));
+  EXPECT_EQ(child.pane()[2], "Until then only F3, Esc and Ctrl-C act.") << "the note stays up";
+  child.tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"});
+  ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
+  child.keys({"z"});
+  ASSERT_TRUE(child.waitForLog("key 122"));
+  const std::string log = child.logText();
+  EXPECT_EQ(log.substr(log.find('\n') + 1), "key 0\nkey 61\nkey 27\nkey 122\n");
+  child.keys({"q"});
+}
+
+TEST(Terminal, ClicksThatNoScreenReadsAreDropped) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxChild child(80, 25);
+  ASSERT_TRUE(child.waitForLog("ready"));
+  ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
+  // A click, and a press held down, while the program waits for a key alone: neither is a click
+  // when it reads the mouse again, not even once the held button comes up.
+  child.keys({"k"});
+  child.bytes({"1b", "5b", "4d", "20", "2b", "26"});  // left down and up at column 10, row 5
+  child.bytes({"1b", "5b", "4d", "23", "2b", "26"});
+  child.bytes({"1b", "5b", "4d", "22", "67", "35"});  // right down at column 70, row 20
+  child.keys({"x"});
+  ASSERT_TRUE(child.waitForLog("alone 120\n"));
+  child.bytes({"1b", "5b", "4d", "23", "67", "35"});  // and up, after the wait
+  // A click now is one, and the held button counts again once it was let go.
+  child.bytes({"1b", "5b", "4d", "20", "26", "24"});  // left at column 5, row 3
+  child.bytes({"1b", "5b", "4d", "23", "26", "24"});
+  child.bytes({"1b", "5b", "4d", "22", "67", "35"});  // right at column 70, row 20
+  child.bytes({"1b", "5b", "4d", "23", "67", "35"});
+  ASSERT_TRUE(child.waitForLog("click 70 20 right"));
+  const std::string log = child.logText();
+  EXPECT_EQ(log.substr(log.find('\n') + 1),
+            "key 107\nalone 120\nclick 5 3 left\nclick 70 20 right\n");
+  child.keys({"q"});
 }
 
 TEST(Terminal, SignalGivesTheTerminalBack) {

@@ -78,7 +78,7 @@ int TestBackend::readKey(Screen& screen) {
   while (!script_.empty()) {
     Event e = script_.front();
     script_.pop_front();
-    if (e.kind == Event::Kind::Mouse) mouseNow_ = e.mouse;
+    if (e.kind == Event::Kind::Mouse) forget(e.mouse);
     if (e.kind == Event::Kind::Key) {
       served();
       return e.code;
@@ -110,12 +110,27 @@ void TestBackend::mouseHide() {
 MouseReading TestBackend::mouseRead() {
   if (!script_.empty() && script_.front().kind == Event::Kind::Mouse) {
     mouseNow_ = script_.front().mouse;
+    unheard_ &= mouseNow_.buttons;
     script_.pop_front();
     served();
   } else {
     idle();
   }
-  return mouseNow_;
+  return {mouseNow_.buttons & ~unheard_, mouseNow_.column, mouseNow_.row};
+}
+
+void TestBackend::forget(const MouseReading& reading) {
+  mouseNow_ = reading;
+  unheard_ = reading.buttons;
+}
+
+void TestBackend::mouseForget() {
+  while (!script_.empty() && script_.front().kind == Event::Kind::Mouse) {
+    forget(script_.front().mouse);
+    script_.pop_front();
+    served();
+  }
+  unheard_ = mouseNow_.buttons;
 }
 
 std::string rowText(const Screen& screen, int row, int from, int to) {

@@ -1,6 +1,7 @@
 // A scripted backend for tests: keys and mouse changes are served from one queue in the order
-// they were scripted; beeps, refreshes and the state of the pointer are recorded. Positions are
-// screen cells.
+// they were scripted; beeps, refreshes and the state of the pointer are recorded. Mouse changes
+// scripted before a key that a wait without the mouse takes are dropped, as the terminal drops
+// them. Positions are screen cells.
 #pragma once
 
 #include <deque>
@@ -65,6 +66,7 @@ class TestBackend final : public ScreenBackend {
   void mouseShow() override;
   void mouseHide() override;
   MouseReading mouseRead() override;
+  void mouseForget() override;
 
  private:
   struct Event {
@@ -74,9 +76,11 @@ class TestBackend final : public ScreenBackend {
   };
   void served() { idlePolls_ = 0; }
   void idle();
+  void forget(const MouseReading& reading);
 
   std::deque<Event> script_;
   MouseReading mouseNow_;
+  unsigned unheard_ = 0;     // buttons down whose press was dropped: up until released
   int pointerCounter_ = -1;  // as a mouse driver counts: shown at 0, hidden below
   int idlePolls_ = 0;
 };

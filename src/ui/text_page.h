@@ -25,6 +25,8 @@ struct Mouse {
   bool leftClicked =
       false;  // at the last poll that saw a button down: went down since the one before
   bool rightClicked = false;
+  // A wait that reads the mouse as well as the keys is running (ClickWait, ui/screen.h).
+  bool readingClicks = false;
 };
 
 class ScreenBackend;

@@ -1,0 +1,21 @@
+// The parts of one header line side by side: where a part would come too close to the one
+// beside it, it gives way. Positions and widths are dots; widths are given per character code.
+#pragma once
+
+#include <string>
+
+// One part of a header line where it prints.
+struct PlacedPart {
+  std::string text;
+  int x = 0;
+  int width = 0;
+};
+
+// The width of a text as the font of `widths` prints it; printer commands take no room, and the
+// characters they make print as glyphs take theirs.
+int partWidth(const std::string& text, const int* widths);
+
+// Keeps the left part whole, cuts the right part where it would come closer to the left one
+// than a blank's width, then the centre where it would come that close to either; the
+// characters that stay keep their places.
+void separateParts(PlacedPart& left, PlacedPart& centre, PlacedPart& right, const int* widths);
