@@ -150,7 +150,7 @@ TEST(SaveSettings, TheCopyDecodesToTheNewValues) {
 // The title is shown from the block in memory: after a save the same run shows what was saved.
 TEST(SaveSettings, TheSameRunShowsTheSavedTitle) {
   Save save;
-  char* title = save.t->block + block_offset::kTitle;
+  char* title = save.t->block + blockField(BlockFieldId::Title).offset;
   title[4] = '\0';  // a block changed by other means: the title ends early
   decodeSettings(save.t->block, save.t->settings);
   ASSERT_STREQ(save.t->settings.title, "TILO");

@@ -198,8 +198,9 @@ TEST(Headers, PartsNeverPrintOverOneAnother) {
   };
   for (const Case& c : cases) {
     auto oneLine = [&](char* block) {
-      std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
-      std::memcpy(block + block_offset::kHeaderLines + c.line * 80, c.text.data(), c.text.size());
+      std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+      std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset + c.line * 80, c.text.data(),
+                  c.text.size());
     };
     JobResult r = printJob({{"a.txt", "x\n"}}, {c.options}, true, oneLine);
     ASSERT_EQ(r.code, 0);

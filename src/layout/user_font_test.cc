@@ -192,7 +192,7 @@ TEST(UserFont, MissingFile) {
   EXPECT_STREQ(t->currentArg, "/no/such.sfp");
   // A name stored in the settings block is padded to 80 characters.
   JobResult r = printJob({{"a.txt", "x\n"}}, {}, false, [](char* block) {
-    std::memcpy(block + block_offset::kUserFont, "/no/such.sfp", 12);
+    std::memcpy(block + blockField(BlockFieldId::UserFont).offset, "/no/such.sfp", 12);
   });
   EXPECT_EQ(r.code, 14);
   EXPECT_EQ(r.currentArg, "/no/such.sfp");
