@@ -269,10 +269,8 @@ TEST(DotCommands, FontsLoadedByTheText) {
   ASSERT_EQ(ys.size(), 2u);
   EXPECT_EQ(ys[1] - ys[0], 22);  // the spacing of the box already started stays
   // Resident: selected by attributes and reported.
-  testing::internal::CaptureStdout();
   r = printJob({{"a.txt", ".FN 9 " + font + "\nx\n"}}, {}, false, dotsOn);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            esc("Font select: ~&l0O~(10U~(s1p25.00h4.80v0s0b3T\n"));
+  EXPECT_EQ(r.lines, esc("Font select: ~&l0O~(10U~(s1p25.00h4.80v0s0b3T\n"));
   EXPECT_EQ(r.code, 0);
   r = printJob({{"a.txt", ".DN 0 " + font + "\n"}}, {}, false, dotsOn);
   EXPECT_EQ(r.code, 17);

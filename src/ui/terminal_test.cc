@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
 #include "ui/screen.h"
 
 extern char** environ;
