@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frame/settings_block.h"
+#include "platform/retry.h"
 #include "ui/front_end.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
@@ -47,8 +48,7 @@ bool readProgramFile(const std::string& path, std::string& contents) {
   contents.clear();
   char buffer[65536];
   while (ok) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = retryInterrupted([&] { return read(fd, buffer, sizeof buffer); });
     if (n < 0) ok = false;
     if (n <= 0) break;
     contents.append(buffer, static_cast<std::size_t>(n));
@@ -60,8 +60,8 @@ bool readProgramFile(const std::string& path, std::string& contents) {
 bool writeAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        retryInterrupted([&] { return write(fd, data.data() + done, data.size() - done); });
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
