@@ -22,7 +22,6 @@
 #include "tests/tmux_session.h"
 #include "ui/screen.h"
 
-
 namespace {
 
 // The child: draws a page with the colour attributes, a frame, a selected row and the last row,
