@@ -26,8 +26,25 @@ bool utf8Incomplete(const unsigned char* p, std::size_t n);
 // the formfeed of the text.
 unsigned char cp437FromUnicode(char32_t u);
 
-// Maps a whole text (a file name to show or print) from UTF-8 to code page 437.
+// Codes that a printer obeys as controls rather than printing their glyphs: bell, backspace,
+// tab, line feed, vertical tab, formfeed, carriage return, shift-out, shift-in and escape.
+constexpr bool isPrinterControl(unsigned char code) {
+  return (code >= 7 && code <= 15) || code == 27;
+}
+
+// True when the text is wholly valid UTF-8 and holds at least one multi-byte sequence: only
+// then is it taken as UTF-8; any other text is code page 437 bytes as they stand.
+bool isUtf8Text(std::string_view text);
+
+// Maps a whole text (a file name to show or print) to code page 437, decoded as UTF-8 when
+// isUtf8Text says so. A line feed becomes '?', so a name always stays on its line.
 std::string toCp437(std::string_view text);
 
 // Appends the UTF-8 form of a code page 437 code.
 void appendUtf8(std::string& out, unsigned char code);
+// Appends the UTF-8 form of a Unicode character.
+void appendUnicode(std::string& out, char32_t u);
+
+// A text for the terminal: every byte below 32 becomes the UTF-8 form of its code page 437
+// glyph, so the text shows as it reads and can never steer the terminal. Other bytes stay.
+std::string controlsAsGlyphs(std::string_view text);

@@ -33,6 +33,7 @@ bool TextFile::open(const std::string& path) {
   size_ = st.st_size;
   modified_ = st.st_mtime;
   ended_ = false;
+  encoding_ = Encoding::Undecided;
   pos_ = end_ = 0;
   return true;
 }
@@ -68,6 +69,36 @@ bool TextFile::fill() {
   return true;
 }
 
+bool TextFile::more() {
+  const std::size_t before = end_ - pos_;
+  return fill() && end_ - pos_ > before;
+}
+
+// Called at the first byte above 127 of a line: whether the line from there on is valid UTF-8
+// (so it holds a multi-byte sequence). The line ends at its line feed, a Ctrl-Z or the end of
+// the file; a line longer than the buffer is judged by as much of it as the buffer holds.
+bool TextFile::lineIsUtf8() {
+  std::size_t at = 0;  // from pos_, which a fill moves
+  for (;;) {
+    if (pos_ + at == end_ && !more()) return true;
+    const unsigned char* p = buffer_ + pos_ + at;
+    const std::size_t avail = end_ - pos_ - at;
+    if (*p < 0x80) {
+      if (*p == '\n' || *p == 26) return true;
+      ++at;
+      continue;
+    }
+    if (utf8Incomplete(p, avail)) {
+      if (more()) continue;
+      return !ended_;  // cut short by the end of the file, or by the end of a full buffer
+    }
+    char32_t u;
+    const int len = decodeUtf8(p, avail, &u);
+    if (len == 0) return false;
+    at += static_cast<std::size_t>(len);
+  }
+}
+
 namespace {
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
@@ -86,6 +117,7 @@ std::uint64_t controlOrHigh(std::uint64_t w) {
 std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
   std::size_t count = 0;
   plain_ = true;
+  full_ = false;
   while (count < limit) {
     if (pos_ == end_ && !fill()) break;
     std::size_t avail = end_ - pos_;
@@ -140,21 +172,44 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       ++pos_;
       continue;
     }
-    if (utf8Incomplete(buffer_ + pos_, end_ - pos_) && fill() && pos_ != end_) {
-      // fill() moved the unread bytes to the start; decide again with more of them
+    // A byte above 127: the first one of a line decides how the whole line is read.
+    if (encoding_ == Encoding::Undecided) {
+      encoding_ = lineIsUtf8() ? Encoding::Utf8 : Encoding::Cp437;
+      continue;  // the look ahead may have moved the buffer
+    }
+    if (encoding_ == Encoding::Cp437) {
+      // High bytes stand as they are; a run of them is taken at once.
+      while (count < limit && pos_ < end_ && buffer_[pos_] >= 0x80) {
+        dest[count++] = static_cast<char>(buffer_[pos_++]);
+      }
       continue;
+    }
+    if (utf8Incomplete(buffer_ + pos_, end_ - pos_) && more()) {
+      continue;  // fill() moved the unread bytes to the start; decide again with more of them
     }
     char32_t u;
     int len = decodeUtf8(buffer_ + pos_, end_ - pos_, &u);
-    if (len == 0) {
+    if (len == 0) {  // only past what the look ahead could see
       dest[count++] = static_cast<char>(c);
       ++pos_;
-    } else {
-      unsigned char code = cp437FromUnicode(u);
-      if (code < 0x20) plain_ = false;
-      dest[count++] = static_cast<char>(code);
-      pos_ += static_cast<std::size_t>(len);
+      continue;
     }
+    const int code = unicodeToCp437(u);
+    if (code >= 0 && isPrinterControl(static_cast<unsigned char>(code))) {
+      if (limit - count < kGlyphFormSize) {  // the piece ends before the symbol
+        full_ = true;
+        break;
+      }
+      dest[count++] = '\x1b';
+      dest[count++] = '\r';
+      dest[count++] = static_cast<char>(code + 64);
+      plain_ = false;
+    } else {
+      const unsigned char shown = code < 0 ? '?' : static_cast<unsigned char>(code);
+      if (shown < 0x20) plain_ = false;
+      dest[count++] = static_cast<char>(shown);
+    }
+    pos_ += static_cast<std::size_t>(len);
   }
   // A piece that filled the limit takes the line feed that follows it, if one does.
   if (count == limit && count > 0 && dest[count - 1] != '\n') {
@@ -169,6 +224,8 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       }
       break;
     }
+    full_ = dest[count - 1] != '\n';
   }
+  if (count > 0 && dest[count - 1] == '\n') encoding_ = Encoding::Undecided;
   return count;
 }

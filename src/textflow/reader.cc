@@ -22,7 +22,7 @@ int readLine(Run& run) {
     return 0;
   }
   // A piece that fills the buffer ends as a line of its own.
-  if (n == kPieceLimit && r.lineBuffer[n - 1] != '\n') r.lineBuffer[n++] = '\n';
+  if (r.inputFile->lastPieceWasFull()) r.lineBuffer[n++] = '\n';
   r.lineBuffer[n] = '\0';
   r.scanPos = 0;
   return static_cast<int>(n);
