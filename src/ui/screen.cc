@@ -192,7 +192,9 @@ bool keyWaiting(Screen& screen) {
 }
 
 int readKey(Screen& screen) {
-  return screen.backend ? screen.backend->readKey(screen) : 27;
+  const int code = screen.backend ? screen.backend->readKey(screen) : 27;
+  screen.typedCharacter = code > 0xFF ? static_cast<char32_t>(code >> 8) : 0;
+  return code & 0xFF;
 }
 
 void mouseInit(Screen& screen) {
