@@ -84,9 +84,14 @@ void printAt(OutStream& stream, int x, int y, std::string_view text) {
 }
 
 void appendPrintable(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (isPrinterControl(static_cast<unsigned char>(c))) out += kTransparentGlyph;
-    out += c;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (const char* from = p;;) {
+    while (p != end && !isPrinterControl(static_cast<unsigned char>(*p))) ++p;
+    out.append(from, static_cast<std::size_t>(p - from));
+    if (p == end) return;
+    out.append(kTransparentGlyph.data(), kTransparentGlyph.size());
+    from = p++;  // the control byte leads the next run
   }
 }
 

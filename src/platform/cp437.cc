@@ -52,21 +52,6 @@ int unicodeToCp437(char32_t u) {
   return kReverse[u];
 }
 
-int decodeUtf8(const unsigned char* p, std::size_t n, char32_t* out) {
-  if (n == 0 || p[0] < 0xC2 || p[0] > 0xF4) return 0;
-  int len = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
-  if (n < static_cast<std::size_t>(len)) return 0;
-  char32_t u = p[0] & (0x3F >> (len - 1));
-  for (int i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    u = (u << 6) | (p[i] & 0x3F);
-  }
-  static const char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (u < kMinimum[len] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
-  *out = u;
-  return len;
-}
-
 bool utf8Incomplete(const unsigned char* p, std::size_t n) {
   if (n == 0 || p[0] < 0xC2 || p[0] > 0xF4) return false;
   std::size_t len = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;

@@ -74,6 +74,27 @@ bool TextFile::more() {
   return fill() && end_ - pos_ > before;
 }
 
+namespace {
+
+// The number of bytes from p on, at least one, that are ASCII and do not end a line.
+std::size_t asciiRun(const unsigned char* p, std::size_t avail) {
+  std::size_t n = 1;
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n'), ctrlZ = _mm_set1_epi8(26);
+  for (; n + 16 <= avail; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, lineFeed), _mm_cmpeq_epi8(v, ctrlZ));
+    if (int mask = _mm_movemask_epi8(_mm_or_si128(v, ends))) {
+      return n + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  while (n < avail && p[n] < 0x80 && p[n] != '\n' && p[n] != 26) ++n;
+  return n;
+}
+
+}  // namespace
+
 // Called at the first byte above 127 of a line: whether the line from there on is valid UTF-8
 // (so it holds a multi-byte sequence). The line ends at its line feed, a Ctrl-Z or the end of
 // the file; a line longer than the buffer is judged by as much of it as the buffer holds.
@@ -85,17 +106,18 @@ bool TextFile::lineIsUtf8() {
     const std::size_t avail = end_ - pos_ - at;
     if (*p < 0x80) {
       if (*p == '\n' || *p == 26) return true;
-      ++at;
+      at += asciiRun(p, avail);
       continue;
-    }
-    if (utf8Incomplete(p, avail)) {
-      if (more()) continue;
-      return !ended_;  // cut short by the end of the file, or by the end of a full buffer
     }
     char32_t u;
     const int len = decodeUtf8(p, avail, &u);
-    if (len == 0) return false;
-    at += static_cast<std::size_t>(len);
+    if (len > 0) {
+      at += static_cast<std::size_t>(len);
+    } else if (!utf8Incomplete(p, avail)) {
+      return false;
+    } else if (!more()) {
+      return !ended_;  // cut short by the end of the file, or by the end of a full buffer
+    }
   }
 }
 
@@ -159,7 +181,10 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     if (c < 0x20 && c != '\r' && c != 26) {
       ++pos_;
       dest[count++] = static_cast<char>(c);
-      if (c == '\n') break;
+      if (c == '\n') {
+        encoding_ = Encoding::Undecided;  // the next line decides for itself
+        break;
+      }
       plain_ = false;
       continue;
     }
@@ -184,11 +209,11 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       }
       continue;
     }
-    if (utf8Incomplete(buffer_ + pos_, end_ - pos_) && more()) {
-      continue;  // fill() moved the unread bytes to the start; decide again with more of them
-    }
     char32_t u;
     int len = decodeUtf8(buffer_ + pos_, end_ - pos_, &u);
+    if (len == 0 && utf8Incomplete(buffer_ + pos_, end_ - pos_) && more()) {
+      continue;  // fill() moved the unread bytes to the start; decide again with more of them
+    }
     if (len == 0) {  // only past what the look ahead could see
       dest[count++] = static_cast<char>(c);
       ++pos_;
@@ -221,11 +246,11 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       if (buffer_[pos_] == '\n') {
         ++pos_;
         dest[count++] = '\n';
+        encoding_ = Encoding::Undecided;
       }
       break;
     }
     full_ = dest[count - 1] != '\n';
   }
-  if (count > 0 && dest[count - 1] == '\n') encoding_ = Encoding::Undecided;
   return count;
 }

@@ -185,9 +185,14 @@ void addWord(Run& run) {
         continue;
       }
       if (isGlyphForm(word + length)) {
-        c = static_cast<char>(glyphFormCode(word + length));
-        length += kGlyphFormSize - 1;
+        width += widths[glyphFormCode(word + length)];
+        length += kGlyphFormSize;
         escapes = true;
+        if (width >= lineWidth) {
+          length = wordEnd(word, length);
+          break;
+        }
+        continue;
       }
     }
     width += widths[static_cast<unsigned char>(c)];
