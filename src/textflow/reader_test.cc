@@ -94,17 +94,23 @@ TEST(Reader, ControlCodeSymbolsPrintAsGlyphs) {
   };
   const Case cases[] = {{"•", 7},  {"◘", 8},  {"○", 9},  {"◙", 10}, {"♂", 11},
                         {"♀", 12}, {"♪", 13}, {"♫", 14}, {"☼", 15}, {"←", 27}};
-  auto truncate = [](char* block) { block[46] = 'T'; };
+  struct Style {
+    Lines options;
+    std::function<void(char*)> editBlock;
+  };
+  const Style styles[] = {{{}, {}}, {{"-W"}, {}}, {{"-J"}, {}}, {{}, [](char* block) {
+                                                                   block[46] = 'T';
+                                                                 }}};  // truncation
   for (const Case& c : cases) {
-    const std::string glyph = esc("~&p1X") + c.code;
-    for (const std::vector<std::string>& options : {Lines{}, Lines{"-W"}, Lines{"-J"}}) {
-      JobResult r = printJob({{"a.txt", std::string("x") + c.symbol + "y\n"}}, options);
-      EXPECT_NE(r.bytes.find(glyph + "y"), std::string::npos) << c.symbol;
-      EXPECT_EQ(firstBoxLines(readPcl(r.bytes)).at(0).substr(0, 3), std::string("x") + c.code + "y")
-          << c.symbol;
+    for (const Style& style : styles) {
+      JobResult r = printJob({{"a.txt", std::string("x") + c.symbol + "y\n"}}, style.options, false,
+                             style.editBlock);
+      ASSERT_EQ(r.code, 0);
+      EXPECT_NE(r.bytes.find(esc("~&p1X") + c.code + "y"), std::string::npos) << c.symbol;
+      const PclJob job = readPcl(r.bytes);
+      EXPECT_EQ(firstBoxLines(job).at(0).substr(0, 3), std::string("x") + c.code + "y") << c.symbol;
+      EXPECT_EQ(job.commands.find("~E", 2), job.commands.size() - 2) << "one reset at each end";
     }
-    JobResult r = printJob({{"a.txt", std::string("x") + c.symbol + "y\n"}}, {}, false, truncate);
-    EXPECT_NE(r.bytes.find(glyph + "y"), std::string::npos) << c.symbol;
   }
   // Arrows and E are no printer reset; the job keeps its one reset at each end.
   JobResult r = printJob({{"a.txt", "ab←←E\n"}}, {});
