@@ -228,6 +228,39 @@ TEST(Headers, DeliveredInBoxLineFitsNarrowBoxes) {
   }
 }
 
+// A file name comes from outside: its control bytes print as their glyphs (the printer gets them
+// as transparent data) and show as glyphs on the screen; a line feed in it is a "?".
+TEST(Headers, FileNamesPrintAndShowAsGlyphs) {
+  struct Case {
+    std::string name;
+    std::string printed;  // as the PCL reader resolves it
+    std::string glyph;    // bytes that must reach the printer
+    std::string shown;    // on the status row
+  };
+  const Case cases[] = {
+      {"a\x1b"
+       "Eb",
+       "a\x1b"
+       "Eb",
+       esc("~&p1X~E"), "a←Eb"},
+      {"a\bb", "a\bb", esc("~&p1X\b"), "a◘b"},
+      {"a\rb", "a\rb", esc("~&p1X\r"), "a♪b"},
+      {"a♪b", "a\rb", esc("~&p1X\r"), "a♪b"},
+      {"a\nb", "a?b", "a?b", "a?b"},
+  };
+  for (const Case& c : cases) {
+    JobResult r = printJob({{c.name, "x\n"}}, {}, true);
+    ASSERT_EQ(r.code, 0) << c.shown;
+    PclJob job = readPcl(r.bytes);
+    EXPECT_NE(describeTexts(job.sheets.at(0)).find("65,335:File: " + c.printed + "\n"),
+              std::string::npos)
+        << c.shown;
+    EXPECT_NE(r.bytes.find(c.glyph), std::string::npos) << c.shown;
+    EXPECT_EQ(job.commands.find("~E", 2), job.commands.size() - 2) << "one reset at each end";
+    EXPECT_EQ(trimmedRow(r.run->screen, 11).substr(0, 6 + c.shown.size()), "File: " + c.shown);
+  }
+}
+
 TEST(Headers, LandscapeInBoxSteps) {
   JobResult r = printJob({{"a.txt", "x\n"}}, {"-C1", "-R1"}, true, [](char* block) {
     block[24] = '5';  // Letter landscape, from a stored block

@@ -272,7 +272,7 @@ TEST(DotCommands, FontsLoadedByTheText) {
   testing::internal::CaptureStdout();
   r = printJob({{"a.txt", ".FN 9 " + font + "\nx\n"}}, {}, false, dotsOn);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            esc("Font select: ~&l0O~(10U~(s1p25.00h4.80v0s0b3T\n"));
+            "Font select: ←&l0O←(10U←(s1p25.00h4.80v0s0b3T\n");
   EXPECT_EQ(r.code, 0);
   r = printJob({{"a.txt", ".DN 0 " + font + "\n"}}, {}, false, dotsOn);
   EXPECT_EQ(r.code, 17);
