@@ -274,3 +274,29 @@ TEST(Headers, LandscapeInBoxSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control glyph of a file name is one character wide in a sheet line too: the centre and right
+// parts that hold it stand where the same name with a letter in its place stands.
+TEST(Headers, AGlyphOfANameTakesOneCharacterInSheetLines) {
+  auto placed = [](const std::string& name) {
+    auto line = [](char* block) {
+      std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
+      std::memcpy(block + block_offset::kHeaderLines, "left|%fnm|%fnm", 14);
+    };
+    JobResult r = printJob({{name, "x\n"}}, {}, true, line);
+    EXPECT_EQ(r.code, 0);
+    std::vector<int> xs;
+    const PclJob job = readPcl(r.bytes);
+    for (const PclText& t : job.sheets.at(0).texts) {
+      if (t.y == 140) xs.push_back(t.x);
+    }
+    return xs;
+  };
+  EXPECT_EQ(placed("ab\x1b"
+                   "cd.txt"),
+            placed("abxcd.txt"));
+}
+
+}  // namespace
