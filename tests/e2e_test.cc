@@ -300,7 +300,7 @@ TEST(Program, UserFontFile) {
   EXPECT_NE(job.find(esc("~*c16384D") + sfp + esc("~(16384X")), std::string::npos);
   // Resident: selected by its attributes, and the selection line is reported.
   ASSERT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-R", "-N" + font, "a.txt"}, &out), 0);
-  EXPECT_EQ(out, esc("Font select: ~&l0O~(10U~(s1p25.00h4.80v0s0b3T\nCompleted\n"));
+  EXPECT_EQ(out, "Font select: ←&l0O←(10U←(s1p25.00h4.80v0s0b3T\nCompleted\n");
   EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Nnone.sfp", "a.txt"}, &out), 14);
   EXPECT_EQ(out, "-Nfilename - Can't open font filename\nnone.sfp\n");
   EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Na.txt", "a.txt"}, &out), 15);

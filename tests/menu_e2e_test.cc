@@ -153,6 +153,29 @@ TEST(MenuInTerminal, AFileNamedInTheDialogIsPrinted) {
   EXPECT_EQ(runsOf(job.sheets[0], "the named file").size(), 1u) << describeTexts(job.sheets[0]);
 }
 
+// A typed character that code page 437 lacks shows as "?" in the field, but the name handed on
+// is the one typed: the "?" would be a wildcard and print another file.
+TEST(MenuInTerminal, ANameTypedBeyondTheCodePageIsPrintedAsTyped) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("p\xe2\x82\xac.txt", "the euro file\n");
+  d.write("pa.txt", "another file\n");
+  Session s(d.path, TILO_BINARY, "-DPRINTER");
+  ASSERT_TRUE(s.shows("Print Now!"));
+  s.keys({"F10"});
+  ASSERT_TRUE(s.shows("File Name(s) to be printed")) << s.screen();
+  s.type("p\xe2\x82\xac.txt");
+  ASSERT_TRUE(s.shows("p?.txt")) << s.screen();
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.shows("Name the Files")) << s.screen();
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  const PclJob job = readPcl(readFile(d.file("PRINTER")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(job.sheets[0], "the euro file").size(), 1u) << describeTexts(job.sheets[0]);
+  EXPECT_EQ(runsOf(job.sheets[0], "another file").size(), 0u);
+}
+
 TEST(MenuInTerminal, SavedDefaultsAreTheNextRunsSettings) {
   REQUIRE_TMUX();
   TempDir d;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "frame/run.h"
+#include "platform/cp437.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -32,6 +34,30 @@ constexpr Message kMessages[] = {
     {18, ".IN filename - can't open file "},
     {19, ".IN - nesting limit exceeded"},
 };
+
+// The context line as the terminal shows it. It comes from outside (a name, a line of a file), so
+// its control bytes, and the symbols decoded into the text, show as their glyphs and never act;
+// a line feed inside it shows as '?', and a line of a file keeps its own end.
+std::string shownArg(std::string_view arg) {
+  const bool lineEnd = !arg.empty() && arg.back() == '\n';
+  if (lineEnd) arg.remove_suffix(1);
+  std::string out;
+  for (std::size_t i = 0; i < arg.size(); ++i) {
+    const auto c = static_cast<unsigned char>(arg[i]);
+    if (c >= 0x20) {
+      out += arg[i];
+    } else if (c == '\n') {
+      out += '?';
+    } else if (i + kGlyphFormSize <= arg.size() && isGlyphForm(arg.data() + i)) {
+      appendUtf8(out, glyphFormCode(arg.data() + i));
+      i += kGlyphFormSize - 1;
+    } else {
+      appendUtf8(out, c);
+    }
+  }
+  if (lineEnd) out += '\n';
+  return out;
+}
 
 }  // namespace
 
@@ -70,7 +96,7 @@ void finishWithText(Run&, std::string text) {
 std::string terminationOutput(const Run& run, const Termination& t) {
   std::string out = t.text.empty() ? std::string(terminationMessage(t.code)) + "\n" : t.text;
   if (t.text.empty() && run.currentArg[0] != ' ' && run.currentArg[0] != '\0') {
-    out += run.currentArg;
+    out += shownArg(run.currentArg);
     out += '\n';
   }
   if (t.text.empty() && !run.terminationNote.empty()) out += run.terminationNote + '\n';

@@ -29,6 +29,28 @@ TEST(Termination, ThrowsTheCodeAndShowsTheContext) {
   EXPECT_EQ(terminationOutput(*t, Termination{0, {}}), "Completed\n");
 }
 
+// The context line comes from outside (a name, a line of a file): on the terminal its control
+// bytes and the symbols decoded into a line show as glyphs, a line feed inside it as "?".
+TEST(Termination, TheContextShowsControlsAsGlyphs) {
+  struct Case {
+    std::string arg;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {".XX \x1b]0;title\x07\n", ".XX ←]0;title•\n"},  // a line of a file keeps its end
+      {"font\x1b[2J.sfp", "font←[2J.sfp"},
+      {"a\nb\tc", "a?b○c"},
+      {".XX \x1b\rM\x1b\r[\n", ".XX ♪←\n"},  // symbols decoded into the line
+      {"caf\xc3\xa9", "caf\xc3\xa9"},        // other bytes as they are
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    setCurrentArg(*t, c.arg.c_str());
+    EXPECT_EQ(terminationOutput(*t, Termination{16, {}}),
+              std::string(terminationMessage(16)) + "\n" + c.shown + "\n");
+  }
+}
+
 TEST(Termination, CurrentArgKeepsAtMost79Characters) {
   TestRun t;
   std::string text(200, 'a');

@@ -272,7 +272,7 @@ std::string partText(const Run& run, HeaderKind kind, int line, int part) {
     }
     if (lower(p[1]) == 'f' && p[2] != '\0' && p[3] != '\0') {
       if (lower(p[2]) == 'n' && lower(p[3]) == 'm') {
-        out += file.name;
+        appendPrintable(out, file.name);  // a name's bytes are never printer commands
         p += 3;
         continue;
       }

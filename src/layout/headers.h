@@ -13,7 +13,7 @@ enum class HeaderKind { SheetTop = 0, BoxTop = 1, SheetBottom = 2 };
 struct Stamp {
   int year = 1980, month = 1, day = 1, weekday = 0;  // weekday 0 = Monday
   int hour = 0, minute = 0, second = 0;
-  std::string name;  // code page 437, as printed
+  std::string name;  // code page 437, one code a character, as shown
   long long size = 0;
 };
 

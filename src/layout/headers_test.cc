@@ -7,6 +7,7 @@
 
 #include "frame/settings_block.h"
 #include "layout/pcl.h"
+#include "platform/cp437.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 
@@ -229,6 +230,42 @@ TEST(Headers, DeliveredInBoxLineFitsNarrowBoxes) {
   }
 }
 
+// A file name comes from outside: its control bytes print as their glyphs (the printer gets them
+// as transparent data) and show as glyphs on the screen; a line feed in it is a "?".
+TEST(Headers, FileNamesPrintAndShowAsGlyphs) {
+  struct Case {
+    std::string name;
+    std::string printed;  // as the PCL reader resolves it
+    std::string glyph;    // bytes that must reach the printer
+    std::string shown;    // on the status row
+  };
+  const Case cases[] = {
+      {"a\x1b"
+       "Eb",
+       "a\x1b"
+       "Eb",
+       esc("~&p1X~E"), "a←Eb"},
+      {"a\bb", "a\bb", esc("~&p1X\b"), "a◘b"},
+      {"a\rb", "a\rb", esc("~&p1X\r"), "a♪b"},
+      {"a♪b", "a\rb", esc("~&p1X\r"), "a♪b"},
+      {"a\nb", "a?b", "a?b", "a?b"},
+  };
+  for (const Case& c : cases) {
+    JobResult r = printJob({{c.name, "x\n"}}, {}, true);
+    ASSERT_EQ(r.code, 0) << c.shown;
+    PclJob job = readPcl(r.bytes);
+    EXPECT_NE(describeTexts(job.sheets.at(0)).find("65,335:File: " + c.printed + "\n"),
+              std::string::npos)
+        << c.shown;
+    EXPECT_NE(r.bytes.find(c.glyph), std::string::npos) << c.shown;
+    EXPECT_EQ(job.commands.find("~E", 2), job.commands.size() - 2) << "one reset at each end";
+    // The status row shows the name as the same code page 437 glyphs.
+    EXPECT_NE(std::find(r.events.begin(), r.events.end(), "box 1 of " + toCp437(c.shown)),
+              r.events.end())
+        << c.shown;
+  }
+}
+
 TEST(Headers, LandscapeInBoxSteps) {
   JobResult r = printJob({{"a.txt", "x\n"}}, {"-C1", "-R1"}, true, [](char* block) {
     storeField(block, BlockFieldId::PaperSize, "5");  // Letter landscape, from a stored block
@@ -239,6 +276,32 @@ TEST(Headers, LandscapeInBoxSteps) {
   EXPECT_NE(texts.find(",324:File: a.txt\n"), std::string::npos) << texts;
   EXPECT_NE(texts.find(",356:x\n"), std::string::npos);
   EXPECT_EQ(job.setup, "~E~&l1O~&l2A~&l0E~&l66F~&l0L");
+}
+
+}  // namespace
+
+namespace {
+
+// A control glyph of a file name is one character wide in a sheet line too: the centre and right
+// parts that hold it stand where the same name with a letter in its place stands.
+TEST(Headers, AGlyphOfANameTakesOneCharacterInSheetLines) {
+  auto placed = [](const std::string& name) {
+    auto line = [](char* block) {
+      std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+      std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset, "left|%fnm|%fnm", 14);
+    };
+    JobResult r = printJob({{name, "x\n"}}, {}, true, line);
+    EXPECT_EQ(r.code, 0);
+    std::vector<int> xs;
+    const PclJob job = readPcl(r.bytes);
+    for (const PclText& t : job.sheets.at(0).texts) {
+      if (t.y == 140) xs.push_back(t.x);
+    }
+    return xs;
+  };
+  EXPECT_EQ(placed("ab\x1b"
+                   "cd.txt"),
+            placed("abxcd.txt"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/run.h"
+#include "platform/cp437.h"
 #include "platform/out_stream.h"
 
 #define ESC "\x1b"
@@ -26,6 +27,7 @@ const PclCommand pclCatalogue[] = {
     {Pcl::SolidRectangle, ESC "*c%dA" ESC "*c%dB" ESC "*c0P", "solid rectangle at the cursor"},
     {Pcl::ShadeRectangle, ESC "*p%dx%dY" ESC "*c%da%dB" ESC "*c5g2P", "5 % grey rectangle"},
     {Pcl::TransparentEscape, ESC "&p1X" ESC, "print the escape character as a glyph"},
+    {Pcl::TransparentGlyph, ESC "&p1X%s", "print the one byte that follows as a glyph"},
     {Pcl::UnderlineOn, ESC "&d0D", "underline on"},
     {Pcl::UnderlineOff, ESC "&d@", "underline off"},
     {Pcl::FontId, ESC "*c%dD", "font ID for the next download"},
@@ -79,6 +81,18 @@ void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args) {
 void printAt(OutStream& stream, int x, int y, std::string_view text) {
   moveCursor(stream, x, y);
   stream.write(text);
+}
+
+void appendPrintable(std::string& out, std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (const char* from = p;;) {
+    while (p != end && !isPrinterControl(static_cast<unsigned char>(*p))) ++p;
+    out.append(from, static_cast<std::size_t>(p - from));
+    if (p == end) return;
+    out.append(kTransparentGlyph.data(), kTransparentGlyph.size());
+    from = p++;  // the control byte leads the next run
+  }
 }
 
 void moveCursor(OutStream& stream, int x, int y) {

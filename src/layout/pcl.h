@@ -30,6 +30,7 @@ enum class Pcl {
   SolidRectangle,
   ShadeRectangle,
   TransparentEscape,
+  TransparentGlyph,
   UnderlineOn,
   UnderlineOff,
   FontId,
@@ -90,5 +91,10 @@ int orientationOf(int paperSize);
 
 // The bytes that travel inside a line of text.
 inline constexpr std::string_view kTransparentEscape = "\x1b&p1X\x1b";
+inline constexpr std::string_view kTransparentGlyph = "\x1b&p1X";  // then the one byte
+
+// Appends a code page 437 text as bytes that print its glyphs: a code the printer would obey as
+// a control goes as transparent data.
+void appendPrintable(std::string& out, std::string_view text);
 inline constexpr std::string_view kUnderlineOnInLine = " \x1b\x1b&d0D";
 inline constexpr std::string_view kUnderlineOffInLine = "\x1b\x1b&d@";

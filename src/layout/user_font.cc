@@ -12,6 +12,7 @@
 
 #include "frame/run.h"
 #include "layout/pcl.h"
+#include "platform/cp437.h"
 #include "platform/retry.h"
 
 namespace {
@@ -147,7 +148,8 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
                    {orientation, symbols, spacing, pitch, height, style, weight, typeface});
     printer.write(selection);
     run.bodyFont = {selection, true};
-    reportToUser(run, "Font select: " + selection);
+    // The user sees the command's escapes as glyphs; sent raw, they would steer the terminal.
+    reportToUser(run, "Font select: " + controlsAsGlyphs(selection));
     if (spacing == 0) return;
   }
 

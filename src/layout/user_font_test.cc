@@ -94,7 +94,8 @@ TEST(UserFont, ResidentFixedFontIsSelectedByItsAttributes) {
   ASSERT_EQ(l.code, -1);
   std::string selection = esc("~&l0O~(10U~(s0p25.00h5.76v0s-3b52T");
   EXPECT_EQ(l.printed, selection);
-  EXPECT_EQ(out, "Font select: " + selection + "\n");
+  // The user reads the escapes as their glyphs; the terminal never gets them.
+  EXPECT_EQ(out, "Font select: ←&l0O←(10U←(s0p25.00h5.76v0s-3b52T\n");
   EXPECT_EQ(l.run->metrics.charWidth, 12);
   EXPECT_EQ(l.run->metrics.lineHeight, 24);
   for (int w : l.run->metrics.charWidths) EXPECT_EQ(w, 12);
@@ -113,9 +114,7 @@ TEST(UserFont, PitchAndHeightInTheSelection) {
     FontSpec f;
     f.pitch = c.pitch;
     f.cellHeight = c.cellHeight;
-    testing::internal::CaptureStdout();
     Loaded l = load(makeFont(f), false);
-    testing::internal::GetCapturedStdout();
     EXPECT_NE(l.printed.find(c.text), std::string::npos) << l.printed;
   }
 }

@@ -1,5 +1,5 @@
-// Code page 437 and UTF-8. Bytes that are not valid UTF-8 are taken as code page 437 codes as
-// they stand, so files written on DOS print as they always did.
+// Code page 437 and UTF-8. A text that is not wholly valid UTF-8 is taken as code page 437 codes
+// as they stand, so files and names written on DOS print as they always did.
 #include "platform/cp437.h"
 
 #include <array>
@@ -52,21 +52,6 @@ int unicodeToCp437(char32_t u) {
   return kReverse[u];
 }
 
-int decodeUtf8(const unsigned char* p, std::size_t n, char32_t* out) {
-  if (n == 0 || p[0] < 0xC2 || p[0] > 0xF4) return 0;
-  int len = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
-  if (n < static_cast<std::size_t>(len)) return 0;
-  char32_t u = p[0] & (0x3F >> (len - 1));
-  for (int i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    u = (u << 6) | (p[i] & 0x3F);
-  }
-  static const char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (u < kMinimum[len] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
-  *out = u;
-  return len;
-}
-
 bool utf8Incomplete(const unsigned char* p, std::size_t n) {
   if (n == 0 || p[0] < 0xC2 || p[0] > 0xF4) return false;
   std::size_t len = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
@@ -83,36 +68,76 @@ unsigned char cp437FromUnicode(char32_t u) {
   return static_cast<unsigned char>(c);
 }
 
+bool isUtf8Text(std::string_view text) {
+  auto p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  bool multiByte = false;
+  for (std::size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t u;
+    const int len = decodeUtf8(p + i, n - i, &u);
+    if (len == 0) return false;
+    multiByte = true;
+    i += static_cast<std::size_t>(len);
+  }
+  return multiByte;
+}
+
 std::string toCp437(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   auto p = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t n = text.size();
+  const std::size_t n = text.size();
+  const bool utf8 = isUtf8Text(text);
   for (std::size_t i = 0; i < n;) {
     char32_t u;
-    int len = decodeUtf8(p + i, n - i, &u);
+    const int len = utf8 ? decodeUtf8(p + i, n - i, &u) : 0;
     if (len == 0) {
-      out.push_back(static_cast<char>(p[i]));
+      out.push_back(p[i] == '\n' ? '?' : static_cast<char>(p[i]));
       ++i;
     } else {
       out.push_back(static_cast<char>(cp437FromUnicode(u)));
-      i += len;
+      i += static_cast<std::size_t>(len);
     }
   }
   return out;
 }
 
 void appendUtf8(std::string& out, unsigned char code) {
-  char32_t u = cp437ToUnicode[code];
-  if (code == 0) u = ' ';
+  appendUnicode(out, code == 0 ? U' ' : cp437ToUnicode[code]);
+}
+
+void appendUnicode(std::string& out, char32_t u) {
   if (u < 0x80) {
     out.push_back(static_cast<char>(u));
   } else if (u < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (u >> 6)));
     out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
+  } else if (u < 0x10000) {
     out.push_back(static_cast<char>(0xE0 | (u >> 12)));
     out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (u >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
   }
+}
+
+std::string controlsAsGlyphs(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20) {
+      appendUtf8(out, code);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
 }

@@ -34,6 +34,7 @@ bool TextFile::open(const std::string& path) {
   size_ = st.st_size;
   modified_ = st.st_mtime;
   ended_ = false;
+  encoding_ = Encoding::Undecided;
   pos_ = end_ = 0;
   return true;
 }
@@ -69,6 +70,58 @@ bool TextFile::fill() {
   return true;
 }
 
+bool TextFile::more() {
+  const std::size_t before = end_ - pos_;
+  return fill() && end_ - pos_ > before;
+}
+
+namespace {
+
+// The number of bytes from p on, at least one, that are ASCII and do not end a line.
+std::size_t asciiRun(const unsigned char* p, std::size_t avail) {
+  std::size_t n = 1;
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n'), ctrlZ = _mm_set1_epi8(26);
+  for (; n + 16 <= avail; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, lineFeed), _mm_cmpeq_epi8(v, ctrlZ));
+    if (int mask = _mm_movemask_epi8(_mm_or_si128(v, ends))) {
+      return n + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  while (n < avail && p[n] < 0x80 && p[n] != '\n' && p[n] != 26) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Called at the first byte above 127 of a line: whether the line from there on is valid UTF-8
+// (so it holds a multi-byte sequence). The line ends at its line feed, a Ctrl-Z or the end of
+// the file; a line longer than the buffer is judged by as much of it as the buffer holds.
+bool TextFile::lineIsUtf8() {
+  std::size_t at = 0;  // from pos_, which a fill moves
+  for (;;) {
+    if (pos_ + at == end_ && !more()) return true;
+    const unsigned char* p = buffer_ + pos_ + at;
+    const std::size_t avail = end_ - pos_ - at;
+    if (*p < 0x80) {
+      if (*p == '\n' || *p == 26) return true;
+      at += asciiRun(p, avail);
+      continue;
+    }
+    char32_t u;
+    const int len = decodeUtf8(p, avail, &u);
+    if (len > 0) {
+      at += static_cast<std::size_t>(len);
+    } else if (!utf8Incomplete(p, avail)) {
+      return false;
+    } else if (!more()) {
+      return !ended_;  // cut short by the end of the file, or by the end of a full buffer
+    }
+  }
+}
+
 namespace {
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
@@ -87,6 +140,7 @@ std::uint64_t controlOrHigh(std::uint64_t w) {
 std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
   std::size_t count = 0;
   plain_ = true;
+  full_ = false;
   while (count < limit) {
     if (pos_ == end_ && !fill()) break;
     std::size_t avail = end_ - pos_;
@@ -128,7 +182,10 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     if (c < 0x20 && c != '\r' && c != 26) {
       ++pos_;
       dest[count++] = static_cast<char>(c);
-      if (c == '\n') break;
+      if (c == '\n') {
+        encoding_ = Encoding::Undecided;  // the next line decides for itself
+        break;
+      }
       plain_ = false;
       continue;
     }
@@ -141,21 +198,44 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       ++pos_;
       continue;
     }
-    if (utf8Incomplete(buffer_ + pos_, end_ - pos_) && fill() && pos_ != end_) {
-      // fill() moved the unread bytes to the start; decide again with more of them
+    // A byte above 127: the first one of a line decides how the whole line is read.
+    if (encoding_ == Encoding::Undecided) {
+      encoding_ = lineIsUtf8() ? Encoding::Utf8 : Encoding::Cp437;
+      continue;  // the look ahead may have moved the buffer
+    }
+    if (encoding_ == Encoding::Cp437) {
+      // High bytes stand as they are; a run of them is taken at once.
+      while (count < limit && pos_ < end_ && buffer_[pos_] >= 0x80) {
+        dest[count++] = static_cast<char>(buffer_[pos_++]);
+      }
       continue;
     }
     char32_t u;
     int len = decodeUtf8(buffer_ + pos_, end_ - pos_, &u);
-    if (len == 0) {
+    if (len == 0 && utf8Incomplete(buffer_ + pos_, end_ - pos_) && more()) {
+      continue;  // fill() moved the unread bytes to the start; decide again with more of them
+    }
+    if (len == 0) {  // only past what the look ahead could see
       dest[count++] = static_cast<char>(c);
       ++pos_;
-    } else {
-      unsigned char code = cp437FromUnicode(u);
-      if (code < 0x20) plain_ = false;
-      dest[count++] = static_cast<char>(code);
-      pos_ += static_cast<std::size_t>(len);
+      continue;
     }
+    const int code = unicodeToCp437(u);
+    if (code >= 0 && isPrinterControl(static_cast<unsigned char>(code))) {
+      if (limit - count < kGlyphFormSize) {  // the piece ends before the symbol
+        full_ = true;
+        break;
+      }
+      dest[count++] = '\x1b';
+      dest[count++] = '\r';
+      dest[count++] = static_cast<char>(code + 64);
+      plain_ = false;
+    } else {
+      const unsigned char shown = code < 0 ? '?' : static_cast<unsigned char>(code);
+      if (shown < 0x20) plain_ = false;
+      dest[count++] = static_cast<char>(shown);
+    }
+    pos_ += static_cast<std::size_t>(len);
   }
   // A piece that filled the limit takes the line feed that follows it, if one does.
   if (count == limit && count > 0 && dest[count - 1] != '\n') {
@@ -167,9 +247,11 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       if (buffer_[pos_] == '\n') {
         ++pos_;
         dest[count++] = '\n';
+        encoding_ = Encoding::Undecided;
       }
       break;
     }
+    full_ = dest[count - 1] != '\n';
   }
   return count;
 }

@@ -1,5 +1,6 @@
 // An input text file read the DOS way: carriage returns are dropped, a Ctrl-Z byte ends the
-// file, and UTF-8 sequences become code page 437 codes. Reads go through a fixed buffer.
+// file, and a line that is UTF-8 becomes code page 437 codes; any other line keeps its bytes.
+// Reads go through a fixed buffer.
 #pragma once
 
 #include <sys/types.h>
@@ -7,6 +8,19 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+
+// A decoded symbol whose code the printer would obey as a control (see isPrinterControl) travels
+// in the text as three bytes: escape, carriage return, code + 64. The carriage returns of a file
+// never reach the text, so this form cannot be mistaken for a file's own bytes, and a raw
+// control byte keeps its meaning. The escape in front sends the form down the paths that escapes
+// already take, so plain text pays nothing for it.
+inline constexpr int kGlyphFormSize = 3;
+inline bool isGlyphForm(const char* p) {
+  return p[0] == '\x1b' && p[1] == '\r';
+}
+inline unsigned char glyphFormCode(const char* p) {
+  return static_cast<unsigned char>(p[2] - 64);
+}
 
 class TextFile {
  public:
@@ -24,10 +38,14 @@ class TextFile {
   long long size() const { return size_; }  // at the time it was opened
   std::time_t modified() const { return modified_; }
 
-  // Copies characters up to and including the next line feed, but at most `limit` of them, into
-  // dest; when the limit is reached right before a line feed, that line feed is taken too (dest
-  // needs limit + 1 bytes). Returns the count; 0 at the end of the file or after a read error.
+  // Copies characters up to and including the next line feed, but at most `limit` bytes of them
+  // (at least kGlyphFormSize), into dest; when the limit is reached right before a line feed,
+  // that line feed is taken too (dest needs limit + 1 bytes). Returns the count; 0 at the end of
+  // the file or after a read error.
   std::size_t readPiece(char* dest, std::size_t limit);
+
+  // The last piece ended for want of room, before its line feed: the rest of its line follows.
+  bool lastPieceWasFull() const { return full_; }
 
   // Called before a read that would wait for input (a pipe or a terminal with nothing ready), so
   // that the screen can show what is done so far.
@@ -41,11 +59,17 @@ class TextFile {
 
  private:
   bool fill();  // keeps the unread bytes and reads more; false when none came
+  bool more();  // fill(), true only when bytes were added
+  bool lineIsUtf8();
+
+  enum class Encoding { Undecided, Utf8, Cp437 };
 
   int fd_ = -1;
   bool ended_ = false;  // end of file, read error or Ctrl-Z seen
   bool plain_ = false;
-  bool regular_ = true;  // a regular file never makes a read wait
+  bool full_ = false;
+  Encoding encoding_ = Encoding::Undecided;  // of the line being read
+  bool regular_ = true;                      // a regular file never makes a read wait
   void (*waitHook_)(void*) = nullptr;
   void* waitArg_ = nullptr;
   dev_t device_ = 0;

@@ -1,6 +1,7 @@
 // The word and line builder. Widths are running sums in dots of the font in use; a word is
 // measured once before it is placed. A printer command carried in the text (a doubled escape and
-// the command after it) has no width and takes no tab column.
+// the command after it) has no width and takes no tab column; a decoded symbol's three-byte form
+// is one character of its code's width.
 #include "textflow/line_builder.h"
 
 #include <algorithm>
@@ -58,6 +59,22 @@ void appendCommand(Run& run, const char* p, int n) {
   line.len += n;
   line.commandChars += n;
   line.blankEndedLine = false;
+}
+
+// Places a decoded symbol's form: one character of its code's width, in one column.
+void appendGlyphForm(Run& run, const char* p) {
+  makeRoom(run, kGlyphFormSize);
+  OutputLine& line = run.line;
+  std::memcpy(line.text + line.len, p, kGlyphFormSize);
+  line.len += kGlyphFormSize;
+  line.commandChars += kGlyphFormSize - 1;
+  line.width += widthOf(run, static_cast<char>(glyphFormCode(p)));
+  line.blankEndedLine = false;
+}
+
+// Bytes at p that go into a line as one piece: a decoded symbol's form or an inline command.
+bool startsUnit(const char* p) {
+  return p[0] == 27 && (isGlyphForm(p) || inlineCommandLength(p) > 0);
 }
 
 // One blank for a blank or tab; ends the line when it is full.
@@ -167,6 +184,16 @@ void addWord(Run& run) {
         escapes = true;
         continue;
       }
+      if (isGlyphForm(word + length)) {
+        width += widths[glyphFormCode(word + length)];
+        length += kGlyphFormSize;
+        escapes = true;
+        if (width >= lineWidth) {
+          length = wordEnd(word, length);
+          break;
+        }
+        continue;
+      }
     }
     width += widths[static_cast<unsigned char>(c)];
     ++length;
@@ -200,11 +227,16 @@ void addWord(Run& run) {
       i += command;
       continue;
     }
+    if (isGlyphForm(word + i)) {
+      appendGlyphForm(run, word + i);
+      i += kGlyphFormSize;
+      continue;
+    }
     // The run of plain characters that this line still takes, copied at once.
     const int most = std::min(length - i, kOutLineSize - 1 - line.len);
     int n = charactersThatFit(run, word + i, most, line.width);
     for (int k = 1; k < n; ++k) {
-      if (inlineCommandLength(word + i + k) != 0) n = k;  // a command goes in by itself
+      if (startsUnit(word + i + k)) n = k;  // a command or a symbol goes in by itself
     }
     if (n == 0) n = 1;  // the line is not full, so one more goes in
     for (int k = 0; k < n; ++k) line.width += widths[static_cast<unsigned char>(word[i + k])];
@@ -224,6 +256,11 @@ void addTruncating(Run& run, char c) {
     if (command > 0) {
       appendCommand(run, at, command);
       run.reader.scanPos += command - 1;
+    } else if (isGlyphForm(at)) {
+      const int w = widthOf(run, static_cast<char>(glyphFormCode(at)));
+      if (line.len > 0 && line.width + w >= run.box.lineWidth) endLine(run);
+      appendGlyphForm(run, at);
+      run.reader.scanPos += kGlyphFormSize - 1;
     } else {
       int w = widthOf(run, c);
       if (line.len > 0 && line.width + w >= run.box.lineWidth) endLine(run);

@@ -1,11 +1,13 @@
 // Line output: every line carries its own absolute position (the printer's line advance is never
-// used). x0 = boxX + textInset, baseline y = boxY + lineY, in printer dots.
+// used). x0 = boxX + textInset, baseline y = boxY + lineY, in printer dots. A printable line
+// holds no line feed of its own; one there is a symbol's glyph, so it is never translated.
 #include "textflow/line_output.h"
 
 #include <cstring>
 
 #include "frame/run.h"
 #include "layout/pcl.h"
+#include "platform/text_file.h"
 
 void makePrintable(const char* source, char* target, int size) {
   int out = 0;
@@ -13,7 +15,14 @@ void makePrintable(const char* source, char* target, int size) {
     if (*p != 27) {
       if (out + 1 > size - 1) break;
       target[out++] = *p;
-    } else if (p[1] == 27) {
+    } else if (isGlyphForm(p)) {
+      const int n = static_cast<int>(kTransparentGlyph.size());
+      if (out + n + 1 > size - 1) break;
+      std::memcpy(target + out, kTransparentGlyph.data(), n);
+      target[out + n] = static_cast<char>(glyphFormCode(p));
+      out += n + 1;
+      p += kGlyphFormSize - 1;
+    } else if (p[1] == 27 && !isGlyphForm(p + 1)) {
       if (out + 1 > size - 1) break;
       target[out++] = 27;
       ++p;
@@ -98,7 +107,7 @@ void printJustified(Run& run, char* text, int x0, int y) {
       ++x;
       --rest;
     }
-    printAt(out, x, y, std::string_view(text + start, end - start));
+    printPlainAt(out, x, y, std::string_view(text + start, end - start));
     x += textWidth(run, text + start, end - start) + gap;
     printingTick(run, 4);
     ++ticks;
@@ -109,5 +118,5 @@ void printJustified(Run& run, char* text, int x0, int y) {
   }
   if (ticks == 0) printingTick(run, 4);
   if (rest < 2 && line.words > 1) x = x0 + W - textWidth(run, text + start, end - start);
-  printAt(out, x, y, std::string_view(text + start, end - start));
+  printPlainAt(out, x, y, std::string_view(text + start, end - start));
 }

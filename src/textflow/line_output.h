@@ -18,7 +18,8 @@ void emitLine(Run& run, const char* text);
 void emitPlainLine(Run& run, const char* text, int n);
 
 // The printable form of a line: a doubled escape becomes one real escape (a printer command),
-// a single escape prints as a glyph. Stops before a form that would not fit in size bytes.
+// a single escape and a decoded symbol's form print as glyphs. Stops before a form that would
+// not fit in size bytes.
 void makePrintable(const char* source, char* target, int size);
 
 void printJustified(Run& run, char* text, int x0, int y);

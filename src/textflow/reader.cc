@@ -21,8 +21,11 @@ int readLine(Run& run) {
     r.lineBuffer[0] = '\0';
     return 0;
   }
-  // A piece that fills the buffer ends as a line of its own.
-  if (n == kPieceLimit && r.lineBuffer[n - 1] != '\n') r.lineBuffer[n++] = '\n';
+  // A piece that fills the buffer ends as a line of its own (one that stopped before a symbol
+  // that would not fit is within the symbol's size of the limit).
+  if (n + kGlyphFormSize > kPieceLimit && r.inputFile->lastPieceWasFull()) {
+    r.lineBuffer[n++] = '\n';
+  }
   r.lineBuffer[n] = '\0';
   r.scanPos = 0;
   return static_cast<int>(n);

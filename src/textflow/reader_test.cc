@@ -17,6 +17,17 @@ Lines printed(const std::string& text, const std::vector<std::string>& options =
   return firstBoxLines(readPcl(r.bytes));
 }
 
+// Every text of a one-box job (-C1 -R1), joined.
+std::string allText(const std::string& text) {
+  JobResult r = printJob({{"a.txt", text}}, {"-C1", "-R1"});
+  EXPECT_EQ(r.code, 0);
+  std::string all;
+  for (const PclSheet& sheet : readPcl(r.bytes).sheets) {
+    for (const PclText& t : sheet.texts) all += t.text;
+  }
+  return all;
+}
+
 TEST(Reader, LinesAndParagraphs) {
   EXPECT_EQ(printed("one\ntwo"), (Lines{"one", "two"}));  // a last line without a line feed
   EXPECT_EQ(printed("one\ntwo", {"-W"}), (Lines{"one two"}));
@@ -34,12 +45,104 @@ TEST(Reader, DosTextAndBytes) {
   EXPECT_EQ(printed("a\r\nb\r\n\x1aignored\n"), (Lines{"a", "b"}));
   // A NUL ends the scan of its line, line feed included.
   EXPECT_EQ(printed("ab\0cd\nef\n"s), (Lines{"abef"}));
-  // UTF-8 becomes code page 437; characters it lacks become "?"; other bytes stay as they are.
-  EXPECT_EQ(printed("caf\xc3\xa9 \xc2\xbd \xe2\x94\x80 \xe2\x82\xac \xc4 \xe2\x99\x80\n"),
-            (Lines{"caf\x82 \xab \xc4 ? \xc4 ?"}));
+  // A UTF-8 line becomes code page 437; characters it lacks become "?".
+  EXPECT_EQ(printed("caf\xc3\xa9 \xc2\xbd \xe2\x94\x80 \xe2\x82\xac\n"),
+            (Lines{"caf\x82 \xab \xc4 ?"}));
   // A sequence cut at the end of the file, and a lone continuation byte.
   EXPECT_EQ(printed("x\xe2\x94"), (Lines{"x\xe2\x94"}));
   EXPECT_EQ(printed("\x80y\n"), (Lines{"\x80y"}));
+}
+
+// A line is read as UTF-8 only when all of it is valid UTF-8; any other line keeps its bytes as
+// code page 437, where line-drawing pairs such as C4 BF happen to be valid sequences.
+TEST(Reader, EncodingIsChosenPerLine) {
+  const std::string rule(10300, '\xc4');
+  struct Case {
+    const char* what;
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"a box of a DOS file",
+       "\xda\xc4\xc4\xbf\n\xb3"
+       "ab\xb3\n\xc9\xcd\xcd\xbb\n",
+       {"\xda\xc4\xc4\xbf",
+        "\xb3"
+        "ab\xb3",
+        "\xc9\xcd\xcd\xbb"}},
+      {"one byte that is no UTF-8", "caf\xc3\xa9 \xc4\n", {"caf\xc3\xa9 \xc4"}},
+      {"that byte far along the line",
+       "\xc3\xa9" + std::string(60, 'x') + "\xbf\n",
+       {"\xc3\xa9" + std::string(60, 'x') + "\xbf"}},
+      {"each line decides for itself",
+       "\xb3 x\n\xc3\xa9t\xc3\xa9\n\xb3\n",
+       {"\xb3 x", "\x82t\x82", "\xb3"}},
+      {"wholly valid, so decoded", "\xc4\xbf\n", {"?"}},
+      {"cut short by the end of the file", "x\xe2\x94", {"x\xe2\x94"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printed(c.text), c.lines) << c.what;
+  // A line longer than the buffer is decided once for all its pieces.
+  EXPECT_EQ(allText("\xc4 " + rule + " \xc3\xa9\n"), "\xc4 " + rule + " \xc3\xa9");
+}
+
+// Symbols whose codes a printer obeys as controls print as their glyphs, one character wide:
+// the printer gets them as transparent data, never as the control.
+TEST(Reader, ControlCodeSymbolsPrintAsGlyphs) {
+  struct Case {
+    const char* symbol;
+    char code;
+  };
+  const Case cases[] = {{"•", 7},  {"◘", 8},  {"○", 9},  {"◙", 10}, {"♂", 11},
+                        {"♀", 12}, {"♪", 13}, {"♫", 14}, {"☼", 15}, {"←", 27}};
+  struct Style {
+    Lines options;
+    std::function<void(char*)> editBlock;
+  };
+  const Style styles[] = {{{}, {}}, {{"-W"}, {}}, {{"-J"}, {}}, {{}, [](char* block) {
+                                                                   block[46] = 'T';
+                                                                 }}};  // truncation
+  for (const Case& c : cases) {
+    for (const Style& style : styles) {
+      JobResult r = printJob({{"a.txt", std::string("x") + c.symbol + "y\n"}}, style.options, false,
+                             style.editBlock);
+      ASSERT_EQ(r.code, 0);
+      EXPECT_NE(r.bytes.find(esc("~&p1X") + c.code + "y"), std::string::npos) << c.symbol;
+      const PclJob job = readPcl(r.bytes);
+      EXPECT_EQ(firstBoxLines(job).at(0).substr(0, 3), std::string("x") + c.code + "y") << c.symbol;
+      EXPECT_EQ(job.commands.find("~E", 2), job.commands.size() - 2) << "one reset at each end";
+    }
+  }
+  // Arrows and E are no printer reset; the job keeps its one reset at each end.
+  JobResult r = printJob({{"a.txt", "ab←←E\n"}}, {});
+  PclJob job = readPcl(r.bytes);
+  EXPECT_EQ(firstBoxLines(job), (Lines{"ab\x1b\x1b"
+                                       "E"}));
+  EXPECT_EQ(job.commands.find("~E", 2), job.commands.size() - 2);
+  // A glyph of a line feed in a justified line is not turned into carriage return and line feed.
+  r = printJob({{"a.txt", "aaa ◙ ccc\n"}}, {"-J"});
+  EXPECT_NE(r.bytes.find(esc("~&p1X\n")), std::string::npos);
+  EXPECT_EQ(r.bytes.find(esc("~&p1X\r")), std::string::npos);
+}
+
+// A symbol takes one column and its glyph's width, like any character; the bytes of a file
+// keep their meaning, so an escape before a symbol is still an escape glyph.
+TEST(Reader, ControlCodeSymbolsTakeOneCharacterEach) {
+  const std::string notes = [] {
+    std::string s;
+    for (int i = 0; i < 100; ++i) s += "♪";
+    return s;
+  }();
+  EXPECT_EQ(printed(notes + "\n"), (Lines{std::string(80, '\r'), std::string(20, '\r')}));
+  EXPECT_EQ(printed("♪\tx\n"), (Lines{"\r       x"}));
+  EXPECT_EQ(printed("\x1b♪ \x1b\x1b&d0Du\x1b\x1b&d@\n"), (Lines{"\x1b\r u"}));
+  EXPECT_EQ(printed("a\x08"
+                    "b\n"),
+            (Lines{"a\x08"
+                   "b"}));  // a raw backspace stays a backspace
+  // At the end of a piece a symbol that does not fit begins the next one: nothing is lost.
+  for (int n : {10236, 10237, 10238}) {
+    EXPECT_EQ(allText(std::string(n, 'x') + "♪\nz\n"), std::string(n, 'x') + "\rz") << n;
+  }
 }
 
 TEST(Reader, DotLinesPrintWhenDotCommandsAreOff) {

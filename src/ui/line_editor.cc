@@ -39,10 +39,15 @@ std::vector<Glyph> splitText(const std::string& text) {
   return glyphs;
 }
 
-// A typed code page 437 code as the file system's bytes.
-Glyph typedGlyph(int code) {
+// A typed code page 437 code as the file system's bytes. A character the code page lacks keeps
+// its own bytes and shows as its symbol or '?': the '?' it was read as would be a wildcard.
+Glyph typedGlyph(int code, char32_t typed) {
   Glyph g{{}, static_cast<unsigned char>(code)};
-  if (code < 128) {
+  if (typed != 0) {
+    const int shown = unicodeToCp437(typed);
+    g.cell = shown > 0 ? static_cast<unsigned char>(shown) : '?';
+    appendUnicode(g.bytes, typed);
+  } else if (code < 128) {
     g.bytes.push_back(static_cast<char>(code));
   } else {
     appendUtf8(g.bytes, g.cell);
@@ -76,7 +81,7 @@ struct LineEditor {
   void refuse() { errorBeep(screen); }
 
   void type(int code) {
-    Glyph g = typedGlyph(code);
+    Glyph g = typedGlyph(code, screen.typedCharacter);
     const bool replace = !insertMode && pos < len();
     const std::size_t after = bytes + g.bytes.size() - (replace ? text[pos].bytes.size() : 0);
     if (after > capacity && after > bytes) return refuse();

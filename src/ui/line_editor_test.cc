@@ -211,6 +211,31 @@ TEST(LineEditor, CharactersBeyondAsciiAreOneCellEach) {
   EXPECT_EQ(n.beeps(), 1);
 }
 
+// A typed character that code page 437 lacks reads as "?", a wildcard in a file name: the field
+// shows it so, but the text keeps the character typed.
+TEST(LineEditor, CharactersTheCodePageLacksAreKeptAsTyped) {
+  struct Case {
+    char32_t typed;
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {U'€', "\xe2\x82\xac", "?"},
+      {U'\U0001F600', "\xf0\x9f\x98\x80", "?"},
+      {U'○', "\xe2\x97\x8b", "○"},  // in the code page, but as the tab's code
+  };
+  for (const Case& c : cases) {
+    std::string text = ".txt";
+    Edit e;
+    e.backend.key('p');
+    e.backend.typeOutside(c.typed);
+    script(e.backend, "x<Enter>");
+    e.run(text, 127, "");
+    EXPECT_EQ(text, "p" + c.bytes + "x.txt");
+    EXPECT_EQ(e.field().substr(0, 7 + c.shown.size()), "p" + c.shown + "x.txt ");
+  }
+}
+
 TEST(LineEditor, FixedBufferIsEditedInPlace) {
   char buffer[127];
   std::memset(buffer, 'a', 126);

@@ -199,12 +199,16 @@ bool keyWaiting(Screen& screen) {
 
 int readKey(Screen& screen) {
   ScreenBackend* backend = screen.backend;
-  if (!backend) return 27;
+  if (!backend) {
+    screen.typedCharacter = 0;
+    return 27;
+  }
   const bool dropClicks = !screen.mouse.readingClicks;
   if (dropClicks) backend->mouseForget();
   const int code = backend->readKey(screen);
   if (dropClicks) backend->mouseForget();
-  return code;
+  screen.typedCharacter = code > 0xFF ? static_cast<char32_t>(code >> 8) : 0;
+  return code & 0xFF;
 }
 
 void mouseInit(Screen& screen) {

@@ -4,6 +4,10 @@
 
 struct Screen;
 
+constexpr int kOutsideCharacter(char32_t u) {
+  return '?' | static_cast<int>(u) << 8;
+}
+
 // The mouse as the backend sees it now: the buttons down (bit 0 left, bit 1 right, bit 2 middle)
 // and the cell of the pointer.
 struct MouseReading {
@@ -27,7 +31,8 @@ class ScreenBackend {
 
   // A key code is waiting; may wait a few milliseconds for one. Does not remove it.
   virtual bool keyWaiting(Screen& screen) = 0;
-  // Waits for and removes one key code: a character code, or 0 and then a scan code.
+  // Waits for and removes one key code: a character code, or 0 and then a scan code. A typed
+  // character that code page 437 lacks comes as kOutsideCharacter(u): '?' and the character.
   virtual int readKey(Screen& screen) = 0;
 
   // Starts the mouse: the number of its buttons, 0 when there is none.

@@ -334,6 +334,10 @@ void Terminal::take(int status, wint_t ch) {
     decoder_.feed(TermInput::named(name ? name : ""), decoded_);
   } else {
     decoder_.feed(TermInput::character(static_cast<char32_t>(ch)), decoded_);
+    // A character the code page lacks reads as '?'; the one typed goes along with it.
+    if (decoded_.size() == 1 && decoded_[0] == '?' && ch != '?') {
+      decoded_[0] = kOutsideCharacter(static_cast<char32_t>(ch));
+    }
   }
   queueDecoded();
 }

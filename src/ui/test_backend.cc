@@ -18,6 +18,10 @@ void TestBackend::type(std::string_view text) {
   for (char c : text) key(static_cast<unsigned char>(c));
 }
 
+void TestBackend::typeOutside(char32_t u) {
+  key(kOutsideCharacter(u));
+}
+
 void TestBackend::extendedKey(int scan) {
   key(0);
   key(scan);

@@ -33,9 +33,10 @@ class TestBackend final : public ScreenBackend {
   explicit TestBackend(Screen& screen);
 
   // The script.
-  void key(int code);                                    // one key code
-  void type(std::string_view text);                      // each byte as a character code
-  void extendedKey(int scan);                            // 0, then the scan code
+  void key(int code);                // one key code
+  void type(std::string_view text);  // each byte as a character code
+  void typeOutside(char32_t u);      // a character code page 437 lacks, as the terminal gives it
+  void extendedKey(int scan);        // 0, then the scan code
   void mouse(unsigned buttons, int column, int row);     // the buttons down from now on
   void click(int column, int row, unsigned button = 1);  // a button down, then all up
   void pause(int polls = 1);                             // keyWaiting answers no this many times
