@@ -30,7 +30,8 @@ TEST_F(HelpInTerminal, F1OnAMenuEntryAndOnAnOptionRow) {
   ASSERT_TRUE(tmux.waitFor("Quit TILO without printing.")) << tmux.screen();
   tmux.keys({"Space"});
   tmux.keys({"F7", "F1"});  // the first row of the page layout screen: grid lines
-  ASSERT_TRUE(tmux.waitFor("TILO draws lines around each page image box when you")) << tmux.screen();
+  ASSERT_TRUE(tmux.waitFor("TILO draws lines around each page image box when you"))
+      << tmux.screen();
   tmux.keys({"Space", "Escape", "F3"});
   ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("Completed"), std::string::npos);

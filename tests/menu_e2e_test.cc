@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "frame/save_settings.h"
 #include "frame/settings_block.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"
+#include "ui/save_settings.h"
 
 extern char** environ;
 

@@ -15,18 +15,49 @@
 
 extern char** environ;
 
-TestRun::TestRun() : block(deliveredBlock()), run(makeRun()) {
-  run->block = block.data();
-  decodeSettings(run->block, run->settings);
-  run->settings.showMenu = false;
-  run->streams.printer.attachMemory(&printed);
-  run->streams.discard.attachDiscard();
-  run->streams.output = &run->streams.printer;
+void prepareTestRun(Run& run, std::array<char, kStoredBlockSize>& block, std::string& printed) {
+  block = deliveredBlock();
+  run.block = block.data();
+  decodeSettings(run.block, run.settings);
+  run.settings.showMenu = false;
+  run.streams.printer.attachMemory(&printed);
+  run.streams.discard.attachDiscard();
+  run.streams.output = &run.streams.printer;
+}
+
+TestRun::TestRun() : run(makeRun()) {
+  prepareTestRun(*run, block, printed);
 }
 
 const std::string& TestRun::bytes() {
   run->streams.printer.flush();
   return printed;
+}
+
+void RecordingView::specificationBegins(std::string_view spec) {
+  events.push_back("specification " + std::string(spec));
+}
+void RecordingView::noMatchingFiles() {
+  events.push_back("no matching files");
+}
+void RecordingView::fileBegins(std::string_view path) {
+  events.push_back("file " + std::string(path));
+}
+void RecordingView::pageBoxBegins(std::string_view fileName, int boxNumber) {
+  events.push_back("box " + std::to_string(boxNumber) + " of " + std::string(fileName));
+}
+void RecordingView::fontDownload(std::string_view status) {
+  events.push_back("font " + std::string(status));
+}
+void RecordingView::userLine(const std::string& line) {
+  events.push_back("line " + line);
+}
+
+std::string RecordingView::last(const std::string& kind) const {
+  for (auto e = events.rbegin(); e != events.rend(); ++e) {
+    if (e->rfind(kind + " ", 0) == 0) return e->substr(kind.size() + 1);
+  }
+  return {};
 }
 
 int terminationCode(const std::function<void()>& fn) {
@@ -116,7 +147,7 @@ std::vector<std::string> firstBoxLines(const PclJob& job) {
 }
 
 void blankHeaderLines(char* block) {
-  std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
+  std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
 }
 
 JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files,
@@ -138,13 +169,21 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
   result.run = makeRun();
   result.run->block = block.data();
   result.run->clock.fixed = 1700000000;  // Tuesday 14 November 2023, 22:13:20 UTC
+  RecordingView view;
+  result.run->view = &view;
   try {
-    runJob(*result.run, static_cast<int>(argv.size()), argv.data());
+    loadSettings(*result.run, static_cast<int>(argv.size()), argv.data());
+    printFiles(*result.run);
   } catch (const Termination& t) {
     result.code = t.code;
   }
   closePrinterStreams(*result.run);
   result.run->block = nullptr;
+  result.run->view = &silentView();
+  result.events = view.events;
+  for (const std::string& e : view.events) {
+    if (e.rfind("line ", 0) == 0) result.lines += e.substr(5) + "\n";
+  }
   result.bytes = readFile(dir.file("out.pcl"));
   result.currentArg = result.run->currentArg;
   return result;
@@ -158,36 +197,3 @@ const bool kUtc = [] {
   return true;
 }();
 }  // namespace
-
-#include "platform/cp437.h"
-#include "textflow/help_texts.h"
-#include "ui/test_backend.h"
-
-bool helpShown(const Screen& screen, int topic) {
-  const HelpTopic* help = findHelpTopic(topic);
-  if (!help) return false;
-  int n = 0;
-  while (help->lines[n]) ++n;
-  const int top = n < 14 ? 10 : (24 - n) / 2;
-  for (int i = 0; i < n; ++i) {
-    std::string shown;
-    for (const char* p = help->lines[i]; *p != '\0'; ++p) {
-      if (*p != kHelpHotKeyMarker) appendUtf8(shown, static_cast<unsigned char>(*p));
-    }
-    if (rowText(screen, top + 1 + i).find(shown) == std::string::npos) return false;
-  }
-  return true;
-}
-
-std::string trimmedRow(const Screen& screen, int row, int from, int to) {
-  std::string text = rowText(screen, row, from, to);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-bool screenShows(const Screen& screen, const std::string& text) {
-  for (int r = 0; r < kScreenRows; ++r) {
-    if (rowText(screen, r).find(text) != std::string::npos) return true;
-  }
-  return false;
-}

@@ -11,6 +11,10 @@
 #include "frame/run.h"
 #include "frame/settings_block.h"
 
+// A run with the delivered settings in a block of its own, no menu, its printer stream in
+// memory (appending to printed).
+void prepareTestRun(Run& run, std::array<char, kStoredBlockSize>& block, std::string& printed);
+
 struct TestRun {
   std::string printed;  // what reached the printer stream (outlives the run that writes it)
   std::array<char, kStoredBlockSize> block;
@@ -21,6 +25,20 @@ struct TestRun {
   Run* operator->() { return run.get(); }
   // Flushes the printer stream into `printed` and returns it.
   const std::string& bytes();
+};
+
+// A view that writes down what the job reports, one line per event: "specification SPEC",
+// "no matching files", "file PATH", "box N of NAME", "font STATUS", "line TEXT".
+struct RecordingView : JobView {
+  std::vector<std::string> events;
+  void specificationBegins(std::string_view spec) override;
+  void noMatchingFiles() override;
+  void fileBegins(std::string_view path) override;
+  void pageBoxBegins(std::string_view fileName, int boxNumber) override;
+  void fontDownload(std::string_view status) override;
+  void userLine(const std::string& line) override;
+  // The text of the last event of a kind ("file", "font"...), or "".
+  std::string last(const std::string& kind) const;
 };
 
 // Runs fn and returns the termination code it ended with, or -1 when it returned.
@@ -47,13 +65,15 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
 struct PclJob;
 
 // Prints the files (name, contents) written into a temporary directory with the options, in
-// this process, through the whole job driver; the header lines are blanked unless headers is
+// this process, through the job driver (no screen); the header lines are blanked unless headers is
 // set. Returns the termination code; the printer bytes are in *bytes.
 struct JobResult {
   int code = -1;
   std::string bytes;
   std::string currentArg;
-  std::unique_ptr<Run> run;  // the run after its end, for inspecting its records
+  std::unique_ptr<Run> run;         // the run after its end, for inspecting its records
+  std::vector<std::string> events;  // what the job reported, as RecordingView writes it down
+  std::string lines;                // the lines for the user, each with a line end
 };
 JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files,
                    const std::vector<std::string>& options, bool headers = false,
@@ -66,15 +86,3 @@ std::vector<std::string> firstBoxLines(const PclJob& job);
 
 // Blanks all 15 header lines of a settings block.
 void blankHeaderLines(char* block);
-
-struct Screen;
-
-// The help window of the topic is on the screen: every line of its text (markers taking no cell)
-// in its row of the window.
-bool helpShown(const Screen& screen, int topic);
-
-// Cells of a screen row as UTF-8 text with trailing blanks removed.
-std::string trimmedRow(const Screen& screen, int row, int from = 0, int to = 80);
-
-// Some row of the screen holds the text (UTF-8, line-drawing characters as their Unicode forms).
-bool screenShows(const Screen& screen, const std::string& text);

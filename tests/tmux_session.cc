@@ -39,11 +39,14 @@ bool TmuxSession::available() {
   return std::system("command -v tmux >/dev/null 2>&1") == 0;
 }
 
-TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
+                         const std::vector<std::string>& env) {
   static int counter = 0;
   socket_ = "tilo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  std::string variables;
+  for (const std::string& e : env) variables += " -e " + quote(e);
   tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " +
-       std::to_string(rows) + " " + quote(command));
+       std::to_string(rows) + variables + " " + quote(command));
 }
 
 TmuxSession::~TmuxSession() {
@@ -56,6 +59,28 @@ std::string TmuxSession::tmux(const std::string& arguments) const {
 
 std::string TmuxSession::screen() const {
   return tmux("capture-pane -p -t main");
+}
+
+std::vector<std::string> TmuxSession::rows() const {
+  std::vector<std::string> rows;
+  const std::string text = screen();
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    rows.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return rows;
+}
+
+std::string TmuxSession::screenWithAttributes() const {
+  return tmux("capture-pane -p -e -t main");
+}
+
+void TmuxSession::keysAtOnce(const std::vector<std::string>& names) const {
+  std::string args;
+  for (const std::string& name : names) args += " " + name;
+  tmux("send-keys -t main" + args);
 }
 
 void TmuxSession::key(const std::string& tmuxKey) const {

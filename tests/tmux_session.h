@@ -4,20 +4,27 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 class TmuxSession {
  public:
-  // Starts `command` (a shell command line) in a detached pane of the given size.
-  TmuxSession(const std::string& command, int columns = 80, int rows = 25);
+  // Starts `command` (a shell command line) in a detached pane of the given size, with the
+  // environment variables ("NAME=value") added.
+  TmuxSession(const std::string& command, int columns = 80, int rows = 25,
+              const std::vector<std::string>& env = {});
   ~TmuxSession();
 
   static bool available();  // tmux is installed
 
   std::string screen() const;                  // the pane as text, one line per row
+  std::vector<std::string> rows() const;       // the same, a row each
+  std::string screenWithAttributes() const;    // with the escape sequences of the attributes
   void key(const std::string& tmuxKey) const;  // as tmux send-keys takes it ("C-c", "F2")
   // Key names one at a time, a little apart, so that an Esc stands alone.
   void keys(const std::vector<std::string>& names) const;
+  // Key names in one go, as fast as the terminal passes them on.
+  void keysAtOnce(const std::vector<std::string>& names) const;
   void literal(const std::string& text) const;  // typed as it stands
   // Bytes sent to the program in one piece, as a terminal would (hex, "1b" "78").
   void bytes(const std::vector<std::string>& hex) const;
@@ -29,6 +36,16 @@ class TmuxSession {
   // Waits until the pane shows the text; false after the timeout.
   bool waitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // Waits until pred() holds; false after the timeout.
+  template <typename Pred>
+  bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
 
  private:
   std::string tmux(const std::string& arguments) const;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "frame/run.h"
-#include "ui/banner.h"
 
 namespace {
 
@@ -207,7 +206,7 @@ void parseCommandLine(Run& run, int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     setCurrentArg(run, arg);
-    twinkleTick(run, 4);
+    printingTick(run, 4);
     if (arg[0] != '-') {
       appendFileSpec(run.files, arg);
       continue;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "frame/run.h"
-#include "platform/cp437.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -104,10 +103,6 @@ std::vector<std::string> search(const std::string& spec) {
   return names;
 }
 
-void showRow(Run& run, unsigned char attr, int row, const std::string& text) {
-  writeRow(run.screen, attr, row, toCp437(text).c_str());
-}
-
 bool isPrinterOutput(const Run& run, const TextFile& file) {
   const PrinterStreams& s = run.streams;
   return s.identified && file.device() == s.device && file.inode() == s.inode;
@@ -166,21 +161,19 @@ TextFile* nextInputFile(Run& run) {
   for (;;) {
     if (f.searchDone) {
       if (!takeSpec(f.fileSpecList, f.specCursor, f.currentSpec)) return nullptr;
-      showRow(run, run.screen.itemAttr, 10,
-              "File specification: " + f.currentSpec + std::string(20, ' '));
+      run.view->specificationBegins(f.currentSpec);
       f.matches = search(f.currentSpec);
       f.nextMatch = 0;
       f.searchDone = f.matches.empty();
       if (f.searchDone) {
-        writeRow(run.screen, run.screen.hotKeyAttr, 11,
-                 "   Warning: No matching files.              ");
+        run.view->noMatchingFiles();
         continue;
       }
     }
     const std::string& name = f.matches[f.nextMatch++];
     f.searchDone = f.nextMatch >= f.matches.size();
     f.inputPath = makeInputPath(f.currentSpec, name);
-    showRow(run, run.screen.itemAttr, 11, "Printing File: " + f.inputPath + std::string(27, ' '));
+    run.view->fileBegins(f.inputPath);
     if (!file.open(f.inputPath)) continue;
     // The file's entry as it stands when it is opened.
     f.findBlock.name = name;

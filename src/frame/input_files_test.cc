@@ -10,30 +10,23 @@
 
 namespace {
 
-// The names nextInputFile opens for a list, in order, and the last screen rows 10 and 11.
+// The names nextInputFile opens for a list, in order, and what it reported.
 struct Walk {
   std::vector<std::string> paths;
-  std::string row10, row11;
-  unsigned char row11Attr = 0;
+  std::vector<std::string> events;
 };
-
-std::string row(const Run& run, int r) {
-  std::string text;
-  for (const Cell& c : run.screen.cells[r]) text += static_cast<char>(c.ch);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 
 Walk walk(const std::string& list) {
   TestRun t;
+  RecordingView view;
+  t->view = &view;
   t->files.fileSpecList = list;
   Walk w;
   while (TextFile* f = nextInputFile(*t)) {
     w.paths.push_back(t->files.inputPath);
     f->close();
   }
-  w.row10 = row(*t, 10);
-  w.row11 = row(*t, 11);
-  w.row11Attr = t->screen.cells[11][3].attr;
+  w.events = view.events;
   return w;
 }
 
@@ -60,12 +53,12 @@ TEST(InputFiles, NoMatchWarnsAndGoesOn) {
   std::string p = d.path + "/";
   Walk w = walk(p + "sub " + p + "*.none");
   EXPECT_TRUE(w.paths.empty());
-  EXPECT_EQ(w.row11, "   Warning: No matching files.");
-  EXPECT_EQ(w.row11Attr, 0x74);
-  EXPECT_EQ(w.row10, "File specification: " + p + "*.none");
+  EXPECT_EQ(w.events,
+            (std::vector<std::string>{"specification " + p + "sub", "no matching files",
+                                      "specification " + p + "*.none", "no matching files"}));
   w = walk(p + "*.none " + p + "a.txt");
   EXPECT_EQ(w.paths, std::vector<std::string>{p + "a.txt"});
-  EXPECT_EQ(w.row11, "Printing File: " + p + "a.txt");
+  EXPECT_EQ(w.events.back(), "file " + p + "a.txt");
 }
 
 // A pipe, a device or a socket that a wildcard happens to match would keep the run waiting for

@@ -1,10 +1,17 @@
-// The start-up and job driver: the order of everything in a run, from the settings block to the
-// job end. It never returns normally; every run ends through terminate.
+// The job: settings from the stored block and the command line, then the print job itself
+// (headers, the printer, the file loop, the end). Front ends call these in this order, with
+// whatever they show or ask in between; every run ends through terminate.
 #pragma once
 
 struct Run;
 
-[[noreturn]] void runJob(Run& run, int argc, const char* const* argv);
+// The start of a run: the default text metrics, the stored block decoded, the command line
+// applied, the version taken from the block.
+void loadSettings(Run& run, int argc, const char* const* argv);
+
+// Prints the files of run.files: prepares the headers, opens the printer, flows every file and
+// ends the job. Ends with terminate(0), "Completed", or with the code of what failed.
+[[noreturn]] void printFiles(Run& run);
 
 // Start-up metrics of the built-in fonts: 14 dots wide (13 on landscape paper), 16 high.
 void resetBuiltinMetrics(Run& run);

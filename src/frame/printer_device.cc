@@ -3,8 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,7 +11,6 @@
 #include "layout/pcl.h"
 #include "layout/user_font.h"
 #include "platform/devices.h"
-#include "ui/screen_backend.h"
 
 namespace {
 
@@ -25,13 +22,6 @@ namespace {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   }
   terminate(run, 5);
-}
-
-// What a device of the table that could not be opened stands for, and what to do about it.
-std::string portNote(const DeviceTarget& target, int error) {
-  std::string what = std::string(target.tableName) + " is " + target.path;
-  what += error == ENOENT ? ", which does not exist" : std::string(": ") + std::strerror(error);
-  return what + "; name the printer with -D or set TILO_" + target.tableName;
 }
 
 bool sameFile(const struct stat& a, const std::string& path) {
@@ -61,32 +51,20 @@ void refuseInputAsDevice(Run& run, const std::string& path) {
   }
 }
 
-// Opening a port may wait (a printer that is off line, a pipe without reader): the screen shows
-// the banner and all that is done before it does.
-void showScreenNow(Run& run) {
-  if (run.screen.backend && run.screen.changes != 0) run.screen.backend->refresh(run.screen);
-}
-
 }  // namespace
 
 void openPrinter(Run& run) {
   PrinterStreams& streams = run.streams;
   streams.discard.attachDiscard();
-  const DeviceTarget target = deviceTarget(run.settings.deviceName);
-  refuseInputAsDevice(run, target.path);
-  showScreenNow(run);
-  int fd = openDevice(target);
-  if (fd < 0) {
-    const int error = errno;
-    printerFailed(run, target.create ? std::string() : portNote(target, error));
-  }
-  streams.printer.attachFd(fd, run.settings.deviceName);
+  std::unique_ptr<Device> device = makeDevice(run.settings.deviceName);
+  if (std::string path = device->filePath(); !path.empty()) refuseInputAsDevice(run, path);
+  // Opening a port may wait (a printer that is off line, a pipe without reader): what is done so
+  // far shows first.
+  run.view->beforeWait();
+  if (!device->open()) printerFailed(run, device->note());
+  streams.identified = device->identity(&streams.device, &streams.inode);
+  streams.printer.attach(std::move(device));
   streams.output = &streams.printer;
-  struct stat st;
-  streams.identified = fstat(fd, &st) == 0;
-  streams.device = st.st_dev;
-  streams.inode = st.st_ino;
-  setRawMode(fd);
   sendJobSetup(streams.printer, run.settings.sides, run.settings.paperSize);
   loadSoftFont(run);
   streams.printer.setTextMode(true);
@@ -129,7 +107,10 @@ void endJob(Run& run) {
   }
   // The reset ends the job on the printer even when the last sheet was one that is skipped.
   sendReset(printerStream(run));
-  if (!closePrinterStreams(run)) printerFailed(run);
+  const bool arrived = closePrinterStreams(run);
+  Device* device = printerStream(run).device();
+  if (!arrived) printerFailed(run, device ? device->note() : std::string());
+  if (device && !device->receipt().empty()) reportToUser(run, device->receipt());
 }
 
 bool closePrinterStreams(Run& run) {

@@ -202,3 +202,51 @@ TEST(PrinterDevice, OddAndEvenSidesSwitchTheStream) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device of a kind of its own, as further kinds are added: it keeps what it is given and ends
+// as the test says.
+struct KeptJob {
+  std::string bytes;
+  bool arrives = true;
+} keptJob;
+
+class KeepingDevice : public Device {
+ public:
+  explicit KeepingDevice(const std::string& name) : Device(name) {}
+  bool open() override { return true; }
+  bool write(const char* data, std::size_t n) override {
+    keptJob.bytes.append(data, n);
+    return true;
+  }
+  bool end() override {
+    if (!keptJob.arrives) setNote("the far end took only a part of the job");
+    return keptJob.arrives;
+  }
+  std::string receipt() const override { return "Job 12 on " + name().substr(5); }
+};
+
+TEST(PrinterDevice, TheDeviceSaysWhetherTheJobArrivedBeforeCompleted) {
+  addDeviceKind({"keep:", [](const std::string& name) -> std::unique_ptr<Device> {
+                   return std::make_unique<KeepingDevice>(name);
+                 }});
+  keptJob = {};
+  JobResult r = printJob({{"a.txt", "hello\n"}}, {"-Dkeep:queue"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(keptJob.bytes.find("hello"), std::string::npos);
+  EXPECT_EQ(keptJob.bytes.substr(keptJob.bytes.size() - 2),
+            "\x1b"
+            "E");
+  EXPECT_EQ(r.lines, "Job 12 on queue\n");  // told before "Completed"
+
+  keptJob = {};
+  keptJob.arrives = false;
+  r = printJob({{"a.txt", "hello\n"}}, {"-Dkeep:queue"});
+  EXPECT_EQ(r.code, 5);
+  EXPECT_EQ(r.currentArg, "keep:queue");
+  EXPECT_EQ(r.run->terminationNote, "the far end took only a part of the job");
+  EXPECT_EQ(r.lines, "");
+}
+
+}  // namespace

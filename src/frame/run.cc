@@ -2,23 +2,26 @@
 #include "frame/run.h"
 
 #include "frame/settings_block.h"
-#include "ui/screen_backend.h"
 
 namespace {
 
-// Before the run waits for input or for the printer, the screen shows all that is done.
-void showPendingScreen(void* arg) {
-  Screen& screen = static_cast<Run*>(arg)->screen;
-  if (screen.backend && screen.changes != 0) screen.backend->refresh(screen);
+// Before the run waits for input or for the printer, the view shows all that is done.
+void beforeWait(void* arg) {
+  static_cast<Run*>(arg)->view->beforeWait();
 }
 
 }  // namespace
 
-Run::Run() : block(settingsBlock.data()) {
+JobView& silentView() {
+  static JobView silent;
+  return silent;
+}
+
+Run::Run() : block(settingsBlock.data()), view(&silentView()) {
   setAllWidths(metrics, 14);
   streams.output = &streams.printer;
-  streams.printer.onWait(showPendingScreen, this);
-  for (TextFile& file : reader.files) file.onWait(showPendingScreen, this);
+  streams.printer.onWait(beforeWait, this);
+  for (TextFile& file : reader.files) file.onWait(beforeWait, this);
 }
 
 std::unique_ptr<Run> makeRun() {

@@ -1,5 +1,6 @@
-// The run: one object that lives for the whole print job and holds every shared record. It is
-// handed by reference to everything that needs it; tests build a fresh one per case.
+// The run: one object that lives for the whole print job and holds every shared record of the
+// job. It is handed by reference to everything that needs it; tests build a fresh one per case.
+// It holds no screen: what a person watching should see goes to its view (frame/job_view.h).
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "frame/input_files.h"
+#include "frame/job_view.h"
 #include "frame/printer_device.h"
 #include "frame/settings.h"
 #include "frame/termination.h"
@@ -18,9 +20,6 @@
 #include "textflow/line_builder.h"
 #include "textflow/line_output.h"
 #include "textflow/reader.h"
-#include "ui/banner.h"
-#include "ui/main_menu.h"
-#include "ui/text_page.h"
 
 struct Run {
   Run();
@@ -43,51 +42,34 @@ struct Run {
   OutputLine line;
   LineOutput output;
 
-  Screen screen;
-  Banner banner;
-  MenuState menu;
   Clock clock;
 
-  // Lines meant for standard output while the full screen is up; written at the end, in order.
-  std::vector<std::string> deferredOutput;
-  std::string programPath;   // the running executable, for saving the settings
-  bool useTerminal = false;  // the run may take the terminal for its full screen
+  JobView* view;        // never null; shows nothing unless a front end or a test sets it
+  int stepCounter = 0;  // steps of work since the view was last told
 };
 
 // A run on the heap (it holds the fixed buffers of every file it may read).
 std::unique_ptr<Run> makeRun();
 
-inline void twinkleTick(Run& run, int period) {
-  if (run.banner.tickCounter < period) {
-    ++run.banner.tickCounter;
-    return;
-  }
-  twinkleAct(run);
-}
-
-// The animation steps of the printing loops: as twinkleTick, except that it does not act while
-// many changes still wait to be shown. Printing passes characters far faster than the terminal
-// shows changes, and the screen would show only the last of them anyway.
+// The printing loops pass a step of work every few characters; the view is told of every
+// (period + 1)-th.
 inline void printingTick(Run& run, int period) {
-  if (run.banner.tickCounter < period) {
-    ++run.banner.tickCounter;
+  if (run.stepCounter < period) {
+    ++run.stepCounter;
     return;
   }
-  if (run.screen.changes < 64) {
-    twinkleAct(run);
-  } else {
-    run.banner.tickCounter = 0;
-  }
+  run.stepCounter = 0;
+  run.view->workStep();
 }
 
-// n printing steps at once, for a line of n characters printed in one piece; it acts at most once.
+// n printing steps at once, for a line of n characters printed in one piece; it tells the view
+// at most once.
 inline void printingTicks(Run& run, int period, int n) {
-  int& counter = run.banner.tickCounter;
+  int& counter = run.stepCounter;
   counter += n;
   if (counter <= period) return;
-  int left = counter % (period + 1);
-  if (run.screen.changes < 64) twinkleAct(run);
-  counter = left;
+  counter %= period + 1;
+  run.view->workStep();
 }
 
 // The input line's next character: taking it moves past it, one step of the printing animation.

@@ -11,18 +11,24 @@ std::string blockText(const std::array<char, kStoredBlockSize>& b) {
   return std::string(b.data(), kStoredBlockSize);
 }
 
+using Id = BlockFieldId;
+
+std::string field(const std::array<char, kStoredBlockSize>& b, Id id) {
+  const BlockField& f = blockField(id);
+  return std::string(b.data() + f.offset, f.length);
+}
+
 std::string headerLine(const std::array<char, kStoredBlockSize>& b, int n) {
-  return std::string(b.data() + block_offset::kHeaderLines + 80 * (n - 1), 80);
+  return std::string(b.data() + blockField(BlockFieldId::HeaderLines).offset + 80 * (n - 1), 80);
 }
 
 TEST(SettingsBlock, DeliveredBlockHasItsLayout) {
   const auto& b = deliveredBlock();
   EXPECT_EQ(std::string(b.data(), 49), "PARM=3.3N20BH16384006NN218NNNF100100100100GM15NNN");
-  EXPECT_EQ(std::string(b.data() + 49, 75), "TILO - HP LaserJet Utility" + std::string(49, ' '));
-  EXPECT_EQ(b[124], '\0');
-  EXPECT_EQ(b[125], ' ');
-  EXPECT_EQ(b[126], '\0');
-  EXPECT_EQ(std::string(b.data() + 127, 80), std::string(80, ' '));
+  EXPECT_EQ(field(b, Id::Title), "TILO - HP LaserJet Utility" + std::string(49, ' ') + '\0');
+  EXPECT_EQ(field(b, Id::TitleKept), " ");
+  EXPECT_EQ(field(b, Id::TitleGuard), std::string(1, '\0'));
+  EXPECT_EQ(field(b, Id::UserFont), std::string(80, ' '));
   EXPECT_EQ(std::string(b.data() + kBlockSize, 8), "PARM=3.3");
   std::string line1 = headerLine(b, 1);
   EXPECT_EQ(line1.substr(0, 11), "Printed by:");
@@ -104,7 +110,7 @@ TEST(SettingsBlock, EncodesChangedFieldsAtTheirPlaces) {
   encodeSettings(s, b.data());
   EXPECT_EQ(std::string(b.data(), 49), "PARM=3.3N30TH00007025NN218WNNF250100100100GM25NNN");
   EXPECT_EQ(headerLine(b, 1), "0123456789" + std::string(70, ' '));
-  EXPECT_EQ(std::string(b.data() + 127, 80), "fonts/small.sfp" + std::string(65, ' '));
+  EXPECT_EQ(field(b, Id::UserFont), "fonts/small.sfp" + std::string(65, ' '));
 
   Settings again;
   decodeSettings(b.data(), again);
@@ -115,10 +121,10 @@ TEST(SettingsBlock, EncodesChangedFieldsAtTheirPlaces) {
 
 TEST(SettingsBlock, FlagsSidesAndReservedBytes) {
   auto b = deliveredBlock();
-  b[26] = 'X';  // wrap: anything but N is true
-  b[11] = 'E';
-  b[12] = 'Q';  // reserved: kept through any number of saves
-  b[44] = '7';  // double spaced unless '1'
+  storeField(b.data(), Id::Wrap, "X");  // anything but N is true
+  storeField(b.data(), Id::Sides, "E");
+  storeField(b.data(), Id::Reserved, "Q");     // kept through any number of saves
+  storeField(b.data(), Id::LineSpacing, "7");  // double spaced unless '1'
   Settings s;
   decodeSettings(b.data(), s);
   EXPECT_TRUE(s.wrap);
@@ -126,19 +132,19 @@ TEST(SettingsBlock, FlagsSidesAndReservedBytes) {
   EXPECT_TRUE(s.doubleSpaced);
   encodeSettings(s, b.data());
   encodeSettings(s, b.data());
-  EXPECT_EQ(b[26], 'W');
-  EXPECT_EQ(b[11], 'E');
-  EXPECT_EQ(b[12], 'Q');
-  EXPECT_EQ(b[44], '2');
+  EXPECT_EQ(field(b, Id::Wrap), "W");
+  EXPECT_EQ(field(b, Id::Sides), "E");
+  EXPECT_EQ(field(b, Id::Reserved), "Q");
+  EXPECT_EQ(field(b, Id::LineSpacing), "2");
 
-  b[11] = '?';
+  storeField(b.data(), Id::Sides, "?");
   decodeSettings(b.data(), s);
   EXPECT_EQ(s.sides, Sides::EvenOnly);
 }
 
 TEST(SettingsBlock, BlankFirstCharacterMeansNoUserFont) {
   auto b = deliveredBlock();
-  std::memcpy(b.data() + 127, " font.sfp", 9);
+  storeField(b.data(), Id::UserFont, " font.sfp");
   Settings s;
   decodeSettings(b.data(), s);
   EXPECT_FALSE(userFontInUse(s));
@@ -146,49 +152,55 @@ TEST(SettingsBlock, BlankFirstCharacterMeansNoUserFont) {
 
 TEST(SettingsBlock, TitleEndsAtItsGuard) {
   auto b = deliveredBlock();
-  b[124] = 'x';
-  b[125] = 'y';
+  b[blockField(Id::TitleGuard).offset - 2] = 'x';  // the title's own NUL
+  storeField(b.data(), Id::TitleKept, "y");
   Settings s;
   decodeSettings(b.data(), s);
   EXPECT_EQ(std::strlen(s.title), 77u);
   encodeSettings(s, b.data());
-  EXPECT_EQ(b[124], '\0');
-  EXPECT_EQ(b[125], 'y');  // neither read nor written
+  EXPECT_EQ(field(b, Id::Title).back(), '\0');
+  EXPECT_EQ(field(b, Id::TitleKept), "y");  // neither read nor written
 }
 
-// A damaged block: every value outside its range decodes as the delivered default.
+// A damaged block: every digit or number outside its field's range decodes as the delivered
+// default of that field; the bounds themselves are kept.
 TEST(SettingsBlock, OutOfRangeValuesTakeTheDeliveredDefault) {
-  struct Case {
-    int offset;
-    const char* bytes;
-    int Settings::*field;
-    int expected;
+  auto stored = [](const BlockField& f, int value) {
+    char text[16];
+    if (f.kind == FieldKind::Digit) return std::string(1, static_cast<char>('0' + value));
+    std::snprintf(text, sizeof text, "%0*d", f.length, value);
+    return std::string(text);
   };
-  const Case cases[] = {
-      {9, "0", &Settings::columns, 2},
-      {9, "6", &Settings::columns, 2},
-      {23, "0", &Settings::rows, 2},
-      {23, "/", &Settings::rows, 2},
-      {25, "0", &Settings::tabSize, 8},
-      {24, "9", &Settings::paperSize, 1},
-      {24, "0", &Settings::paperSize, 1},
-      {10, "7", &Settings::deviceIndex, 0},
-      {45, "6", &Settings::greyBarLines, 5},
-      {30, "050", &Settings::leftMargin, 100},
-      {39, "999", &Settings::bottomMargin, 100},
-      {18, "-12", &Settings::leading, 6},
-      {13, "40000", &Settings::fontId, 16384},
-      {13, "xxxxx", &Settings::fontId, 0},
-      {24, "8", &Settings::paperSize, 8},
-      {18, "999", &Settings::leading, 999},
-  };
-  for (const Case& c : cases) {
+  int checked = 0;
+  for (const BlockField& f : kBlockFields) {
+    if (f.kind != FieldKind::Digit && f.kind != FieldKind::Number) continue;
+    Settings delivered;
     auto b = deliveredBlock();
-    std::memcpy(b.data() + c.offset, c.bytes, std::strlen(c.bytes));
-    Settings s;
-    decodeSettings(b.data(), s);
-    EXPECT_EQ(s.*c.field, c.expected) << "offset " << c.offset << " " << c.bytes;
+    decodeSettings(b.data(), delivered);
+    const int fallback = delivered.*f.number;
+    const struct {
+      int value;
+      int expected;
+    } cases[] = {{f.low - 1, fallback}, {f.high + 1, fallback}, {f.low, f.low}, {f.high, f.high}};
+    for (const auto& c : cases) {
+      std::string text = stored(f, c.value);
+      if (static_cast<int>(text.size()) > f.length) continue;  // cannot be stored at all
+      b = deliveredBlock();
+      storeField(b.data(), f.id, text.c_str());
+      Settings s;
+      decodeSettings(b.data(), s);
+      EXPECT_EQ(s.*f.number, c.expected) << "offset " << f.offset << " holding " << text;
+      ++checked;
+    }
   }
+  EXPECT_GE(checked, 4 * 12 - 2);
+
+  // Digits that are no number read as 0, which is in range for the font ID.
+  auto b = deliveredBlock();
+  storeField(b.data(), Id::FontId, "xxxxx");
+  Settings s;
+  decodeSettings(b.data(), s);
+  EXPECT_EQ(s.fontId, 0);
 }
 
 TEST(SettingsBlock, CopyField80) {

@@ -7,8 +7,6 @@
 #include "frame/run.h"
 #include "platform/cp437.h"
 #include "platform/text_file.h"
-#include "ui/banner.h"
-#include "ui/screen.h"
 
 namespace {
 
@@ -83,24 +81,12 @@ void clearCurrentArg(Run& run) {
 }
 
 void terminate(Run& run, int code) {
-  if (run.screen.backend) {
-    if (code != 0) {
-      for (int i = 0; i < 5000; ++i) twinkleTick(run, 1);
-    }
-    paintBanner(run, true);
-    clearScreen(run.screen);
-  }
+  run.view->runEnds(code);
   throw Termination{code, {}};
 }
 
 void reportToUser(Run& run, const std::string& line) {
-  if (run.screen.backend) {
-    showOutputLine(run, line);
-    return;
-  }
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  run.view->userLine(line);
 }
 
 void finishWithText(Run&, std::string text) {

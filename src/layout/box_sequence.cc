@@ -36,9 +36,7 @@ bool advance(Run& run) {
 }
 
 void showProgress(Run& run) {
-  std::string text = "File: " + run.headers.fileStamp.name +
-                     "    Page box: " + std::to_string(run.seq.boxNumber) + " ";
-  writeRow(run.screen, run.screen.itemAttr, 11, text.c_str());
+  run.view->pageBoxBegins(run.headers.fileStamp.name, run.seq.boxNumber);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ void loadBuiltinFont(Run& run, int spacing, int fontId, bool send, GlyphStyle st
     std::snprintf(status, sizeof status, "Downloading TILO %s %s %s id %d to %s...",
                   landscape ? "Landscape" : "Portrait", spacing ? "Proportional" : "Fixed Space",
                   styleWord(style), fontId, run.settings.deviceName.c_str());
-    writeRow(run.screen, run.screen.itemAttr, 10, status);
+    run.view->fontDownload(status);
     unsigned char descriptor[64];
     buildDescriptor(descriptor, landscape, spacing, style);
     sendPcl(out, Pcl::FontId, {fontId});
@@ -170,6 +170,6 @@ void loadBuiltinFont(Run& run, int spacing, int fontId, bool send, GlyphStyle st
   if (send) {
     if (run.settings.permanentFont) sendPcl(out, Pcl::MakeBuiltinPermanent, {fontId});
     std::strncat(status, "Completed", sizeof status - std::strlen(status) - 1);
-    writeRow(run.screen, run.screen.itemAttr, 10, status);
+    run.view->fontDownload(status);
   }
 }

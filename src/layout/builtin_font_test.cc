@@ -22,6 +22,8 @@ struct Download {
 Download download(int spacing, int paperSize, bool send = true, bool permanent = false,
                   GlyphStyle style = GlyphStyle::Regular) {
   TestRun t;
+  RecordingView view;
+  t->view = &view;
   t->settings.paperSize = paperSize;
   t->settings.permanentFont = permanent;
   t->settings.deviceName = "LPT1";
@@ -29,8 +31,7 @@ Download download(int spacing, int paperSize, bool send = true, bool permanent =
   Download d;
   d.stream = t.bytes();
   d.job = readPcl(d.stream);
-  for (const Cell& c : t->screen.cells[10]) d.status += static_cast<char>(c.ch);
-  d.status = d.status.substr(0, d.status.find_last_not_of(' ') + 1);
+  d.status = view.last("font");
   d.widths.assign(t->metrics.charWidths, t->metrics.charWidths + 256);
   return d;
 }

@@ -7,6 +7,7 @@
 
 #include "frame/settings_block.h"
 #include "layout/pcl.h"
+#include "platform/cp437.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 
@@ -119,9 +120,9 @@ TEST(Headers, TheTypicalJob) {
 
 TEST(Headers, SheetBandsFollowTheMargins) {
   auto topAndBottom = [](char* block) {
-    std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
-    std::memcpy(block + block_offset::kHeaderLines, "left|centre|right", 17);
-    std::memcpy(block + block_offset::kHeaderLines + 10 * 80, "bottom %pn", 10);
+    std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+    std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset, "left|centre|right", 17);
+    std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset + 10 * 80, "bottom %pn", 10);
   };
   JobResult r = printJob({{"a.txt", "x\n"}}, {"-ML300", "-MB200"}, true, topAndBottom);
   PclJob job = readPcl(r.bytes);
@@ -140,8 +141,8 @@ TEST(Headers, SheetBandsFollowTheMargins) {
 // The bottom header of a sheet that ends speaks of that sheet's last box, not of the next file.
 TEST(Headers, BottomHeaderOfTheSheetThatEnds) {
   auto bottomName = [](char* block) {
-    std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
-    std::memcpy(block + block_offset::kHeaderLines + 10 * 80, "end of %fnm", 11);
+    std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+    std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset + 10 * 80, "end of %fnm", 11);
   };
   JobResult r = printJob({{"a.txt", "x\n"}, {"b.txt", "y\n"}}, {"-B"}, true, bottomName);
   PclJob job = readPcl(r.bytes);
@@ -198,8 +199,9 @@ TEST(Headers, PartsNeverPrintOverOneAnother) {
   };
   for (const Case& c : cases) {
     auto oneLine = [&](char* block) {
-      std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
-      std::memcpy(block + block_offset::kHeaderLines + c.line * 80, c.text.data(), c.text.size());
+      std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+      std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset + c.line * 80, c.text.data(),
+                  c.text.size());
     };
     JobResult r = printJob({{"a.txt", "x\n"}}, {c.options}, true, oneLine);
     ASSERT_EQ(r.code, 0);
@@ -257,13 +259,16 @@ TEST(Headers, FileNamesPrintAndShowAsGlyphs) {
         << c.shown;
     EXPECT_NE(r.bytes.find(c.glyph), std::string::npos) << c.shown;
     EXPECT_EQ(job.commands.find("~E", 2), job.commands.size() - 2) << "one reset at each end";
-    EXPECT_EQ(trimmedRow(r.run->screen, 11).substr(0, 6 + c.shown.size()), "File: " + c.shown);
+    // The status row shows the name as the same code page 437 glyphs.
+    EXPECT_NE(std::find(r.events.begin(), r.events.end(), "box 1 of " + toCp437(c.shown)),
+              r.events.end())
+        << c.shown;
   }
 }
 
 TEST(Headers, LandscapeInBoxSteps) {
   JobResult r = printJob({{"a.txt", "x\n"}}, {"-C1", "-R1"}, true, [](char* block) {
-    block[24] = '5';  // Letter landscape, from a stored block
+    storeField(block, BlockFieldId::PaperSize, "5");  // Letter landscape, from a stored block
   });
   PclJob job = readPcl(r.bytes);
   std::string texts = describeTexts(job.sheets[0]);
@@ -282,8 +287,8 @@ namespace {
 TEST(Headers, AGlyphOfANameTakesOneCharacterInSheetLines) {
   auto placed = [](const std::string& name) {
     auto line = [](char* block) {
-      std::memset(block + block_offset::kHeaderLines, ' ', 15 * 80);
-      std::memcpy(block + block_offset::kHeaderLines, "left|%fnm|%fnm", 14);
+      std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+      std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset, "left|%fnm|%fnm", 14);
     };
     JobResult r = printJob({{name, "x\n"}}, {}, true, line);
     EXPECT_EQ(r.code, 0);

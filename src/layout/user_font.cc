@@ -13,6 +13,7 @@
 #include "frame/run.h"
 #include "layout/pcl.h"
 #include "platform/cp437.h"
+#include "platform/retry.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ class FontFile {
   int readAt(long long offset, unsigned char* buffer, int n) {
     int got = 0;
     while (got < n) {
-      ssize_t r = ::pread(fd_, buffer + got, n - got, offset + got);
-      if (r < 0 && errno == EINTR) continue;
+      ssize_t r =
+          retryInterrupted([&] { return ::pread(fd_, buffer + got, n - got, offset + got); });
       if (r <= 0) break;
       got += static_cast<int>(r);
     }

@@ -60,6 +60,7 @@ struct Loaded {
   int code = -1;
   std::string printed;
   std::string currentArg;
+  std::string lines;  // for the user, each with a line end
   std::unique_ptr<TestRun> test;
   Run* run = nullptr;
 };
@@ -73,7 +74,13 @@ Loaded load(const std::string& contents, bool send, bool permanent = false) {
   l.run = t.run.get();
   t->settings.permanentFont = permanent;
   t->streams.printer.setTextMode(true);
+  RecordingView view;
+  t->view = &view;
   l.code = terminationCode([&] { loadUserFont(*t, 77, d.file("font.sfp") + "   ", send); });
+  t->view = &silentView();
+  for (const std::string& e : view.events) {
+    if (e.rfind("line ", 0) == 0) l.lines += e.substr(5) + "\n";
+  }
   l.printed = t.bytes();
   l.currentArg = t->currentArg;
   return l;
@@ -82,9 +89,8 @@ Loaded load(const std::string& contents, bool send, bool permanent = false) {
 TEST(UserFont, ResidentFixedFontIsSelectedByItsAttributes) {
   FontSpec f;
   f.weight = -3 & 0xFF;  // a light stroke: a signed byte
-  testing::internal::CaptureStdout();
   Loaded l = load(makeFont(f), false);
-  std::string out = testing::internal::GetCapturedStdout();
+  std::string out = l.lines;
   ASSERT_EQ(l.code, -1);
   std::string selection = esc("~&l0O~(10U~(s0p25.00h5.76v0s-3b52T");
   EXPECT_EQ(l.printed, selection);
@@ -108,9 +114,7 @@ TEST(UserFont, PitchAndHeightInTheSelection) {
     FontSpec f;
     f.pitch = c.pitch;
     f.cellHeight = c.cellHeight;
-    testing::internal::CaptureStdout();
     Loaded l = load(makeFont(f), false);
-    testing::internal::GetCapturedStdout();
     EXPECT_NE(l.printed.find(c.text), std::string::npos) << l.printed;
   }
 }
@@ -193,7 +197,7 @@ TEST(UserFont, MissingFile) {
   EXPECT_STREQ(t->currentArg, "/no/such.sfp");
   // A name stored in the settings block is padded to 80 characters.
   JobResult r = printJob({{"a.txt", "x\n"}}, {}, false, [](char* block) {
-    std::memcpy(block + block_offset::kUserFont, "/no/such.sfp", 12);
+    std::memcpy(block + blockField(BlockFieldId::UserFont).offset, "/no/such.sfp", 12);
   });
   EXPECT_EQ(r.code, 14);
   EXPECT_EQ(r.currentArg, "/no/such.sfp");

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,13 +49,52 @@ DeviceTarget deviceTarget(const std::string& deviceName) {
   return found;
 }
 
-int openDevice(const DeviceTarget& target) {
-  if (target.path.empty()) {
-    errno = ENOENT;
-    return -1;
+namespace {
+
+// A file or port of the table. A port is put in raw mode; one that cannot be opened says what it
+// stands for and what to do about it.
+class TargetDevice : public FileDevice {
+ public:
+  TargetDevice(const std::string& name, const DeviceTarget& target)
+      : FileDevice(name, target.path, target.create),
+        tableName_(target.tableName),
+        port_(target.tableName && !target.create) {}
+
+  bool open() override {
+    if (!FileDevice::open()) return false;
+    setRawMode(fd());
+    return true;
   }
-  const int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | (target.create ? O_CREAT : 0);
-  return ::open(target.path.c_str(), flags, 0666);
+
+ protected:
+  void openFailed(int error) override {
+    if (!port_) return;
+    std::string what = std::string(tableName_) + " is " + filePath();
+    what += error == ENOENT ? ", which does not exist" : std::string(": ") + std::strerror(error);
+    setNote(what + "; name the printer with -D or set TILO_" + tableName_);
+  }
+
+ private:
+  const char* tableName_;
+  bool port_;  // a device of the table, never created
+};
+
+std::vector<DeviceKind>& kinds() {
+  static std::vector<DeviceKind> added;
+  return added;
+}
+
+}  // namespace
+
+void addDeviceKind(const DeviceKind& kind) {
+  kinds().insert(kinds().begin(), kind);
+}
+
+std::unique_ptr<Device> makeDevice(const std::string& deviceName) {
+  for (const DeviceKind& kind : kinds()) {
+    if (deviceName.starts_with(kind.prefix)) return kind.make(deviceName);
+  }
+  return std::make_unique<TargetDevice>(deviceName, deviceTarget(deviceName));
 }
 
 void setRawMode(int fd) {

@@ -1,10 +1,14 @@
-// Printer devices on Linux: the names of the device table and where they lead, opening a device
-// for the job, and raw mode for terminal devices.
+// Printer devices on Linux: the names of the device table and where they lead, the kinds of
+// device a name can stand for, and raw mode for terminal devices.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
-// Where a device name leads. The ports of the table (LPT1-3, COM1-2) and NUL are devices that
+#include "platform/device.h"
+
+// Where a name of the device table leads. The ports (LPT1-3, COM1-2) and NUL are devices that
 // exist or not: they are opened, never created, so that a missing /dev node never turns into a
 // regular file holding the job. PRINTER and any other name are files, created or emptied.
 struct DeviceTarget {
@@ -20,9 +24,20 @@ inline std::string devicePath(const std::string& deviceName) {
   return deviceTarget(deviceName).path;
 }
 
-// Opens the target for writing, emptying a file (and creating it when the target may be
-// created). Returns the descriptor, or -1 with errno set.
-int openDevice(const DeviceTarget& target);
+// A kind of device named by a prefix of the device name ("socket://", "cups:"). The maker is
+// given the whole name and makes the device, opened later; a malformed name gives a device that
+// will not open and says why in its note.
+struct DeviceKind {
+  const char* prefix;
+  std::unique_ptr<Device> (*make)(const std::string& name);
+};
+
+// Adds a kind; kinds added later are tried first. The table's names and paths need none.
+void addDeviceKind(const DeviceKind& kind);
+
+// The device a name stands for, not yet opened: the kind whose prefix the name begins with,
+// else a table name, else a file path as given.
+std::unique_ptr<Device> makeDevice(const std::string& deviceName);
 
 // On a terminal device (a serial port) the termios raw mode; on anything else nothing.
 void setRawMode(int fd);

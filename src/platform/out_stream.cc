@@ -1,40 +1,27 @@
 // Buffered output. Write errors are remembered, not thrown: the job end asks for them.
 #include "platform/out_stream.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
 
 OutStream::~OutStream() {
   close();
 }
 
-void OutStream::attachFd(int fd, std::string) {
+void OutStream::attach(std::unique_ptr<Device> device) {
   close();
-  kind_ = Kind::Fd;
-  fd_ = fd;
-  struct stat st;
-  regular_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  device_ = std::move(device);
+  ended_ = false;
   failed_ = false;
   textMode_ = false;
 }
 
 void OutStream::attachMemory(std::string* sink) {
-  close();
-  kind_ = Kind::Memory;
-  memory_ = sink;
-  failed_ = false;
-  textMode_ = false;
+  attach(std::make_unique<MemoryDevice>(sink));
 }
 
 void OutStream::attachDiscard() {
-  close();
-  kind_ = Kind::Discard;
-  failed_ = false;
-  textMode_ = false;
+  attach(std::make_unique<DiscardDevice>());
 }
 
 void OutStream::writeRaw(const char* data, std::size_t n) {
@@ -126,29 +113,9 @@ void OutStream::writeInt(long value) {
 
 bool OutStream::flush() {
   bool ok = true;
-  switch (kind_) {
-    case Kind::Fd: {
-      // A device may keep a write waiting even when it says it has room (a busy printer, a
-      // pipe with less room than the buffer holds): the screen first shows all that is done.
-      if (!regular_ && waitHook_ && len_ > 0) waitHook_(waitArg_);
-      std::size_t done = 0;
-      while (done < len_) {
-        ssize_t w = ::write(fd_, buffer_ + done, len_ - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-          ok = false;
-          break;
-        }
-        done += static_cast<std::size_t>(w);
-      }
-      break;
-    }
-    case Kind::Memory:
-      memory_->append(buffer_, len_);
-      break;
-    case Kind::Discard:
-    case Kind::Closed:
-      break;
+  if (device_ && !ended_ && len_ > 0) {
+    if (waitHook_ && device_->mayWait()) waitHook_(waitArg_);
+    ok = !failed_ && device_->write(buffer_, len_);
   }
   len_ = 0;
   if (!ok) failed_ = true;
@@ -156,13 +123,9 @@ bool OutStream::flush() {
 }
 
 bool OutStream::close() {
-  if (kind_ == Kind::Closed) return !failed_;
+  if (!isOpen()) return !failed_;
   flush();
-  if (kind_ == Kind::Fd) {
-    if (::close(fd_) != 0 && errno != EINTR) failed_ = true;
-    fd_ = -1;
-  }
-  kind_ = Kind::Closed;
-  memory_ = nullptr;
+  if (!device_->end()) failed_ = true;
+  ended_ = true;  // the device stays, for what it can tell of its end
   return !failed_;
 }

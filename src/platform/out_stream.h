@@ -1,10 +1,14 @@
-// A buffered byte stream to a file descriptor, a memory string (tests) or nowhere (the discard
-// stream). In text mode every line feed goes out as carriage return and line feed.
+// A buffered byte stream in front of a device (platform/device.h): a file or port, a memory
+// string (tests), nowhere (the discard stream), or any further kind. In text mode every line feed
+// goes out as carriage return and line feed.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/device.h"
 
 // Writes the decimal digits of value (a minus sign first if negative) at out; returns the end.
 // Needs 24 bytes of room: the bytes after the end may be overwritten.
@@ -17,13 +21,15 @@ class OutStream {
   OutStream& operator=(const OutStream&) = delete;
   ~OutStream();
 
-  void attachFd(int fd, std::string name);  // takes ownership of fd
-  void attachMemory(std::string* sink);     // bytes are appended to *sink on flush
-  void attachDiscard();                     // bytes are dropped
+  // Takes an open device; its end comes with close().
+  void attach(std::unique_ptr<Device> device);
+  void attachMemory(std::string* sink);  // bytes are appended to *sink on flush
+  void attachDiscard();                  // bytes are dropped
 
-  bool isOpen() const { return kind_ != Kind::Closed; }
+  bool isOpen() const { return device_ != nullptr && !ended_; }
   bool failed() const { return failed_; }
-  int fd() const { return fd_; }
+  // The device attached last, also after its end.
+  Device* device() const { return device_.get(); }
   void setTextMode(bool on) { textMode_ = on; }
   bool textMode() const { return textMode_; }
 
@@ -62,18 +68,17 @@ class OutStream {
   }
 
   bool flush();  // false when some bytes could not be written
-  bool close();  // flushes; false when the stream ever failed
+  // Flushes and ends the device; false when the stream ever failed or the device says that the
+  // job did not arrive whole.
+  bool close();
 
  private:
-  enum class Kind { Closed, Fd, Memory, Discard };
   void writeRaw(const char* data, std::size_t n);
 
-  Kind kind_ = Kind::Closed;
-  int fd_ = -1;
-  std::string* memory_ = nullptr;
+  std::unique_ptr<Device> device_;
+  bool ended_ = false;
   bool textMode_ = false;
   bool failed_ = false;
-  bool regular_ = true;
   void (*waitHook_)(void*) = nullptr;
   void* waitArg_ = nullptr;
   std::size_t len_ = 0;

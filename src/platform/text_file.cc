@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/retry.h"
 
 bool TextFile::open(const std::string& path) {
   close();
@@ -57,8 +58,8 @@ bool TextFile::fill() {
       pollfd ready{fd_, POLLIN, 0};
       if (poll(&ready, 1, 0) == 0) waitHook_(waitArg_);
     }
-    ssize_t n = ::read(fd_, buffer_ + end_, sizeof buffer_ - end_);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n =
+        retryInterrupted([&] { return ::read(fd_, buffer_ + end_, sizeof buffer_ - end_); });
     if (n <= 0) {
       ended_ = true;
       return false;

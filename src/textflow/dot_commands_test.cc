@@ -9,7 +9,7 @@
 
 namespace {
 
-auto dotsOn = [](char* block) { block[48] = 'D'; };
+auto dotsOn = [](char* block) { storeField(block, BlockFieldId::DotCommands, "D"); };
 
 JobResult dots(const std::string& text, const std::vector<std::string>& options = {},
                std::vector<std::pair<std::string, std::string>> more = {}) {
@@ -269,10 +269,8 @@ TEST(DotCommands, FontsLoadedByTheText) {
   ASSERT_EQ(ys.size(), 2u);
   EXPECT_EQ(ys[1] - ys[0], 22);  // the spacing of the box already started stays
   // Resident: selected by attributes and reported.
-  testing::internal::CaptureStdout();
   r = printJob({{"a.txt", ".FN 9 " + font + "\nx\n"}}, {}, false, dotsOn);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Font select: ←&l0O←(10U←(s1p25.00h4.80v0s0b3T\n");
+  EXPECT_EQ(r.lines, "Font select: ←&l0O←(10U←(s1p25.00h4.80v0s0b3T\n");
   EXPECT_EQ(r.code, 0);
   r = printJob({{"a.txt", ".DN 0 " + font + "\n"}}, {}, false, dotsOn);
   EXPECT_EQ(r.code, 17);
@@ -288,9 +286,7 @@ TEST(DotCommands, LinesAfterAFontChangeStayInTheirBox) {
   for (int i = 0; i < 2000; ++i) paragraph += i % 7 == 0 ? "mm " : "wide word ";
   for (const char* keyword : {".DN", ".FN"}) {
     std::string text = std::string("before\n") + keyword + " 5 " + font + "\n" + paragraph + "\n";
-    testing::internal::CaptureStdout();  // the selection line of .FN
     JobResult r = printJob({{"a.txt", text}}, {"-W", "-C5", "-R1"}, false, dotsOn);
-    testing::internal::GetCapturedStdout();
     ASSERT_EQ(r.code, 0) << r.currentArg;
     PclJob job = readPcl(r.bytes);
     ASSERT_GE(job.sheets.size(), 1u);

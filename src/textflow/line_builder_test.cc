@@ -34,7 +34,7 @@ TEST(LineBuilder, WordsMoveToTheNextLineUnlessABlankFitsAfterThem) {
 }
 
 TEST(LineBuilder, TruncateCutsAnywhereAndLeavesOneCell) {
-  auto truncate = [](char* block) { block[46] = 'T'; };
+  auto truncate = [](char* block) { storeField(block, BlockFieldId::Truncate, "T"); };
   EXPECT_EQ(printed(rep('z', 200) + "\n", {}, truncate),
             (Lines{rep('z', 79), rep('z', 79), rep('z', 42)}));
   EXPECT_EQ(printed("abc " + rep('z', 80) + "\n", {}, truncate),

@@ -148,7 +148,7 @@ TEST(Reader, ControlCodeSymbolsTakeOneCharacterEach) {
 TEST(Reader, DotLinesPrintWhenDotCommandsAreOff) {
   EXPECT_EQ(printed(".notacommand\n"), (Lines{".notacommand"}));
   JobResult r = printJob({{"a.txt", "text\n.notacommand\n"}}, {}, false,
-                         [](char* block) { block[48] = 'D'; });
+                         [](char* block) { storeField(block, BlockFieldId::DotCommands, "D"); });
   EXPECT_EQ(r.code, 16);
   EXPECT_EQ(r.currentArg, ".notacommand\n");
 }

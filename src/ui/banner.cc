@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "frame/run.h"
+#include "ui/front_end.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool bannerBit(const Banner& banner, int cell) {
   return (banner.bits[cell / 8] & (0x80 >> (cell % 8))) != 0;
 }
 
-void buildBanner(Run& run, const char* text) {
+void buildBanner(FrontEnd& run, const char* text) {
   Banner& banner = run.banner;
   seedRandom(banner, static_cast<std::uint32_t>(run.clock.now()));
   banner.tickCounter = 0;
@@ -55,7 +55,7 @@ void buildBanner(Run& run, const char* text) {
   paintBanner(run, false);
 }
 
-void paintBanner(Run& run, bool keepColours) {
+void paintBanner(FrontEnd& run, bool keepColours) {
   for (int b = kFirstCell; b < kLastCell; ++b) {
     if (!bannerBit(run.banner, b)) continue;
     Cell& cell = cellAt(run.screen, b);
@@ -65,7 +65,7 @@ void paintBanner(Run& run, bool keepColours) {
   screenChanged(run.screen);
 }
 
-void twinkleAct(Run& run) {
+void twinkleAct(FrontEnd& run) {
   Banner& banner = run.banner;
   banner.tickCounter = 0;
   if (!run.screen.backend) return;  // nothing shows the page: there is nothing to animate
@@ -86,6 +86,6 @@ void twinkleAct(Run& run) {
   if (any) screenChanged(run.screen);
 }
 
-void repaintBanner(Run& run) {
+void repaintBanner(FrontEnd& run) {
   for (int i = 0; i < 2000; ++i) twinkleTick(run, 1);
 }

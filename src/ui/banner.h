@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-struct Run;
+struct FrontEnd;
 
 struct Banner {
   std::uint8_t bits[125] = {};  // bit b: cell b belongs to a letter; most significant bit first
@@ -22,12 +22,12 @@ void seedRandom(Banner& banner, std::uint32_t seed);
 
 bool bannerBit(const Banner& banner, int cell);
 
-void buildBanner(Run& run, const char* text);
-void paintBanner(Run& run, bool keepColours);
+void buildBanner(FrontEnd& run, const char* text);
+void paintBanner(FrontEnd& run, bool keepColours);
 // One step of the animation: it acts on every (period + 1)-th call. The counting step is inline
 // (frame/run.h), since the printing loops call it for every character.
-void twinkleAct(Run& run);
+void twinkleAct(FrontEnd& run);
 
 // The repaint sweep after a screen covered the banner: 2000 steps of period 1 in a row, which
 // recolour the letters (drawn in the background's own character) so that they reappear.
-void repaintBanner(Run& run);
+void repaintBanner(FrontEnd& run);

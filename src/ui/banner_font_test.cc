@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
 #include "ui/banner.h"
 #include "ui/text_page.h"
 
@@ -65,7 +65,7 @@ TEST(BannerFont, ProgramNameRendersWithinItsCells) {
   };
   constexpr int kLeft = 5;
   constexpr int kWidth = 71;
-  TestRun t;
+  TestFrontEnd t;
   t->clock.fixed = 0;
   buildBanner(*t, "TILO 3.3");
   int inside = 0;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdio>
 
-#include "frame/run.h"
+#include "ui/front_end.h"
 #include "ui/keys.h"
 #include "ui/option_menus.h"
 #include "ui/screen.h"
@@ -80,7 +80,7 @@ void changeLayout(Settings& s, int c) {
 
 }  // namespace
 
-void drawLayoutPreview(Run& run) {
+void drawLayoutPreview(FrontEnd& run) {
   Screen& screen = run.screen;
   const Settings& s = run.settings;
   const int rows = countOf(s.rows);
@@ -111,7 +111,7 @@ void drawLayoutPreview(Run& run) {
   screenChanged(screen);
 }
 
-void rowsColumnsScreen(Run& run) {
+void rowsColumnsScreen(FrontEnd& run) {
   Screen& screen = run.screen;
   parkCursor(screen);
   fillBackground(screen, 0, kScreenRows - 1);

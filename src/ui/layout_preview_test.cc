@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/test_backend.h"
@@ -16,7 +16,7 @@
 namespace {
 
 struct LayoutPreviewTest : ::testing::Test {
-  TestRun t;
+  TestFrontEnd t;
   Screen& s = t->screen;
 
   void SetUp() override { detectDisplay(s); }
@@ -142,7 +142,7 @@ TEST_F(LayoutPreviewTest, FourRowsReachRow23) {
 
 // The rows and columns screen, opened from the page layout screen, over a scripted keyboard.
 struct RowsColumns {
-  TestRun t;
+  TestFrontEnd t;
   Screen& s = t->screen;
   TestBackend backend{s};
   bool left = false;  // the screen was left and the option screen drawn again

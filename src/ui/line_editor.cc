@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/run.h"
 #include "platform/cp437.h"
+#include "ui/front_end.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
@@ -56,7 +56,7 @@ Glyph typedGlyph(int code, char32_t typed) {
 }
 
 struct LineEditor {
-  Run& run;
+  FrontEnd& run;
   Screen& screen;
   std::vector<Glyph> text;
   std::size_t bytes = 0;     // the length of the text in bytes
@@ -216,7 +216,7 @@ constexpr DialogText kDialogs[] = {
 };
 
 // The explanation and the empty framed field; the pointer is hidden for the edit.
-void drawDialog(Run& run, FileNameKind kind) {
+void drawDialog(FrontEnd& run, FileNameKind kind) {
   Screen& screen = run.screen;
   const DialogText& d = kDialogs[static_cast<int>(kind) - 1];
   fillBackground(screen, 10, kScreenRows - 1);
@@ -228,7 +228,7 @@ void drawDialog(Run& run, FileNameKind kind) {
 
 }  // namespace
 
-int editLine(Run& run, std::string& text, std::size_t size, int x, int y, int width) {
+int editLine(FrontEnd& run, std::string& text, std::size_t size, int x, int y, int width) {
   int last = width - 1;
   if (size < static_cast<std::size_t>(last)) last = static_cast<int>(size);
   LineEditor e{run, run.screen, splitText(text), text.size(), size == 0 ? 0 : size - 1, x, y, last};
@@ -237,7 +237,7 @@ int editLine(Run& run, std::string& text, std::size_t size, int x, int y, int wi
   return key;
 }
 
-int editLine(Run& run, char* text, std::size_t size, int x, int y, int width) {
+int editLine(FrontEnd& run, char* text, std::size_t size, int x, int y, int width) {
   if (size == 0) return key::kEnter;
   std::string edited(text, strnlen(text, size - 1));
   const int key = editLine(run, edited, size, x, y, width);
@@ -247,7 +247,7 @@ int editLine(Run& run, char* text, std::size_t size, int x, int y, int width) {
   return key;
 }
 
-int fileNameDialog(Run& run, std::string& text, FileNameKind kind) {
+int fileNameDialog(FrontEnd& run, std::string& text, FileNameKind kind) {
   drawDialog(run, kind);
   const int key =
       editLine(run, text, kUnlimitedText, kFileNameColumn, kFileNameRow, kFileNameWidth);
@@ -255,7 +255,7 @@ int fileNameDialog(Run& run, std::string& text, FileNameKind kind) {
   return key;
 }
 
-int fileNameDialog(Run& run, char* text, std::size_t size, FileNameKind kind) {
+int fileNameDialog(FrontEnd& run, char* text, std::size_t size, FileNameKind kind) {
   drawDialog(run, kind);
   const int key = editLine(run, text, size, kFileNameColumn, kFileNameRow, kFileNameWidth);
   mouseShowPointer(run.screen);

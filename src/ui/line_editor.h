@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-struct Run;
+struct FrontEnd;
 
 enum class FileNameKind { ProgramFile = 1, PrintFiles = 2, UserFont = 3 };
 
@@ -23,11 +23,11 @@ inline constexpr int kFileNameWidth = 69;
 // in bytes, a terminator included: a change that would make the text longer than size - 1 bytes
 // is refused, and a text that arrives longer is kept whole. Returns the key that ended the edit:
 // 13 (Enter), 27 (Esc) or the scan code of Up, Down or F3. The text is kept whatever the key.
-int editLine(Run& run, std::string& text, std::size_t size, int x, int y, int width);
+int editLine(FrontEnd& run, std::string& text, std::size_t size, int x, int y, int width);
 // The same on a NUL-terminated buffer of size bytes.
-int editLine(Run& run, char* text, std::size_t size, int x, int y, int width);
+int editLine(FrontEnd& run, char* text, std::size_t size, int x, int y, int width);
 
 // Explains what to type for the kind and edits the name in the file-name field; returns the key
 // that ended the edit. The string form has no capacity limit.
-int fileNameDialog(Run& run, std::string& text, FileNameKind kind);
-int fileNameDialog(Run& run, char* text, std::size_t size, FileNameKind kind);
+int fileNameDialog(FrontEnd& run, std::string& text, FileNameKind kind);
+int fileNameDialog(FrontEnd& run, char* text, std::size_t size, FileNameKind kind);

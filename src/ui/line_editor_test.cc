@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/test_backend.h"
@@ -51,7 +51,7 @@ void script(TestBackend& b, const std::string& keys) {
 }
 
 struct Edit {
-  TestRun t;
+  TestFrontEnd t;
   Screen& s = t->screen;
   TestBackend backend{s};
   int key = -1;  // the key that ended the edit; -1 when the script ran out first

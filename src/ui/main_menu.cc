@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/run.h"
-#include "frame/save_settings.h"
-#include "textflow/help_screen.h"
+#include "ui/front_end.h"
+#include "ui/help_screen.h"
 #include "ui/keys.h"
 #include "ui/option_menus.h"
+#include "ui/save_settings.h"
 #include "ui/screen.h"
 
 namespace {
@@ -101,7 +101,7 @@ const MenuEntry* entryOfKey(int code) {
 }
 
 // What an ordinary character stands for.
-int characterKey(const Run& run, int c) {
+int characterKey(const FrontEnd& run, int c) {
   if (c == key::kEnter) return key::kF1 - 1 + run.menu.menuCurrent;
   if (c == key::kEsc) return key::kF3;
   if (c >= '0' && c <= '9') {
@@ -143,7 +143,7 @@ int movedTo(int scan, int current) {
   }
 }
 
-[[noreturn]] void quit(Run& run) {
+[[noreturn]] void quit(FrontEnd& run) {
   mouseReset(run.screen);
   clearScreen(run.screen);
   setCursor(run.screen, 0, 0);
@@ -151,7 +151,7 @@ int movedTo(int scan, int current) {
 }
 
 // Acts on one key; false when the menu is to be left for printing.
-bool actOnKey(Run& run, int code) {
+bool actOnKey(FrontEnd& run, int code) {
   MenuState& m = run.menu;
   if (const MenuEntry* e = entryOfKey(code)) {
     switch (e->number) {
@@ -203,7 +203,7 @@ const char* menuEntryLabel(int entry) {
   return i < 0 ? "" : kEntries[i].label;
 }
 
-void runMainMenu(Run& run) {
+void runMainMenu(FrontEnd& run) {
   Screen& screen = run.screen;
   MenuState& m = run.menu;
   mouseInit(screen);
@@ -223,7 +223,7 @@ void runMainMenu(Run& run) {
   }
 }
 
-int readMenuKey(Run& run) {
+int readMenuKey(FrontEnd& run) {
   Screen& screen = run.screen;
   ClickWait clicks(screen);
   for (;;) {
@@ -236,12 +236,12 @@ int readMenuKey(Run& run) {
   }
 }
 
-void drawMainMenu(Run& run) {
+void drawMainMenu(FrontEnd& run) {
   fillBackground(run.screen, kFirstRow, kScreenRows - 1);
   for (const MenuEntry& e : kEntries) drawMenuEntry(run, e.number);
 }
 
-void drawMenuEntry(Run& run, int entry) {
+void drawMenuEntry(FrontEnd& run, int entry) {
   const int i = indexOf(entry);
   if (i < 0) return;
   Screen& screen = run.screen;
@@ -271,7 +271,7 @@ void drawMenuEntry(Run& run, int entry) {
   mouseShowPointer(screen);
 }
 
-int confirmCustomize(Run& run) {
+int confirmCustomize(FrontEnd& run) {
   Screen& screen = run.screen;
   showMessageWindow(run, kCustomizeQuestion, false);
   int answer = readKey(screen);

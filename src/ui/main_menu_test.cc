@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/test_backend.h"
@@ -37,7 +37,7 @@ Step click(int column, int row) {
 
 // One run of the menu over a script, on a fresh run with the delivered settings.
 struct Menu {
-  TestRun t;
+  TestFrontEnd t;
   Screen& s = t->screen;
   TestBackend backend{s};
   bool returned = false;  // the menu returned to print

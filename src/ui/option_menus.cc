@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/run.h"
-#include "layout/header_editor.h"
-#include "textflow/help_screen.h"
+#include "ui/front_end.h"
+#include "ui/header_editor.h"
+#include "ui/help_screen.h"
 #include "ui/keys.h"
 #include "ui/layout_preview.h"
 #include "ui/line_editor.h"
@@ -38,8 +38,8 @@ struct OptionItem {
   bool Settings::*flag = nullptr;
   int Settings::*value = nullptr;
   int low = 0, high = 0, step = 1, complaint = 0;
-  std::string (*label)(Run&, const OptionItem&) = nullptr;  // when one format is not enough
-  void (*act)(Run&, OptionAction) = nullptr;
+  std::string (*label)(FrontEnd&, const OptionItem&) = nullptr;  // when one format is not enough
+  void (*act)(FrontEnd&, OptionAction) = nullptr;
 };
 
 std::string format(const char* text, int a, int b = 0, int c = 0) {
@@ -48,13 +48,13 @@ std::string format(const char* text, int a, int b = 0, int c = 0) {
   return out;
 }
 
-std::string marginLabel(Run& run, const OptionItem& item) {
+std::string marginLabel(FrontEnd& run, const OptionItem& item) {
   const int dots = run.settings.*item.value;
   const int hundredths = dots * 100 / 300;
   return format(item.labels[0], dots, hundredths / 100, hundredths % 100);
 }
 
-std::string layoutLabel(Run& run, const OptionItem&) {
+std::string layoutLabel(FrontEnd& run, const OptionItem&) {
   const Settings& s = run.settings;
   char out[96];
   std::snprintf(out, sizeof out, "%d \376Columns, %d \376Rows, %s", s.columns, s.rows,
@@ -62,12 +62,12 @@ std::string layoutLabel(Run& run, const OptionItem&) {
   return out;
 }
 
-std::string leadingLabel(Run& run, const OptionItem& item) {
+std::string leadingLabel(FrontEnd& run, const OptionItem& item) {
   const int leading = run.settings.leading;
   return format(item.labels[leading < 25 ? 0 : 1], leading);
 }
 
-std::string greyBarLabel(Run& run, const OptionItem& item) {
+std::string greyBarLabel(FrontEnd& run, const OptionItem& item) {
   const int lines = run.settings.greyBarLines;
   return format(item.labels[lines == 0 ? 0 : 1], lines);
 }
@@ -76,12 +76,12 @@ constexpr const char* kSidesLabels[] = {"\376Duplex - side edge", "\376Duplex - 
                                         "\376Odd pages only", "\376Even pages only",
                                         "Both \376Even and Odd pages"};
 
-std::string sidesLabel(Run& run, const OptionItem&) {
+std::string sidesLabel(FrontEnd& run, const OptionItem&) {
   const int sides = static_cast<int>(run.settings.sides);
   return sides >= 0 && sides <= 4 ? kSidesLabels[sides] : "";
 }
 
-void cycleSides(Run& run, OptionAction action) {
+void cycleSides(FrontEnd& run, OptionAction action) {
   int sides = static_cast<int>(run.settings.sides) + (action == OptionAction::Increase ? 1 : -1);
   if (sides > 4) sides = 0;
   if (sides < 0) sides = 4;
@@ -89,7 +89,7 @@ void cycleSides(Run& run, OptionAction action) {
 }
 
 // Drawing the row puts the name of the table entry back, over a name given with -D.
-std::string deviceLabel(Run& run, const OptionItem& item) {
+std::string deviceLabel(FrontEnd& run, const OptionItem& item) {
   Settings& s = run.settings;
   if (s.deviceIndex >= 0 && s.deviceIndex < kDeviceCount) s.deviceName = deviceTable[s.deviceIndex];
   return std::string(item.labels[0]) + s.deviceName;
@@ -104,34 +104,34 @@ constexpr const char* kPaperNames[] = {"Letter",
                                        "Legal  - Landscape",
                                        "A4     - Landscape"};
 
-std::string paperLabel(Run& run, const OptionItem& item) {
+std::string paperLabel(FrontEnd& run, const OptionItem& item) {
   const int size = run.settings.paperSize;
   return std::string(item.labels[0]) + (size >= 1 && size <= 8 ? kPaperNames[size - 1] : "");
 }
 
-std::string fontLabel(Run& run, const OptionItem& item) {
+std::string fontLabel(FrontEnd& run, const OptionItem& item) {
   return item.labels[userFontInUse(run.settings) ? 0 : 1];
 }
 
-void openRowsColumns(Run& run, OptionAction) {
+void openRowsColumns(FrontEnd& run, OptionAction) {
   rowsColumnsScreen(run);
 }
 
-void openHeaders(Run& run, OptionAction) {
+void openHeaders(FrontEnd& run, OptionAction) {
   editHeaders(run, run.menu.currentItem);
   fillBackground(run.screen, 0, kScreenRows - 1);
   repaintBanner(run);
   drawOptionScreen(run);
 }
 
-void openFontDialog(Run& run, OptionAction) {
+void openFontDialog(FrontEnd& run, OptionAction) {
   fileNameDialog(run, run.settings.userFontFile, kUserFontFileSize, FileNameKind::UserFont);
   drawOptionScreen(run);  // the dialog covered the option screen
 }
 
 using S = Settings;
-using LabelFn = std::string (*)(Run&, const OptionItem&);
-using ActFn = void (*)(Run&, OptionAction);
+using LabelFn = std::string (*)(FrontEnd&, const OptionItem&);
+using ActFn = void (*)(FrontEnd&, OptionAction);
 
 // The range of a number: its ends, its step and the complaint for passing an end (0: it wraps).
 struct Range {
@@ -225,7 +225,7 @@ const OptionItem* findItem(int number) {
 
 // A number stepped up or down, held at the ends of its range with complaint n (margins: 10 dots
 // at a time between 100 and 500, complaint 7).
-int stepNumber(Run& run, int value, OptionAction action, int step, int min, int max, int n) {
+int stepNumber(FrontEnd& run, int value, OptionAction action, int step, int min, int max, int n) {
   if (action == OptionAction::Increase) {
     value += step;
     if (value > max) {
@@ -242,7 +242,7 @@ int stepNumber(Run& run, int value, OptionAction action, int step, int min, int 
   return value;
 }
 
-void change(Run& run, const OptionItem& item, OptionAction action) {
+void change(FrontEnd& run, const OptionItem& item, OptionAction action) {
   Settings& s = run.settings;
   const bool up = action == OptionAction::Increase;
   switch (item.kind) {
@@ -271,7 +271,7 @@ void change(Run& run, const OptionItem& item, OptionAction action) {
   }
 }
 
-std::string labelOf(Run& run, const OptionItem& item) {
+std::string labelOf(FrontEnd& run, const OptionItem& item) {
   if (item.label) return item.label(run, item);
   switch (item.kind) {
     case Kind::Flag:
@@ -284,7 +284,7 @@ std::string labelOf(Run& run, const OptionItem& item) {
   }
 }
 
-void drawItem(Run& run, int item) {
+void drawItem(FrontEnd& run, int item) {
   optionItem(run, kItemLeft, kItemWidth, item, OptionAction::Draw);
 }
 
@@ -294,7 +294,7 @@ struct OptionInput {
   int code;
 };
 
-OptionInput readOptionInput(Run& run) {
+OptionInput readOptionInput(FrontEnd& run) {
   Screen& screen = run.screen;
   ClickWait clicks(screen);
   for (;;) {
@@ -311,7 +311,7 @@ OptionInput readOptionInput(Run& run) {
 
 // A click on an item row selects it, a second one changes it; false for a click elsewhere,
 // which closes the submenu.
-bool onClick(Run& run, int previous) {
+bool onClick(FrontEnd& run, int previous) {
   MenuState& m = run.menu;
   const Mouse& mouse = run.screen.mouse;
   const int count = m.lastItem - m.firstItem + 1;
@@ -330,7 +330,7 @@ bool onClick(Run& run, int previous) {
 }
 
 // False for F3 (and Esc), which closes the submenu.
-bool onExtendedKey(Run& run, int scan, int previous) {
+bool onExtendedKey(FrontEnd& run, int scan, int previous) {
   MenuState& m = run.menu;
   switch (scan) {
     case key::kF1:
@@ -369,7 +369,7 @@ bool hasHotKey(const char* keys, int c) {
 }
 
 // + and - change the item; any other character selects the next item that has it as hot key.
-void onCharacter(Run& run, int c, int previous) {
+void onCharacter(FrontEnd& run, int c, int previous) {
   MenuState& m = run.menu;
   if (c == '+' || c == '=' || c == key::kEnter) {
     optionItem(run, kItemLeft, kItemWidth, m.currentItem, OptionAction::Increase);
@@ -395,7 +395,7 @@ void onCharacter(Run& run, int c, int previous) {
 
 }  // namespace
 
-void runOptionSubmenu(Run& run, int first, int last) {
+void runOptionSubmenu(FrontEnd& run, int first, int last) {
   MenuState& m = run.menu;
   seedRandom(run.banner, static_cast<std::uint32_t>(run.clock.now()));
   m.firstItem = first;
@@ -420,7 +420,7 @@ void runOptionSubmenu(Run& run, int first, int last) {
   }
 }
 
-void drawOptionScreen(Run& run) {
+void drawOptionScreen(FrontEnd& run) {
   Screen& screen = run.screen;
   const MenuState& m = run.menu;
   fillBackground(screen, 9, kScreenRows - 1);
@@ -435,7 +435,7 @@ void drawOptionScreen(Run& run) {
   for (int n = 1101; n <= 1104; ++n) optionItem(run, 47, 28, n, OptionAction::Draw);
 }
 
-const char* optionItem(Run& run, int left, int width, int number, OptionAction action) {
+const char* optionItem(FrontEnd& run, int left, int width, int number, OptionAction action) {
   const OptionItem* item = findItem(number);
   if (!item) return action == OptionAction::HotKeys ? "" : nullptr;
   if (action == OptionAction::HotKeys) return item->hotKeys;
@@ -446,7 +446,7 @@ const char* optionItem(Run& run, int left, int width, int number, OptionAction a
   return nullptr;
 }
 
-void complain(Run& run, int n) {
+void complain(FrontEnd& run, int n) {
   errorBeep(run.screen);
   showHelp(run, 1200 + n);
   drawOptionScreen(run);

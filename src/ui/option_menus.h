@@ -3,21 +3,21 @@
 // also its help topic.
 #pragma once
 
-struct Run;
+struct FrontEnd;
 
 enum class OptionAction { Draw = 0, Increase = 1, Decrease = 2, HotKeys = 4 };
 
 // Runs one option screen over the items first..last until F3, Esc or a click outside the rows.
 // The single item 1001 opens the dialog that names the files to print instead.
-void runOptionSubmenu(Run& run, int first, int last);
+void runOptionSubmenu(FrontEnd& run, int first, int last);
 
 // Redraws rows 9-24 of the open submenu (for 1001: runs the files dialog).
-void drawOptionScreen(Run& run);
+void drawOptionScreen(FrontEnd& run);
 
 // Performs the action on the item and draws its row at column left, width cells wide, selected
 // when it is the current item. HotKeys draws nothing and gives the characters that select the
 // item; every other action gives nullptr.
-const char* optionItem(Run& run, int left, int width, int item, OptionAction action);
+const char* optionItem(FrontEnd& run, int left, int width, int item, OptionAction action);
 
 // A refused key or value: the error beep, help topic 1200 + n, then the option screen again.
-void complain(Run& run, int n);
+void complain(FrontEnd& run, int n);

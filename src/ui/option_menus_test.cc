@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/test_backend.h"
@@ -51,7 +51,7 @@ Step click(int row, int button = 1, int column = 20) {
 
 // One run on a fresh record with the delivered settings, the submenu of `item` open at it.
 struct Options {
-  TestRun t;
+  TestFrontEnd t;
   Screen& s = t->screen;
   TestBackend backend{s};
   bool returned = false;  // the submenu (or the action) came back

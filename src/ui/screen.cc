@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "frame/run.h"
 #include "platform/cp437.h"
+#include "ui/front_end.h"
 #include "ui/layout_preview.h"
 #include "ui/screen_backend.h"
 
@@ -114,7 +114,7 @@ void drawOptionRow(Screen& screen, int left, int width, int row, const char* tex
   mouseShowPointer(screen);
 }
 
-int showMessageWindow(Run& run, const char* const* lines, bool withLayoutPreview) {
+int showMessageWindow(FrontEnd& run, const char* const* lines, bool withLayoutPreview) {
   Screen& screen = run.screen;
   parkCursor(screen);
   int n = 0;
@@ -174,7 +174,7 @@ void consoleWrite(Screen& screen, const char* text) {
   screenChanged(screen);
 }
 
-void showOutputLine(Run& run, const std::string& text) {
+void showOutputLine(FrontEnd& run, const std::string& text) {
   writeRow(run.screen, run.screen.normalAttr, 0, toCp437(text).c_str());
   run.deferredOutput.push_back(text + "\n");
 }

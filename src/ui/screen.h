@@ -7,7 +7,7 @@
 
 #include "ui/text_page.h"
 
-struct Run;
+struct FrontEnd;
 
 inline constexpr unsigned char kBackgroundChar = 0xB0;  // light shade, in normalAttr
 
@@ -31,7 +31,7 @@ void drawOptionRow(Screen& screen, int left, int width, int row, const char* tex
 
 // A centred, double-framed window of lines (ended by a null entry; at most 23 lines of 76 bytes
 // are shown). Returns its top row: below 9 means the banner rows were covered.
-int showMessageWindow(Run& run, const char* const* lines, bool withLayoutPreview);
+int showMessageWindow(FrontEnd& run, const char* const* lines, bool withLayoutPreview);
 
 // The hardware cursor, in cells from 0. parkCursor puts it in the bottom-right cell.
 void setCursor(Screen& screen, int row, int column);
@@ -43,7 +43,7 @@ void consoleWrite(Screen& screen, const char* text);
 // Lines that go to standard output while the full screen is up: shown on row 0 and kept for the
 // normal screen at the end of the run. text is as the rest of the program holds it (names in
 // the bytes of the file system); it ends without a line end.
-void showOutputLine(Run& run, const std::string& text);
+void showOutputLine(FrontEnd& run, const std::string& text);
 
 // The tones asked of the backend; neither waits for its tone to end.
 void menuBeep(Screen& screen);   // 100 Hz, 100 ms

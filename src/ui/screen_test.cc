@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
 #include "ui/test_backend.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::string repeat(const std::string& s, int n) {
 }
 
 struct ScreenTest : ::testing::Test {
-  TestRun t;
+  TestFrontEnd t;
   Screen& s = t->screen;
   TestBackend backend{s};
 

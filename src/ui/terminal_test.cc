@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
+#include "tests/tmux_session.h"
 #include "ui/screen.h"
-
-extern char** environ;
 
 namespace {
 
@@ -94,98 +92,26 @@ std::string selfPath() {
   return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
 }
 
-// Runs a program and returns what it wrote to standard output.
-std::string capture(const std::vector<std::string>& args, int* status = nullptr) {
-  TempDir dir;
-  const std::string out = dir.file("out");
-  std::vector<char*> argv;
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int wstatus = -1;
-  if (rc == 0) waitpid(pid, &wstatus, 0);
-  if (status) *status = rc == 0 && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  return readFile(out);
-}
-
-bool haveTmux() {
-  int status = -1;
-  capture({"tmux", "-V"}, &status);
-  return status == 0;
-}
-
-// One tmux server of its own, with one session running the child.
+// The child in a tmux pane of its own; it writes what it saw into a log.
 class TmuxChild {
  public:
-  TmuxChild(int columns, int rows, const std::vector<std::string>& env = {}) {
-    socket_ = "tilo-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
-    std::vector<std::string> args = {"tmux",
-                                     "-L",
-                                     socket_,
-                                     "-f",
-                                     "/dev/null",
-                                     "new-session",
-                                     "-d",
-                                     "-s",
-                                     "t",
-                                     "-x",
-                                     std::to_string(columns),
-                                     "-y",
-                                     std::to_string(rows),
-                                     "-e",
-                                     "TILO_TERMINAL_CHILD=" + log()};
-    for (const std::string& e : env) {
-      args.push_back("-e");
-      args.push_back(e);
-    }
-    args.push_back(selfPath() + "; echo exit=$? > " + dir_.file("status") + "; sleep 60");
-    capture(args);
-  }
-  ~TmuxChild() { tmux({"kill-server"}); }
+  TmuxChild(int columns, int rows, const std::vector<std::string>& env = {})
+      : session_(selfPath() + "; echo exit=$? > " + dir_.file("status") + "; sleep 60", columns,
+                 rows, withLog(env)) {}
 
+  const TmuxSession& session() const { return session_; }
   std::string log() const { return dir_.file("log"); }
   std::string logText() const { return readFile(log()); }
   std::string status() const { return readFile(dir_.file("status")); }
 
-  std::string tmux(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"tmux", "-L", socket_});
-    return capture(args);
-  }
-  std::vector<std::string> pane() const {
-    std::vector<std::string> rows;
-    std::istringstream in(tmux({"capture-pane", "-p", "-t", "t"}));
-    for (std::string row; std::getline(in, row);) rows.push_back(row);
-    return rows;
-  }
-  std::string format(const std::string& f) const { return tmux({"display", "-p", "-t", "t", f}); }
-  void keys(const std::vector<std::string>& keys) const {
-    for (const std::string& k : keys) {
-      tmux({"send-keys", "-t", "t", k});
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));  // so that Esc stands alone
-    }
-  }
-  void bytes(const std::vector<std::string>& hex) const {
-    std::vector<std::string> args = {"send-keys", "-t", "t", "-H"};
-    args.insert(args.end(), hex.begin(), hex.end());
-    tmux(args);
-  }
+  std::vector<std::string> pane() const { return session_.rows(); }
+  std::string format(const std::string& f) const { return session_.format(f); }
+  void keys(const std::vector<std::string>& keys) const { session_.keys(keys); }
+  void bytes(const std::vector<std::string>& hex) const { session_.bytes(hex); }
 
-  // Waits until pred holds, for at most five seconds.
   template <typename Pred>
   bool waitFor(Pred pred) const {
-    for (int i = 0; i < 250; ++i) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return pred();
+    return session_.waitUntil(pred);
   }
   bool waitForLog(const std::string& text) const {
     return waitFor([&] { return logText().find(text) != std::string::npos; });
@@ -205,9 +131,13 @@ class TmuxChild {
   }
 
  private:
-  TempDir dir_;
-  std::string socket_;
-  static inline int count_ = 0;
+  std::vector<std::string> withLog(std::vector<std::string> env) const {
+    env.push_back("TILO_TERMINAL_CHILD=" + log());
+    return env;
+  }
+
+  TempDir dir_;  // before the session, which writes into it
+  TmuxSession session_;
 };
 
 TEST(Terminal, WithoutATerminalNothingStarts) {
@@ -227,7 +157,7 @@ TEST(Terminal, WithoutATerminalNothingStarts) {
 }
 
 TEST(Terminal, ShowsThePageAndReadsKeysAndClicks) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   TmuxChild child(80, 25);
   ASSERT_TRUE(child.waitForLog("ready")) << child.logText();
   ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
@@ -240,13 +170,13 @@ TEST(Terminal, ShowsThePageAndReadsKeysAndClicks) {
   EXPECT_EQ(rows[24].rfind("the last row of the page", 0), 0u);
   EXPECT_EQ(child.format("#{alternate_on} #{cursor_y} #{cursor_x}"), "1 10 3\n");
   // Blue on light grey, the normal attribute, in the colours of the pane.
-  const std::string coloured = child.tmux({"capture-pane", "-p", "-e", "-t", "t"});
+  const std::string coloured = child.session().screenWithAttributes();
   EXPECT_NE(coloured.find("\x1b[34m\x1b[47m"), std::string::npos);
 
-  child.tmux({"send-keys", "-t", "t", "F1", "Up", "Home", "End", "PPage", "NPage", "IC", "DC",
-              "F10", "BSpace", "Enter", "Tab"});
+  child.session().keysAtOnce(
+      {"F1", "Up", "Home", "End", "PPage", "NPage", "IC", "DC", "F10", "BSpace", "Enter", "Tab"});
   child.keys({"Escape", "a"});
-  child.tmux({"send-keys", "-t", "t", "-l", "é"});
+  child.session().literal("é");
   // Left pressed and let go at column 10, row 5; then the right button at column 70, row 20.
   child.bytes({"1b", "5b", "4d", "20", "2b", "26"});
   child.bytes({"1b", "5b", "4d", "23", "2b", "26"});
@@ -261,10 +191,10 @@ TEST(Terminal, ShowsThePageAndReadsKeysAndClicks) {
   EXPECT_EQ(log.substr(log.find('\n') + 1), expected);
 
   // Too small: a notice instead of a garbled page; large again: the page comes back.
-  child.tmux({"resize-window", "-t", "t", "-x", "60", "-y", "20"});
+  child.session().resize(60, 20);
   EXPECT_TRUE(child.waitForRow(0, "The terminal is 60 x 20;"));
   EXPECT_EQ(child.pane()[1], "this screen needs 80 x 25.");
-  child.tmux({"resize-window", "-t", "t", "-x", "100", "-y", "30"});
+  child.session().resize(100, 30);
   ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
   rows = child.pane();
   EXPECT_EQ(rows[0].size(), 80u * 3);  // the shade is three bytes; nothing beyond the page
@@ -292,20 +222,20 @@ TEST(Terminal, ShowsThePageAndReadsKeysAndClicks) {
 }
 
 TEST(Terminal, WhileTooSmallOnlyTheQuitKeysGetThrough) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   TmuxChild child(80, 25);
   ASSERT_TRUE(child.waitForLog("ready"));
   ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
-  child.tmux({"resize-window", "-t", "t", "-x", "60", "-y", "20"});
+  child.session().resize(60, 20);
   ASSERT_TRUE(child.waitForRow(0, "The terminal is 60 x 20;"));
-  child.tmux({"send-keys", "-t", "t", "F2", "Up", "a", "Enter", "F3", "F10"});
+  child.session().keysAtOnce({"F2", "Up", "a", "Enter", "F3", "F10"});
   child.keys({"Escape", "x"});
   child.bytes({"1b", "5b", "4d", "20", "2b", "26"});  // a click at column 10, row 5
   child.bytes({"1b", "5b", "4d", "23", "2b", "26"});
   child.keys({"z"});
   ASSERT_TRUE(child.waitForLog("key 27\n"));
   EXPECT_EQ(child.pane()[2], "Until then only F3, Esc and Ctrl-C act.") << "the note stays up";
-  child.tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"});
+  child.session().resize(80, 25);
   ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
   child.keys({"z"});
   ASSERT_TRUE(child.waitForLog("key 122"));
@@ -315,7 +245,7 @@ TEST(Terminal, WhileTooSmallOnlyTheQuitKeysGetThrough) {
 }
 
 TEST(Terminal, ClicksThatNoScreenReadsAreDropped) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   TmuxChild child(80, 25);
   ASSERT_TRUE(child.waitForLog("ready"));
   ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
@@ -341,7 +271,7 @@ TEST(Terminal, ClicksThatNoScreenReadsAreDropped) {
 }
 
 TEST(Terminal, SignalGivesTheTerminalBack) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     TmuxChild child(80, 25);
@@ -356,7 +286,7 @@ TEST(Terminal, SignalGivesTheTerminalBack) {
 }
 
 TEST(Terminal, TooSmallOrWithoutColoursIsReported) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   {
     TmuxChild child(79, 25);
     ASSERT_TRUE(child.waitFor([&] { return !child.status().empty(); }));
@@ -368,7 +298,7 @@ TEST(Terminal, TooSmallOrWithoutColoursIsReported) {
   {
     TmuxChild child(80, 25, {"NO_COLOR=1"});
     ASSERT_TRUE(child.waitForRow(9, "╔═╡"));
-    const std::string shown = child.tmux({"capture-pane", "-p", "-e", "-t", "t"});
+    const std::string shown = child.session().screenWithAttributes();
     for (char c = '0'; c <= '7'; ++c) {
       EXPECT_EQ(shown.find(std::string("\x1b[3") + c + "m"), std::string::npos) << "colour " << c;
     }

@@ -1,11 +1,11 @@
 // The header editor. Lines 0-4 (top of sheet) are on rows 6-10, lines 5-9 (in box) on rows
 // 13-17, lines 10-14 (bottom of sheet) on rows 20-24; a line's columns are the screen's.
-#include "layout/header_editor.h"
+#include "ui/header_editor.h"
 
 #include <cstring>
 
-#include "frame/run.h"
-#include "textflow/help_screen.h"
+#include "ui/front_end.h"
+#include "ui/help_screen.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
@@ -26,7 +26,7 @@ constexpr const char* kSectionTitles[3] = {
 };
 
 struct Editor {
-  Run& run;
+  FrontEnd& run;
   Screen& screen;
   int line = 0, column = 0;
   int previousLine = 0, previousColumn = 0;
@@ -187,7 +187,7 @@ int headerLineRow(int line) {
   return (line / 5) * 7 + line % 5 + 6;
 }
 
-void editHeaders(Run& run, int helpTopic) {
+void editHeaders(FrontEnd& run, int helpTopic) {
   ClickWait clicks(run.screen);  // the editor reads the mouse throughout; its help does too
   Editor e{run, run.screen};
   e.drawScreen();

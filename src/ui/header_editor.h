@@ -2,10 +2,10 @@
 // in place in overwrite or insert mode. Screen rows and columns from 0.
 #pragma once
 
-struct Run;
+struct FrontEnd;
 
 // Runs until F3; F1 shows the help topic. The caller redraws its own screen afterwards.
-void editHeaders(Run& run, int helpTopic);
+void editHeaders(FrontEnd& run, int helpTopic);
 
 // The screen row of header line 0-14.
 int headerLineRow(int line);

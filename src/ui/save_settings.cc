@@ -1,7 +1,7 @@
 // Saving the settings into the program file. The file is never written in place: a complete
 // new copy is written beside it, flushed, given the original's permission bits and renamed over
 // it, so that a failure at any point leaves the original as it was.
-#include "frame/save_settings.h"
+#include "ui/save_settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/run.h"
 #include "frame/settings_block.h"
+#include "platform/retry.h"
+#include "ui/front_end.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -47,8 +48,7 @@ bool readProgramFile(const std::string& path, std::string& contents) {
   contents.clear();
   char buffer[65536];
   while (ok) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = retryInterrupted([&] { return read(fd, buffer, sizeof buffer); });
     if (n < 0) ok = false;
     if (n <= 0) break;
     contents.append(buffer, static_cast<std::size_t>(n));
@@ -60,8 +60,8 @@ bool readProgramFile(const std::string& path, std::string& contents) {
 bool writeAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        retryInterrupted([&] { return write(fd, data.data() + done, data.size() - done); });
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
@@ -118,7 +118,7 @@ std::size_t nameLength(const char* name) {
 }
 
 // A file without the block (a compressed program file): a note and one key.
-void showUnrecognised(Run& run) {
+void showUnrecognised(FrontEnd& run) {
   showMessageWindow(run, kUnrecognised, false);
   if (readKey(run.screen) == 0) readKey(run.screen);
 }
@@ -134,7 +134,7 @@ std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker) {
   return std::string_view::npos;
 }
 
-void saveSettings(Run& run) {
+void saveSettings(FrontEnd& run) {
   if (nameLength(run.settings.userFontFile) > kStoredNameLength) {
     reportToUser(run, kNotSaved);  // the block would keep only a part of the name
     return;

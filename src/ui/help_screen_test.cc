@@ -1,8 +1,8 @@
-#include "textflow/help_screen.h"
+#include "ui/help_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
 #include "ui/banner.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -11,7 +11,7 @@
 namespace {
 
 struct HelpTest : ::testing::Test {
-  TestRun t;
+  TestFrontEnd t;
   Screen& s = t->screen;
   TestBackend backend{s};
   void SetUp() override {

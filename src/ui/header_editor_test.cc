@@ -1,12 +1,12 @@
-#include "layout/header_editor.h"
+#include "ui/header_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "frame/settings_block.h"
+#include "tests/front_end_support.h"
 #include "tests/pcl_reader.h"
-#include "tests/test_support.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/test_backend.h"
@@ -14,7 +14,7 @@
 namespace {
 
 struct EditorTest : ::testing::Test {
-  TestRun t;
+  TestFrontEnd t;
   Screen& s = t->screen;
   TestBackend backend{s};
 
@@ -115,7 +115,7 @@ TEST_F(EditorTest, CursorKeys) {
       {2, 9, {key::kEnd}, 14, 0},
   };
   for (const Case& c : cases) {
-    TestRun run;
+    TestFrontEnd run;
     TestBackend b(run->screen);
     mouseInit(run->screen);
     b.click(c.fromColumn, headerLineRow(c.fromLine));
@@ -184,7 +184,7 @@ TEST_F(EditorTest, AnyKeyAnywhere) {
 
 // An edited line prints in the next job.
 TEST(HeaderEditor, EditedLinesPrint) {
-  TestRun t;
+  TestFrontEnd t;
   TestBackend backend(t->screen);
   mouseInit(t->screen);
   for (HeaderLine& line : t->settings.headerLines.line) copyField80(line.text, "", true);

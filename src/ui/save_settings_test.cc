@@ -1,6 +1,6 @@
 // Tests of saving the settings into a program file: program files built in a temporary directory
 // around a settings block, saved into, read back byte for byte and decoded again.
-#include "frame/save_settings.h"
+#include "ui/save_settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frame/settings_block.h"
-#include "tests/test_support.h"
+#include "tests/front_end_support.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/test_backend.h"
@@ -56,7 +56,7 @@ std::vector<std::string> filesIn(const std::string& dir) {
 // A save on a fresh run with the delivered settings, its program file in a temporary directory.
 struct Save {
   TempDir dir;
-  TestRun t;
+  TestFrontEnd t;
   Screen& s = t->screen;
   TestBackend backend{s};
   std::string path = dir.file("tilo");
@@ -150,7 +150,7 @@ TEST(SaveSettings, TheCopyDecodesToTheNewValues) {
 // The title is shown from the block in memory: after a save the same run shows what was saved.
 TEST(SaveSettings, TheSameRunShowsTheSavedTitle) {
   Save save;
-  char* title = save.t->block + block_offset::kTitle;
+  char* title = save.t->block + blockField(BlockFieldId::Title).offset;
   title[4] = '\0';  // a block changed by other means: the title ends early
   decodeSettings(save.t->block, save.t->settings);
   ASSERT_STREQ(save.t->settings.title, "TILO");

@@ -1,11 +1,11 @@
 // The help window and its wait. Screen rows and columns from 0.
-#include "textflow/help_screen.h"
+#include "ui/help_screen.h"
 
-#include "frame/run.h"
 #include "textflow/help_texts.h"
+#include "ui/front_end.h"
 #include "ui/screen.h"
 
-void showHelp(Run& run, int topic) {
+void showHelp(FrontEnd& run, int topic) {
   const HelpTopic* help = findHelpTopic(topic);
   if (!help) return;
   Screen& screen = run.screen;

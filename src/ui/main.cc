@@ -6,9 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "frame/job.h"
-#include "frame/run.h"
 #include "platform/devices.h"
+#include "ui/front_end.h"
 #include "ui/terminal.h"
 
 namespace {
@@ -29,7 +28,7 @@ int main(int argc, char** argv) {
   // still taken.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  auto run = makeRun();
+  auto run = makeFrontEnd();
   run->programPath = runningExecutablePath();
   run->useTerminal = true;
   try {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-struct Run;
+struct FrontEnd;
 
 // The offset of the first block in the bytes: the marker there and again kBlockSize bytes
 // later, both wholly inside. npos when there is none.
@@ -16,4 +16,4 @@ std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker);
 // program file, through a complete new copy of the file that replaces it (owner and mode bits
 // kept), and reports the outcome. The running program's settings stay as they are. A file that
 // cannot be opened is asked for by name; giving up there with F3 ends the run with code 0.
-void saveSettings(Run& run);
+void saveSettings(FrontEnd& run);

@@ -1,0 +1,36 @@
+// What a person watching a job should see, as the job reports it: the core calls these and
+// draws nothing itself. The terminal front end shows them on its screen, the print filter logs
+// them, tests record or ignore them. Every call has a default that does nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class JobView {
+ public:
+  virtual ~JobView() = default;
+
+  // The file search takes the next specification; it matched nothing.
+  virtual void specificationBegins(std::string_view spec) { (void)spec; }
+  virtual void noMatchingFiles() {}
+  // A file is opened for printing (its path as the search built it).
+  virtual void fileBegins(std::string_view path) { (void)path; }
+  // A page box begins: the file's name as the headers show it, and the box's number in the file.
+  virtual void pageBoxBegins(std::string_view fileName, int boxNumber) {
+    (void)fileName;
+    (void)boxNumber;
+  }
+  // A soft font goes to the printer: the line that says which, then the same with "Completed".
+  virtual void fontDownload(std::string_view status) { (void)status; }
+  // A step of work passed (the printing loops call this every few characters).
+  virtual void workStep() {}
+  // The job may wait now (for the device or for input): what is done so far should show.
+  virtual void beforeWait() {}
+  // A line for the user (the font selection, the save report); it ends without a line end.
+  virtual void userLine(const std::string& line) { (void)line; }
+  // The run ends with this termination code; the message follows on the normal screen.
+  virtual void runEnds(int code) { (void)code; }
+};
+
+// A view that shows nothing, the default of every run.
+JobView& silentView();

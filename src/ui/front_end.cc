@@ -1,0 +1,105 @@
+// The front end's part of a run: the terminal and the menu before the job, and the screen while
+// it prints.
+#include "ui/front_end.h"
+
+#include <cstdio>
+#include <string>
+
+#include "frame/job.h"
+#include "platform/cp437.h"
+#include "ui/screen.h"
+#include "ui/screen_backend.h"
+#include "ui/terminal.h"
+
+namespace {
+
+void showRow(Screen& screen, unsigned char attr, int row, const std::string& text) {
+  writeRow(screen, attr, row, toCp437(text).c_str());
+}
+
+// The full screen, when standard input and output are a terminal that can show it. A run that
+// needs the menu cannot go on without one.
+void startScreen(FrontEnd& fe) {
+  TerminalStatus status = fe.useTerminal ? terminalStart(fe.screen) : TerminalStatus::NotATerminal;
+  detectDisplay(fe.screen);
+  clearScreen(fe.screen);
+  if (fe.settings.showMenu && status != TerminalStatus::Started) {
+    throw Termination{1, std::string(terminalProblem(status)) +
+                             ".\nTo print without the menu, name the files and add -NoM.\n"};
+  }
+}
+
+}  // namespace
+
+void ScreenView::specificationBegins(std::string_view spec) {
+  showRow(fe_.screen, fe_.screen.itemAttr, 10,
+          "File specification: " + std::string(spec) + std::string(20, ' '));
+}
+
+void ScreenView::noMatchingFiles() {
+  writeRow(fe_.screen, fe_.screen.hotKeyAttr, 11, "   Warning: No matching files.              ");
+}
+
+void ScreenView::fileBegins(std::string_view path) {
+  showRow(fe_.screen, fe_.screen.itemAttr, 11,
+          "Printing File: " + std::string(path) + std::string(27, ' '));
+}
+
+void ScreenView::pageBoxBegins(std::string_view fileName, int boxNumber) {
+  std::string text =
+      "File: " + std::string(fileName) + "    Page box: " + std::to_string(boxNumber) + " ";
+  writeRow(fe_.screen, fe_.screen.itemAttr, 11, text.c_str());
+}
+
+void ScreenView::fontDownload(std::string_view status) {
+  writeRow(fe_.screen, fe_.screen.itemAttr, 10, std::string(status).c_str());
+}
+
+// Printing passes characters far faster than the terminal shows changes, and the screen would
+// show only the last of them anyway: the animation waits while many changes are still unshown.
+void ScreenView::workStep() {
+  if (fe_.screen.changes < 64) twinkleAct(fe_);
+}
+
+void ScreenView::beforeWait() {
+  Screen& screen = fe_.screen;
+  if (screen.backend && screen.changes != 0) screen.backend->refresh(screen);
+}
+
+void ScreenView::userLine(const std::string& line) {
+  if (fe_.screen.backend) {
+    showOutputLine(fe_, line);
+    return;
+  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void ScreenView::runEnds(int code) {
+  if (!fe_.screen.backend) return;
+  if (code != 0) {
+    for (int i = 0; i < 5000; ++i) twinkleTick(fe_, 1);
+  }
+  paintBanner(fe_, true);
+  clearScreen(fe_.screen);
+}
+
+FrontEnd::FrontEnd() {
+  view = &screenView;
+}
+
+std::unique_ptr<FrontEnd> makeFrontEnd() {
+  return std::make_unique<FrontEnd>();
+}
+
+void runJob(FrontEnd& fe, int argc, const char* const* argv) {
+  loadSettings(fe, argc, argv);
+  startScreen(fe);
+  if (fe.settings.showMenu) runMainMenu(fe);
+
+  clearScreen(fe.screen);
+  buildBanner(fe, (std::string("TILO ") + fe.version).substr(0, 8).c_str());
+  writeRow(fe.screen, fe.screen.normalAttr, 8, fe.settings.title);
+  printFiles(fe);
+}

@@ -1,0 +1,68 @@
+// The terminal front end: a run with its screen, banner and menu. It takes the command line,
+// the terminal and the menu, and shows the job as it prints (the banner twinkling, the status
+// rows); the job itself is the core's (frame/job.h).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/run.h"
+#include "ui/banner.h"
+#include "ui/main_menu.h"
+#include "ui/text_page.h"
+
+struct FrontEnd;
+
+// The job as the screen shows it: the status rows, the banner animation, the lines for the user
+// on row 0 (kept for the normal screen), or on standard output when nothing shows the screen.
+class ScreenView : public JobView {
+ public:
+  explicit ScreenView(FrontEnd& fe) : fe_(fe) {}
+  void specificationBegins(std::string_view spec) override;
+  void noMatchingFiles() override;
+  void fileBegins(std::string_view path) override;
+  void pageBoxBegins(std::string_view fileName, int boxNumber) override;
+  void fontDownload(std::string_view status) override;
+  void workStep() override;
+  void beforeWait() override;
+  void userLine(const std::string& line) override;
+  void runEnds(int code) override;
+
+ private:
+  FrontEnd& fe_;
+};
+
+struct FrontEnd : Run {
+  FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  Screen screen;
+  Banner banner;
+  MenuState menu;
+
+  // Lines meant for standard output while the full screen is up; written at the end, in order.
+  std::vector<std::string> deferredOutput;
+  std::string programPath;   // the running executable, for saving the settings
+  bool useTerminal = false;  // the run may take the terminal for its full screen
+
+  ScreenView screenView{*this};
+};
+
+// A front end on the heap (its run holds the fixed buffers of every file it may read).
+std::unique_ptr<FrontEnd> makeFrontEnd();
+
+// The whole run: settings, the terminal, the menu when asked, the banner, then the job. It never
+// returns normally; every run ends through terminate.
+[[noreturn]] void runJob(FrontEnd& fe, int argc, const char* const* argv);
+
+// One step of the banner animation while the front end waits: it acts on every (period + 1)-th
+// call.
+inline void twinkleTick(FrontEnd& fe, int period) {
+  if (fe.banner.tickCounter < period) {
+    ++fe.banner.tickCounter;
+    return;
+  }
+  twinkleAct(fe);
+}

@@ -1,0 +1,41 @@
+// The job as the front end's screen shows it: the status rows of the file search, the page
+// boxes and the font download, and the lines for the user on row 0.
+#include "ui/front_end.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/front_end_support.h"
+#include "ui/test_backend.h"
+
+namespace {
+
+TEST(ScreenView, StatusRowsOfTheJob) {
+  TestFrontEnd t;
+  JobView& view = *t->view;
+  Screen& s = t->screen;
+  view.specificationBegins("notes/*.txt");
+  EXPECT_EQ(trimmedRow(s, 10), "File specification: notes/*.txt");
+  EXPECT_EQ(s.cells[10][3].attr, s.itemAttr);
+  view.noMatchingFiles();
+  EXPECT_EQ(trimmedRow(s, 11), "   Warning: No matching files.");
+  EXPECT_EQ(s.cells[11][3].attr, s.hotKeyAttr);
+  view.fileBegins("notes/caf\xc3\xa9.txt");  // a name in the bytes of the file system
+  EXPECT_EQ(trimmedRow(s, 11), "Printing File: notes/café.txt");
+  view.pageBoxBegins("a.txt", 12);
+  EXPECT_EQ(trimmedRow(s, 11), "File: a.txt    Page box: 12");
+  view.fontDownload("Downloading TILO Portrait Fixed Space font id 7 to LPT1...Completed");
+  EXPECT_EQ(trimmedRow(s, 10),
+            "Downloading TILO Portrait Fixed Space font id 7 to LPT1...Completed");
+}
+
+TEST(ScreenView, LinesForTheUserWaitForTheNormalScreen) {
+  TestFrontEnd t;
+  TestBackend backend(t->screen);
+  t->view->userLine("Font select: x");
+  t->view->userLine("Settings saved");
+  EXPECT_EQ(trimmedRow(t->screen, 0), "Settings saved");
+  EXPECT_EQ(t->deferredOutput, (std::vector<std::string>{"Font select: x\n", "Settings saved\n"}));
+  t->screen.backend = nullptr;
+}
+
+}  // namespace
