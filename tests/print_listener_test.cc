@@ -70,10 +70,6 @@ std::string payload(std::size_t size) {
   return out;
 }
 
-bool skipWithout(const PrintListener& listener, Loopback family) {
-  return !listener.ok() && family == Loopback::V6;
-}
-
 TEST(PrintListener, TakesEachJobWholeUntilThePeerShutsDownWriting) {
   struct Case {
     Loopback family;
@@ -82,15 +78,15 @@ TEST(PrintListener, TakesEachJobWholeUntilThePeerShutsDownWriting) {
   const Case cases[] = {{Loopback::V4, 0}, {Loopback::V4, 3 << 20}, {Loopback::V6, 70000}};
   for (const Case& c : cases) {
     PrintListener listener(PrintListener::Mode::TakeJob, 0, c.family);
-    if (skipWithout(listener, c.family)) {
+    if (!listener.ok() && c.family == Loopback::V6) {
       std::printf("no ::1 here (%s): IPv6 case left out\n", listener.error().c_str());
       continue;
     }
     ASSERT_TRUE(listener.ok()) << listener.error();
     const std::string job = payload(c.size);
     // Two jobs one after the other stay two connections.
-    for (const std::string& bytes : {job, std::string("second\x1b"
-                                                      "E")}) {
+    const std::string second = "second\033E";
+    for (const std::string& bytes : {job, second}) {
       const int fd = dial(c.family, listener.port());
       ASSERT_GE(fd, 0) << std::strerror(errno);
       EXPECT_EQ(sendAll(fd, bytes), bytes.size());
@@ -104,9 +100,7 @@ TEST(PrintListener, TakesEachJobWholeUntilThePeerShutsDownWriting) {
     const auto got = listener.connections();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0].bytes == job) << "size " << c.size << " got " << got[0].bytes.size();
-    EXPECT_EQ(got[1].bytes,
-              "second\x1b"
-              "E");
+    EXPECT_EQ(got[1].bytes, second);
     EXPECT_EQ(got[0].end, PrintListener::End::PeerShutdown) << endName(got[0].end);
     EXPECT_EQ(listener.firstJob().size(), c.size);
   }
