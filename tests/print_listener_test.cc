@@ -65,8 +65,8 @@ std::size_t sendAll(int fd, const std::string& data) {
 
 // Every byte value, then a pattern long enough to take many reads.
 std::string payload(std::size_t size) {
-  std::string out;
-  for (std::size_t i = 0; i < size; ++i) out += static_cast<char>((i * 7 + i / 256) & 0xFF);
+  std::string out(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
   return out;
 }
 
