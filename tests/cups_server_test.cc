@@ -43,11 +43,6 @@ const char* const kMarkerFilter =
     "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
     "if [ $# -ge 6 ]; then exec cat \"$6\"; else exec cat; fi\n";
 
-std::string userName() {
-  const passwd* p = getpwuid(geteuid());
-  return p ? p->pw_name : "";
-}
-
 TEST(CupsServer, RawJobThroughLpArrivesByteForByte) {
   SKIP_WITHOUT_CUPSD();
   PrintListener printer;
@@ -89,6 +84,11 @@ TEST(CupsServer, JobThePrinterDropsIsAbortedNotCompleted) {
 }
 
 #if TILO_HAVE_CUPS
+
+std::string userName() {
+  const passwd* p = getpwuid(geteuid());
+  return p ? p->pw_name : "";
+}
 
 struct LibraryJob {
   int id = 0;
@@ -266,7 +266,8 @@ TEST(CupsServer, ServerThatDoesNotAnswerFailsInBoundedTime) {
   Clock::time_point start = Clock::now();
   const CommandResult lp =
       runCommand({"lp", "-h", server, "-d", "laser", d.file("job.txt")}, seconds(10), {"LC_ALL=C"});
-  EXPECT_NE(lp.status, 0) << lp.output;
+  EXPECT_NE(lp.status, 0);
+  EXPECT_EQ(lp.output, "lp: Error - The printer or class does not exist.\n");
   EXPECT_FALSE(lp.timedOut);
   EXPECT_LT(Clock::now() - start, bound);
   start = Clock::now();
