@@ -1,7 +1,8 @@
 // A private CUPS scheduler for one test: Debian's cupsd in a temporary tree of its own, on a free
 // port of 127.0.0.1, with Debian's backends and filters and any filter the test adds. Queues,
 // jobs and waits go through the CUPS client programs and library against that server only; every
-// wait is bounded, and the server is stopped and its tree removed when the object goes.
+// wait is bounded, and the server is stopped and its tree removed when the object goes. Make it on
+// the thread that keeps it: cupsd is stopped when that thread ends.
 #pragma once
 
 #include <sys/types.h>
@@ -76,8 +77,8 @@ class CupsServer {
   // Waits until the job has ended (completed, aborted or canceled) or the timeout has passed.
   JobEnd waitForJob(int jobId, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
-  // The scheduler's error_log (LogLevel debug: every filter and backend line of every job) and
-  // what cupsd wrote to its standard error, for the message of a failed expectation.
+  // The last 400 lines of the scheduler's error_log (LogLevel debug: every filter's and backend's
+  // lines) and what cupsd wrote to its standard error, for the message of a failed expectation.
   std::string errorLog() const;
 
  private:
