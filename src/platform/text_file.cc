@@ -141,6 +141,7 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
   std::size_t count = 0;
   plain_ = true;
   full_ = false;
+  if (encoding_ == Encoding::Undecided) lineDecoded_ = false;  // a new line
   while (count < limit) {
     if (pos_ == end_ && !fill()) break;
     std::size_t avail = end_ - pos_;
@@ -201,6 +202,7 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     // A byte above 127: the first one of a line decides how the whole line is read.
     if (encoding_ == Encoding::Undecided) {
       encoding_ = lineIsUtf8() ? Encoding::Utf8 : Encoding::Cp437;
+      lineDecoded_ = encoding_ == Encoding::Utf8;
       continue;  // the look ahead may have moved the buffer
     }
     if (encoding_ == Encoding::Cp437) {

@@ -56,6 +56,9 @@ class TextFile {
 
   // The last piece holds no byte below 32 except a final line feed.
   bool lastPieceWasPlain() const { return plain_; }
+  // The line of the last piece was read as UTF-8: its codes stand for the characters the file
+  // holds, not for the file's bytes.
+  bool lineWasDecoded() const { return lineDecoded_; }
 
  private:
   bool fill();  // keeps the unread bytes and reads more; false when none came
@@ -68,6 +71,7 @@ class TextFile {
   bool ended_ = false;  // end of file, read error or Ctrl-Z seen
   bool plain_ = false;
   bool full_ = false;
+  bool lineDecoded_ = false;
   Encoding encoding_ = Encoding::Undecided;  // of the line being read
   bool regular_ = true;                      // a regular file never makes a read wait
   void (*waitHook_)(void*) = nullptr;

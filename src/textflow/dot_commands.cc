@@ -11,6 +11,8 @@
 #include "layout/geometry.h"
 #include "layout/pcl.h"
 #include "layout/user_font.h"
+#include "platform/cp437.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -65,6 +67,17 @@ std::string dotName(Tokens& t) {
   std::string_view token;
   if (!t.next(kNameSeparators, token)) return {};
   return std::string(token);
+}
+
+// A file name from the text. A line read as UTF-8 holds code page 437 codes for its characters;
+// the file system knows the name by its UTF-8 bytes, so they are put back.
+std::string dotFileName(Run& run, Tokens& t) {
+  std::string name = dotName(t);
+  const TextFile* file = run.reader.inputFile;
+  if (!file || !file->lineWasDecoded()) return name;
+  std::string bytes;
+  for (char c : name) appendUtf8(bytes, static_cast<unsigned char>(c));
+  return bytes;
 }
 
 void endCurrentLine(Run& run) {
@@ -130,7 +143,7 @@ void include(Run& run, Tokens& t) {
   ReaderState& r = run.reader;
   if (r.includeDepth >= kIncludeLimit - 1) terminate(run, 19);
   ++r.includeDepth;
-  std::string name = dotName(t);
+  std::string name = dotFileName(run, t);
   TextFile& file = r.files[r.includeDepth];
   bool opened = !name.empty() && file.open(name);
   if (opened && run.streams.identified && file.device() == run.streams.device &&
@@ -156,7 +169,7 @@ void underline(Run& run, Tokens& t) {
 
 void userFont(Run& run, Tokens& t, bool send) {
   int id = dotNumber(run, t, 1, 32767);
-  std::string name = dotName(t);
+  std::string name = dotFileName(run, t);
   loadUserFont(run, id, name, send);
   run.userFontLoaded = true;
   computeTextArea(run);

@@ -206,6 +206,13 @@ TEST(DotCommands, Includes) {
   std::string path = d.file("inner.txt");
   EXPECT_EQ(lines("before\n.IN " + path + "\nafter\n"),
             (std::vector<std::string>{"before", "inner 1", "inner 2", "after"}));
+  // A name in UTF-8 on a UTF-8 line is the file of that name; on a line of code page 437 bytes
+  // the bytes are the name.
+  d.write("caf\xc3\xa9.txt", "accented\n");
+  d.write("caf\x82.txt", "dos name\n");
+  EXPECT_EQ(lines(".IN " + d.file("caf\xc3\xa9.txt") + "\n"),
+            (std::vector<std::string>{"accented"}));
+  EXPECT_EQ(lines(".IN " + d.file("caf\x82.txt") + "\n"), (std::vector<std::string>{"dos name"}));
   // Nine nested includes read and resume each including file after its command.
   for (int i = 1; i <= 9; ++i) {
     std::string body = "level " + std::to_string(i) + "\n";
