@@ -1,11 +1,13 @@
 // Image sides keep ink as alpha (A1 or A8): drawing is plain OVER compositing, a shade darkens
-// what is under it as a printer's transparent pattern does, and the bits are inverted once, when
-// the side is written, into the black-on-white grey that a PNG viewer expects. The PDF draws the
+// what is under it as a printer's transparent pattern does, and the dots are inverted into the
+// black-on-white grey of the PNG as each row is written. The PNG is written with libpng, since
+// cairo's own writer widens one-bit images to eight bits. The PDF draws the
 // same operations in colour, scaled from dots to points.
 #include "render/canvas.h"
 
 #include <cairo-pdf.h>
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -67,11 +70,16 @@ cairo_status_t renderGlyph(cairo_scaled_font_t* font, unsigned long glyph, cairo
   if (!d) return CAIRO_STATUS_SUCCESS;
   extents->x_advance = static_cast<double>(d->advance) / kUnitsPerDot / kEm;
   if (d->width <= 0 || d->height <= 0 || d->bits.empty()) return CAIRO_STATUS_SUCCESS;
-  // Exact quarter turns: (X, Y) of the bitmap's frame to (x, y) of the page.
+  // Exact quarter turns of the bitmap's frame onto the page, about the middle of the reference
+  // dot: the reference point names a dot, and a turned bitmap keeps that dot in place.
   static const double kTurns[4][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0}};
   const double* t = kTurns[glyph & 3];
-  cairo_matrix_t m;
+  cairo_matrix_t m, toMiddle, back;
+  cairo_matrix_init_translate(&toMiddle, -0.5, -0.5);
   cairo_matrix_init(&m, t[0], t[1], t[2], t[3], 0, 0);
+  cairo_matrix_init_translate(&back, 0.5, 0.5);
+  cairo_matrix_multiply(&m, &toMiddle, &m);
+  cairo_matrix_multiply(&m, &m, &back);
   cairo_surface_t* bits = bitmapSurface(*d);
   // The ink box, turned as the bitmap is: cairo sizes the glyph's image by it.
   const double rows = cairo_image_surface_get_height(bits);
@@ -271,26 +279,45 @@ class PdfCanvas : public Canvas {
 
 // ---- PNG ----
 
-std::uint32_t crc32(const unsigned char* p, std::size_t n, std::uint32_t crc = 0) {
-  static const auto kTable = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+// libpng reports errors by a long jump; this function holds no object that needs destroying.
+bool writePngRows(AtomicFile& file, cairo_surface_t* surface, bool grey, std::uint8_t* row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  png_set_write_fn(
+      png, &file,
+      [](png_structp p, png_bytep bytes, png_size_t size) {
+        if (!static_cast<AtomicFile*>(png_get_io_ptr(p))->write(bytes, size)) {
+          png_error(p, "write");
+        }
+      },
+      nullptr);
+  png_set_IHDR(png, info, width, height, grey ? 8 : 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);  // 300 dots per inch
+  png_set_compression_level(png, 1);
+  if (!grey) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  const int rowBytes = grey ? width : (width + 7) / 8;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* in = data + static_cast<std::size_t>(y) * stride;
+    // Ink is alpha: inverted, and for one bit turned to the PNG's leftmost-bit-first order.
+    for (int i = 0; i < rowBytes; ++i) {
+      row[i] = static_cast<std::uint8_t>(~(grey ? in[i] : a1Byte(in[i])));
     }
-    return t;
-  }();
-  crc = ~crc;
-  for (std::size_t i = 0; i < n; ++i) crc = kTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-void put32(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v >> 24);
-  p[1] = static_cast<unsigned char>(v >> 16);
-  p[2] = static_cast<unsigned char>(v >> 8);
-  p[3] = static_cast<unsigned char>(v);
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 class ImageCanvas : public Canvas {
@@ -311,14 +338,15 @@ class ImageCanvas : public Canvas {
       if (cr_) cairo_destroy(cr_);
       cr_ = nullptr;
       if (surface_) cairo_surface_destroy(surface_);
-      surface_ = cairo_image_surface_create(grey_ ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_A1, frame.width,
-                                            frame.height);
+      surface_ = cairo_image_surface_create(grey_ ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_A1,
+                                            frame.width, frame.height);
       setupContext(surface_, 1.0, true, !grey_);
+      row_.resize(static_cast<std::size_t>(frame.width) + 8);
     } else {
       cairo_surface_flush(surface_);
-      std::memset(
-          cairo_image_surface_get_data(surface_), 0,
-          static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) * frame.height);
+      std::memset(cairo_image_surface_get_data(surface_), 0,
+                  static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
+                      frame.height);
       cairo_surface_mark_dirty(surface_);
     }
     return surface_;
@@ -328,22 +356,16 @@ class ImageCanvas : public Canvas {
     ++sides_;
     if (!write_) return true;
     cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const std::size_t size = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
-                             cairo_image_surface_get_height(surface);
-    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<unsigned char>(~data[i]);
-    cairo_surface_mark_dirty(surface);
     const std::string name = prefix_ + "-" + std::to_string(sides_) + ".png";
-    written_ = 0;
     if (!file_.open(name)) {
       fail(name, errnoText());
       return false;
     }
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, &writeOut, this);
-    if (failed()) return false;
-    if (status != CAIRO_STATUS_SUCCESS) {
+    errno = 0;
+    if (!writePngRows(file_, surface, grey_, row_.data())) {
+      const int saved = errno;
       file_.abandon();
-      fail(name, cairo_status_to_string(status));
+      fail(name, saved ? std::strerror(saved) : "the image could not be encoded");
       return false;
     }
     if (!file_.commit()) {
@@ -354,43 +376,12 @@ class ImageCanvas : public Canvas {
   }
 
  private:
-  // Cairo's PNG carries no resolution; a pHYs chunk of 300 dots per inch goes after the header.
-  static cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int size) {
-    auto* self = static_cast<ImageCanvas*>(closure);
-    constexpr std::size_t kHeaderEnd = 8 + 25;  // signature, IHDR
-    bool ok = true;
-    if (self->written_ < kHeaderEnd && self->written_ + size >= kHeaderEnd) {
-      const std::size_t first = kHeaderEnd - self->written_;
-      ok = self->file_.write(data, first) && self->writeResolution();
-      ok = ok && self->file_.write(data + first, size - first);
-    } else {
-      ok = self->file_.write(data, size);
-    }
-    self->written_ += size;
-    if (!ok) {
-      self->fail(self->prefix_ + "-" + std::to_string(self->sides_) + ".png", errnoText());
-      return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return CAIRO_STATUS_SUCCESS;
-  }
-
-  bool writeResolution() {
-    unsigned char chunk[21];
-    put32(chunk, 9);
-    std::memcpy(chunk + 4, "pHYs", 4);
-    put32(chunk + 8, 11811);  // dots per metre
-    put32(chunk + 12, 11811);
-    chunk[16] = 1;
-    put32(chunk + 17, crc32(chunk + 4, 13));
-    return file_.write(chunk, sizeof chunk);
-  }
-
   std::string prefix_;
   bool grey_;
   bool write_;
   AtomicFile file_;
   cairo_surface_t* surface_ = nullptr;
-  std::size_t written_ = 0;
+  std::vector<std::uint8_t> row_;
   int sides_ = 0;
 };
 
