@@ -10,7 +10,9 @@
 namespace {
 
 std::uint32_t be32(const std::string& s, std::size_t at) {
-  auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
+  auto b = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i]));
+  };
   return b(at) << 24 | b(at + 1) << 16 | b(at + 2) << 8 | b(at + 3);
 }
 
@@ -58,7 +60,7 @@ Picture readPicture(const std::string& pngPath) {
 }
 
 std::vector<Picture> renderPng(const std::string& pcl, bool grey, std::size_t chunk,
-                               RenderResult* result) {
+                               RenderResult* result, bool readBack) {
   TempDir dir;
   RenderOptions options;
   options.kind = PictureKind::Png;
@@ -71,7 +73,8 @@ std::vector<Picture> renderPng(const std::string& pcl, bool grey, std::size_t ch
   }
   RenderResult r = sink.finish();
   std::vector<Picture> sides;
-  for (int i = 1; i <= r.sides; ++i) sides.push_back(readPicture(dir.file("side-" + std::to_string(i) + ".png")));
+  for (int i = 1; readBack && i <= r.sides; ++i)
+    sides.push_back(readPicture(dir.file("side-" + std::to_string(i) + ".png")));
   if (result) *result = r;
   return sides;
 }

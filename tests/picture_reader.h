@@ -11,8 +11,8 @@
 
 struct Picture {
   int width = 0, height = 0;
-  int bitDepth = 0;           // of the PNG file
-  int dotsPerMetre = 0;       // from its pHYs chunk, 0 when it has none
+  int bitDepth = 0;      // of the PNG file
+  int dotsPerMetre = 0;  // from its pHYs chunk, 0 when it has none
   std::vector<std::uint8_t> grey;
   std::string fileBytes;
 
@@ -29,4 +29,4 @@ Picture readPicture(const std::string& pngPath);
 // Renders PCL bytes to PNG sides in a temporary directory, fed in chunks of `chunk` bytes (all at
 // once when 0), and reads every side back.
 std::vector<Picture> renderPng(const std::string& pcl, bool grey = false, std::size_t chunk = 0,
-                               RenderResult* result = nullptr);
+                               RenderResult* result = nullptr, bool readBack = true);

@@ -338,15 +338,15 @@ class ImageCanvas : public Canvas {
       if (cr_) cairo_destroy(cr_);
       cr_ = nullptr;
       if (surface_) cairo_surface_destroy(surface_);
-      surface_ = cairo_image_surface_create(grey_ ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_A1,
-                                            frame.width, frame.height);
+      surface_ = cairo_image_surface_create(grey_ ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_A1, frame.width,
+                                            frame.height);
       setupContext(surface_, 1.0, true, !grey_);
       row_.resize(static_cast<std::size_t>(frame.width) + 8);
     } else {
       cairo_surface_flush(surface_);
-      std::memset(cairo_image_surface_get_data(surface_), 0,
-                  static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
-                      frame.height);
+      std::memset(
+          cairo_image_surface_get_data(surface_), 0,
+          static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) * frame.height);
       cairo_surface_mark_dirty(surface_);
     }
     return surface_;

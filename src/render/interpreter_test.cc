@@ -57,9 +57,9 @@ TEST(RenderPcl, LogicalPageLiesWhereAPcl5PrinterPutsItOnEveryPaper) {
   struct Case {
     int code, orientation, width, height, offset;
   } cases[] = {
-      {2, 0, 2550, 3300, 75}, {1, 0, 2175, 3150, 75}, {3, 0, 2550, 4200, 75},
-      {26, 0, 2480, 3508, 71}, {2, 1, 3300, 2550, 60}, {1, 1, 3150, 2175, 60},
-      {3, 1, 4200, 2550, 60}, {26, 1, 3508, 2480, 59},
+      {2, 0, 2550, 3300, 75},  {1, 0, 2175, 3150, 75},  {3, 0, 2550, 4200, 75},
+      {26, 0, 2480, 3508, 71}, {2, 1, 3300, 2550, 60},  {1, 1, 3150, 2175, 60},
+      {3, 1, 4200, 2550, 60},  {26, 1, 3508, 2480, 59},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "paper " << c.code << " orientation " << c.orientation);
@@ -87,8 +87,8 @@ TEST(RenderPcl, CursorCommandsPlaceTheNextMark) {
       {"relative decipoints", "~*p100x100Y~&a+720H", 475, 100},
       {"pushed and popped", "~*p300x400Y~&f0S~*p900x900Y~&f1S", 375, 400},
       {"below a top margin", "~&l2E~*p100x100Y", 175, 200},
-      {"last of many parameters", "~*p" + std::string(3000, '1') + "x" + repeated("7x", 5000) +
-                                     "100x200Y", 175, 200},
+      {"last of many parameters",
+       "~*p" + std::string(3000, '1') + "x" + repeated("7x", 5000) + "100x200Y", 175, 200},
       {"lower-case end before the next command", "~*p100x200y", 175, 200},
       {"unknown commands skipped with their data",
        "~*p100x100Y~*r1000s1000T~&u600D~*b7W~*p9x9Y~%1Bxyz~%1A", 175, 100},
@@ -105,8 +105,9 @@ TEST(RenderPcl, CursorCommandsPlaceTheNextMark) {
 
 TEST(RenderPcl, FillsEraseShadeAndStayOnTheLogicalPage) {
   // White erases what is under it; a shade darkens without hiding.
-  auto sides = renderPng(page(esc("~*p0x100Y~*c100a100b0P~*c50a100b1P~*p200x100Y~*c40a40b0P"
-                                  "~*c5g2P")));
+  auto sides =
+      renderPng(page(esc("~*p0x100Y~*c100a100b0P~*c50a100b1P~*p200x100Y~*c40a40b0P"
+                         "~*c5g2P")));
   ASSERT_EQ(sides.size(), 1u);
   EXPECT_EQ(sides[0].inkIn(75, 100, 125, 200), 0);
   EXPECT_EQ(sides[0].inkIn(125, 100, 175, 200), 5000);
@@ -137,9 +138,9 @@ TEST(RenderPcl, DownloadedGlyphsStandWhereTheirOffsetsSay) {
   } cases[] = {{0, 186}, {1, 188}};  // fixed: the 10-dot pitch; proportional: 12-dot delta X
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spacing);
-    const std::string pcl = page(esc("~*c7D") + fontHeader(0, c.spacing, 40) +
-                                 character(65, 0, 1, 10, 8, 3, 48, raster) +
-                                 esc("~(7X~*p100x200YAA"));
+    const std::string pcl =
+        page(esc("~*c7D") + fontHeader(0, c.spacing, 40) +
+             character(65, 0, 1, 10, 8, 3, 48, raster) + esc("~(7X~*p100x200YAA"));
     auto sides = renderPng(pcl);
     ASSERT_EQ(sides.size(), 1u);
     const Picture& p = sides[0];
@@ -157,8 +158,7 @@ TEST(RenderPcl, DownloadedGlyphsStandWhereTheirOffsetsSay) {
   // Upright it is X.. over XXX; turned, its rows are the upright columns from the right.
   const std::string turned = "\x40\x40\xC0";
   const std::string landscape = esc("~E~&l1O~&l0E~*c8D") + fontHeader(1, 0, 40) +
-                                character(66, 1, -10, 2, 2, 3, 0, turned) +
-                                esc("~(8X~*p100x200YB");
+                                character(66, 1, -10, 2, 2, 3, 0, turned) + esc("~(8X~*p100x200YB");
   auto sides = renderPng(landscape);
   ASSERT_EQ(sides.size(), 1u);
   const Picture& p = sides[0];
@@ -196,13 +196,13 @@ TEST(RenderPcl, EjectsMakeOneSidePerPrintedPage) {
   } cases[] = {
       {"~E", 0},
       {"~EX\f", 1},
-      {"~EX\f\f", 2},             // a form feed on an empty page feeds a blank sheet
-      {"~EX~E", 1},               // a reset ejects only a marked page
-      {"~EX~&l1OY", 2},           // a new orientation ejects the marked page
-      {"~EX~&l0OY", 1},           // the same orientation changes nothing
-      {"~EX~&l26AY", 2},          // so does a new paper
-      {"~E~&l1SX~&a2GY", 2},      // duplex: the back side comes next
-      {"~E~&l1S~&a2GY", 2},       // a back side asked for first leaves the front blank
+      {"~EX\f\f", 2},         // a form feed on an empty page feeds a blank sheet
+      {"~EX~E", 1},           // a reset ejects only a marked page
+      {"~EX~&l1OY", 2},       // a new orientation ejects the marked page
+      {"~EX~&l0OY", 1},       // the same orientation changes nothing
+      {"~EX~&l26AY", 2},      // so does a new paper
+      {"~E~&l1SX~&a2GY", 2},  // duplex: the back side comes next
+      {"~E~&l1S~&a2GY", 2},   // a back side asked for first leaves the front blank
       {"~EX~%-12345X@PJL ENTER LANGUAGE=PCL\r\n~EY", 2},
   };
   for (const Case& c : cases) {
@@ -238,10 +238,10 @@ TEST(RenderPcl, FontsNeverDownloadedAreDrawnWithTheBuiltinGlyphsAndNamedOnce) {
   }
   // A downloaded font that the attributes find is used, and nothing is said.
   RenderResult result;
-  auto sides = renderPng(page(esc("~*c7D") + fontHeader(0, 0, 40) +
-                              character(65, 0, 0, 3, 8, 1, 0, "\xFF") +
-                              esc("~(10U~(s0p30h3.84v0s0b3T~*p100x200YA")),
-                         false, 0, &result);
+  auto sides =
+      renderPng(page(esc("~*c7D") + fontHeader(0, 0, 40) + character(65, 0, 0, 3, 8, 1, 0, "\xFF") +
+                     esc("~(10U~(s0p30h3.84v0s0b3T~*p100x200YA")),
+                false, 0, &result);
   EXPECT_TRUE(result.notes.empty());
   ASSERT_EQ(sides.size(), 1u);
   EXPECT_EQ(sides[0].inkIn(175, 197, 183, 198), 8);
@@ -250,7 +250,8 @@ TEST(RenderPcl, FontsNeverDownloadedAreDrawnWithTheBuiltinGlyphsAndNamedOnce) {
 
 TEST(RenderPcl, BadInputRendersWhatItCanAndEnds) {
   std::string manyFonts;
-  for (int id = 0; id < 400; ++id) manyFonts += esc("~*c" + std::to_string(id) + "D") + fontHeader(0, 0, 40);
+  for (int id = 0; id < 400; ++id)
+    manyFonts += esc("~*c" + std::to_string(id) + "D") + fontHeader(0, 0, 40);
   std::uint32_t seed = 12345;
   std::string noise(100000, '\0');
   for (char& ch : noise) {
@@ -263,9 +264,9 @@ TEST(RenderPcl, BadInputRendersWhatItCanAndEnds) {
       esc("~*c999999D") + fontHeader(0, 0, 40) + esc("~(999999XA"),
       esc("~*c7D") + fontHeader(0, 1, 40) + character(65, 0, -32768, 32767, 65535, 65535, 0, "") +
           esc("~(7XAAA"),
-      esc("~*c7D") + fontHeader(0, 1, 40) +
-          "\x1b*c66E\x1b(s40W" + std::string({4, 0, 14, 2, 0, 0}) + be16(0) + be16(10) +
-          be16(4000) + be16(4000) + be16(40) + std::string(24, '\xFF') + esc("~(7XBBB"),
+      esc("~*c7D") + fontHeader(0, 1, 40) + "\x1b*c66E\x1b(s40W" +
+          std::string({4, 0, 14, 2, 0, 0}) + be16(0) + be16(10) + be16(4000) + be16(4000) +
+          be16(40) + std::string(24, '\xFF') + esc("~(7XBBB"),
       manyFonts + esc("~(s0p10h3.84VA"),
       esc("~(s999999999W") + "abc",
       esc("~&p999999999X") + "abc",
@@ -276,7 +277,7 @@ TEST(RenderPcl, BadInputRendersWhatItCanAndEnds) {
   for (const std::string& pcl : cases) {
     SCOPED_TRACE(pcl.substr(0, 40));
     RenderResult result;
-    renderPng(pcl, false, 0, &result);
+    renderPng(pcl, false, 0, &result, false);
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_LE(result.sides, 2000);
   }
@@ -287,15 +288,15 @@ TEST(RenderPcl, AJobCutAnywhereStillRenders) {
   ASSERT_EQ(job.code, 0);
   for (std::size_t cut = 0; cut < job.bytes.size(); cut += 37) {
     RenderResult result;
-    renderPng(job.bytes.substr(0, cut), false, 0, &result);
+    renderPng(job.bytes.substr(0, cut), false, 0, &result, false);
     ASSERT_TRUE(result.ok) << cut;
     ASSERT_LE(result.sides, 1) << cut;
   }
 }
 
 TEST(RenderPcl, ChunksOfAnySizeMakeTheSamePicture) {
-  JobResult job = printJob({{"sample.txt", readFile(TILO_SOURCE_DIR "/samples/sample.txt")}},
-                           {}, true);
+  JobResult job =
+      printJob({{"sample.txt", readFile(TILO_SOURCE_DIR "/samples/sample.txt")}}, {}, true);
   ASSERT_EQ(job.code, 0);
   const auto whole = renderPng(job.bytes);
   ASSERT_EQ(whole.size(), 1u);

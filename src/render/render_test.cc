@@ -90,7 +90,7 @@ TEST(RenderJob, TheSampleSideHasInkExactlyWhereTheJobPutsIt) {
   EXPECT_EQ(p.height, 3300);
   EXPECT_EQ(p.bitDepth, 1);
   EXPECT_EQ(p.dotsPerMetre, 11811);  // 300 dots per inch
-  constexpr int kOffset = 75;  // Letter portrait: the logical page starts a quarter inch in
+  constexpr int kOffset = 75;        // Letter portrait: the logical page starts a quarter inch in
 
   // Rules are solid to the dot; shaded bands carry their dots.
   for (const PclRect& r : sheet.rects) {
@@ -183,8 +183,8 @@ TEST(RenderJob, EveryPaperAndSpacingPrintsTextInEveryBox) {
   const std::string text = numberedLines(400);
   for (const Paper& paper : papers) {
     for (bool proportional : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "paper " << paper.setting << " proportional "
-                                      << proportional);
+      SCOPED_TRACE(testing::Message()
+                   << "paper " << paper.setting << " proportional " << proportional);
       JobResult job = printJob({{"t.txt", text}}, {"-C2", "-R2"}, false, [&](char* block) {
         block[24] = static_cast<char>('0' + paper.setting);
         block[47] = proportional ? 'P' : 'N';
@@ -256,7 +256,8 @@ TEST(RenderJob, PicturesThatCannotBeWrittenFailWithTheNameAndLeaveNoPdf) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(readFile(target), "old");
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path)) entries += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(dir.path))
+    entries += e.is_regular_file();
   EXPECT_EQ(entries, 1);
 
   // A PDF that is completed replaces the file, with the permissions of a new file.
@@ -274,12 +275,13 @@ TEST(RenderJob, TheToolTurnsAJobFileIntoPictures) {
   std::string out;
   const std::string tool = PCLRENDER_BINARY;
   EXPECT_EQ(std::system((tool + " " + dir.file("job.pcl") + " --png " + dir.file("s") +
-                         " --grey >/dev/null").c_str()),
+                         " --grey >/dev/null")
+                            .c_str()),
             0);
   EXPECT_EQ(readPicture(dir.file("s-2.png")).bitDepth, 8);
   EXPECT_FALSE(std::filesystem::exists(dir.file("s-3.png")));
-  const int status = std::system((tool + " " + dir.file("job.pcl") + " " +
-                                  dir.file("no/such.pdf") + " 2>/dev/null").c_str());
+  const int status = std::system(
+      (tool + " " + dir.file("job.pcl") + " " + dir.file("no/such.pdf") + " 2>/dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(status), 5);
 }
 
