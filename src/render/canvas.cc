@@ -10,6 +10,7 @@
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -279,6 +280,28 @@ class PdfCanvas : public Canvas {
 
 // ---- PNG ----
 
+// One bit per dot, leftmost first, set (white) where the ink is below half: eight dots at a
+// time, their top bits gathered by one multiplication.
+void packWhiteBits(const unsigned char* in, int width, std::uint8_t* out) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, in + x, 8);
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    const std::uint64_t white = (~v & 0x8080808080808080ULL) >> 7;  // dot i in bit 8 i
+    out[x >> 3] = static_cast<std::uint8_t>((white * 0x8040201008040201ULL) >> 56);
+  }
+  if (x < width) {
+    std::uint8_t b = 0;
+    for (int k = 0; x + k < width; ++k) {
+      if (in[x + k] < 128) b |= static_cast<std::uint8_t>(0x80 >> k);
+    }
+    out[x >> 3] = b;
+  }
+}
+
 // libpng reports errors by a long jump; this function holds no object that needs destroying.
 bool writePngRows(AtomicFile& file, cairo_surface_t* surface, bool grey, std::uint8_t* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -304,14 +327,16 @@ bool writePngRows(AtomicFile& file, cairo_surface_t* surface, bool grey, std::ui
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);  // 300 dots per inch
   png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);  // long runs of white: quick and small
   if (!grey) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  const int rowBytes = grey ? width : (width + 7) / 8;
   for (int y = 0; y < height; ++y) {
     const unsigned char* in = data + static_cast<std::size_t>(y) * stride;
-    // Ink is alpha: inverted, and for one bit turned to the PNG's leftmost-bit-first order.
-    for (int i = 0; i < rowBytes; ++i) {
-      row[i] = static_cast<std::uint8_t>(~(grey ? in[i] : a1Byte(in[i])));
+    // Ink is alpha: inverted into grey, or for one bit a white dot where less than half inked.
+    if (grey) {
+      for (int x = 0; x < width; ++x) row[x] = static_cast<std::uint8_t>(~in[x]);
+    } else {
+      packWhiteBits(in, width, row);
     }
     png_write_row(png, row);
   }
@@ -338,8 +363,9 @@ class ImageCanvas : public Canvas {
       if (cr_) cairo_destroy(cr_);
       cr_ = nullptr;
       if (surface_) cairo_surface_destroy(surface_);
-      surface_ = cairo_image_surface_create(grey_ ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_A1, frame.width,
-                                            frame.height);
+      // Eight bits of ink also for one-bit sides: pixman composites glyphs into A8 on its fast
+      // paths, and the bits are taken from it as the rows are written.
+      surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, frame.width, frame.height);
       setupContext(surface_, 1.0, true, !grey_);
       row_.resize(static_cast<std::size_t>(frame.width) + 8);
     } else {
@@ -417,10 +443,14 @@ void Canvas::setupContext(cairo_surface_t* surface, double scale, bool inkIsAlph
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  if (inkIsAlpha) cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
   cairo_set_font_options(cr_, options);
   cairo_font_options_destroy(options);
-  if (inkIsAlpha) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  if (inkIsAlpha) {
+    // Ink only adds up (saturating) on an image side: the same as painting over for whole dots,
+    // and a compositing operator that pixman does fast on eight-bit alpha.
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_ADD);
+  }
 }
 
 bool Canvas::beginPage(const PaperFrame& frame) {

@@ -35,6 +35,10 @@ class Canvas {
   // Completes the pictures; false with error() set when they could not be written.
   virtual bool finish() = 0;
 
+  // An image side composites a run through a mask of its whole extent, so it takes runs of one
+  // line; a PDF takes longer runs in fewer calls.
+  bool lineRuns() const { return inkIsAlpha_; }
+
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   const std::string& failedPath() const { return failedPath_; }

@@ -24,7 +24,6 @@ constexpr std::size_t kKeepCharacter = 65536;     // character bytes kept; the r
 constexpr int kMaxBitmapSide = 4200;              // dots: the longest paper side
 constexpr std::size_t kCursorStackDepth = 20;
 constexpr int kDefaultVmi = 50 * kDot;  // 6 lines per inch
-constexpr int kDefaultHmi = 30 * kDot;  // 10 characters per inch
 
 // Paper by its page size code: sizes in dots and points, and where a PCL 5 printer puts the
 // logical page: its distance from the paper's left edge and its width, portrait and landscape.
@@ -668,6 +667,7 @@ void PclInterpreter::carriageReturn() {
 
 void PclInterpreter::moveTo(long long x, long long y) {
   closeUnderline();
+  if (y != y_ && canvas_.lineRuns()) flushRun();
   x_ = clampLL(x, -kCursorLimit, kCursorLimit);
   y_ = clampLL(y, -kCursorLimit, kCursorLimit);
 }

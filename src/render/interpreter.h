@@ -90,7 +90,6 @@ class PclInterpreter {
   long long dataLeft_ = 0;
   DataUse dataUse_ = DataUse::Skip;
   std::vector<std::uint8_t> data_;  // kept bytes of a descriptor or character, capacity fixed
-  int pjlColumn_ = 0;
   bool hpgl_ = false;
 
   // Page format and cursor (units of 1/7200 inch; y from the top of the logical page).
@@ -119,7 +118,6 @@ class PclInterpreter {
 
   // The side in progress and the run of glyphs not yet drawn.
   bool pageOpen_ = false;
-  bool pageMarked_ = false;
   bool failed_ = false;
   int sides_ = 0;
   static constexpr int kRunGlyphs = 2048;
