@@ -37,25 +37,39 @@ std::uint8_t a1Byte(std::uint8_t msbFirst) {
   return msbFirst;
 }
 
-cairo_surface_t* bitmapSurface(const GlyphDef& d) {
+// The bitmap turned upright on the page by `turn` quarter turns, as a one-bit image: turned here
+// dot by dot rather than by cairo, whose PDF output draws a turned image mask wrongly.
+cairo_surface_t* uprightSurface(const GlyphDef& d, int turn) {
   // Only the rows that arrived are drawn: a character that claims more makes no bigger image.
-  const int rows = d.stride > 0 ? static_cast<int>(std::min<std::size_t>(
-                                      d.height, (d.bits.size() + d.stride - 1) / d.stride))
-                                : 0;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A1, d.width, rows);
+  const int w = d.width;
+  const int h = d.stride > 0 ? static_cast<int>(std::min<std::size_t>(
+                                   d.height, (d.bits.size() + d.stride - 1) / d.stride))
+                             : 0;
+  const bool across = turn % 2 == 1;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A1, across ? h : w, across ? w : h);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
-  const int rowBytes = (d.width + 7) / 8;
-  for (int y = 0; y < rows; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * d.stride;
-    unsigned char* row = data + static_cast<std::size_t>(y) * stride;
-    for (int i = 0; i < rowBytes; ++i) {
-      std::uint8_t b = at + i < d.bits.size() ? d.bits[at + i] : 0;
-      if (i == rowBytes - 1 && d.width % 8 != 0)
-        b &= static_cast<std::uint8_t>(0xFF00 >> (d.width % 8));
-      row[i] = a1Byte(b);
+  for (int r = 0; r < h; ++r) {
+    const std::size_t at = static_cast<std::size_t>(r) * d.stride;
+    for (int c = 0; c < w; ++c) {
+      const std::size_t byte = at + c / 8;
+      if (byte >= d.bits.size() || !(d.bits[byte] & (0x80 >> (c % 8)))) continue;
+      int u = c, v = r;
+      switch (turn) {
+        case 1:
+          u = h - 1 - r, v = c;
+          break;
+        case 2:
+          u = w - 1 - c, v = h - 1 - r;
+          break;
+        case 3:
+          u = r, v = w - 1 - c;
+          break;
+      }
+      data[static_cast<std::size_t>(v) * stride + u / 8] |=
+          a1Byte(static_cast<std::uint8_t>(0x80 >> (u % 8)));
     }
   }
   cairo_surface_mark_dirty(s);
@@ -71,30 +85,32 @@ cairo_status_t renderGlyph(cairo_scaled_font_t* font, unsigned long glyph, cairo
   if (!d) return CAIRO_STATUS_SUCCESS;
   extents->x_advance = static_cast<double>(d->advance) / kUnitsPerDot / kEm;
   if (d->width <= 0 || d->height <= 0 || d->bits.empty()) return CAIRO_STATUS_SUCCESS;
-  // Exact quarter turns of the bitmap's frame onto the page, about the middle of the reference
-  // dot: the reference point names a dot, and a turned bitmap keeps that dot in place.
+  const int turn = static_cast<int>(glyph & 3);
+  cairo_surface_t* bits = uprightSurface(*d, turn);
+  // Where the turned bitmap lies: its corners turned about the middle of the reference dot (the
+  // reference point names a dot, and a turned bitmap keeps that dot in place).
   static const double kTurns[4][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0}};
-  const double* t = kTurns[glyph & 3];
+  const double* t = kTurns[turn];
   cairo_matrix_t m, toMiddle, back;
   cairo_matrix_init_translate(&toMiddle, -0.5, -0.5);
   cairo_matrix_init(&m, t[0], t[1], t[2], t[3], 0, 0);
   cairo_matrix_init_translate(&back, 0.5, 0.5);
   cairo_matrix_multiply(&m, &toMiddle, &m);
   cairo_matrix_multiply(&m, &m, &back);
-  cairo_surface_t* bits = bitmapSurface(*d);
-  // The ink box, turned as the bitmap is: cairo sizes the glyph's image by it.
-  const double rows = cairo_image_surface_get_height(bits);
+  const double rows =
+      turn % 2 ? cairo_image_surface_get_width(bits) : cairo_image_surface_get_height(bits);
   double x0 = d->left, y0 = -d->top, x1 = d->left + d->width * d->scale,
          y1 = -d->top + rows * d->scale;
   cairo_matrix_transform_point(&m, &x0, &y0);
   cairo_matrix_transform_point(&m, &x1, &y1);
-  extents->x_bearing = std::min(x0, x1) / kEm;
-  extents->y_bearing = std::min(y0, y1) / kEm;
+  const double left = std::min(x0, x1), top = std::min(y0, y1);
+  // The ink box: cairo sizes the glyph's image by it.
+  extents->x_bearing = left / kEm;
+  extents->y_bearing = top / kEm;
   extents->width = std::fabs(x1 - x0) / kEm;
   extents->height = std::fabs(y1 - y0) / kEm;
   cairo_scale(cr, 1 / kEm, 1 / kEm);
-  cairo_transform(cr, &m);
-  cairo_translate(cr, d->left, -d->top);
+  cairo_translate(cr, left, top);
   cairo_scale(cr, d->scale, d->scale);
   cairo_pattern_t* p = cairo_pattern_create_for_surface(bits);
   cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);

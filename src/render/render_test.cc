@@ -173,6 +173,62 @@ TEST(RenderJob, ThePdfHasAPageForEverySideAndSearchableText) {
   EXPECT_GT(std::stoi(ppm), 60000);
 }
 
+// Poppler's one-bit raster of a PDF page at 300 dpi (a PBM file), as a Picture.
+Picture rasterOfPdfPage(const std::string& pdf, const std::string& dir) {
+  command("pdftoppm -r 300 -mono -aa no -aaVector no -f 1 -l 1 '" + pdf + "' '" + dir +
+          "/page' 2>&1");
+  const std::string pbm = readFile(dir + "/page-1.pbm");
+  Picture p;
+  int width = 0, height = 0, at = 0;
+  if (std::sscanf(pbm.c_str(), "P4 %d %d%n", &width, &height, &at) != 2) return p;
+  p.width = width;
+  p.height = height;
+  p.grey.resize(static_cast<std::size_t>(width) * height);
+  const std::size_t start = at + 1, rowBytes = (width + 7) / 8;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t byte = start + y * rowBytes + x / 8;
+      const bool black = byte < pbm.size() && (pbm[byte] & (0x80 >> (x % 8)));
+      p.grey[static_cast<std::size_t>(y) * width + x] = black ? 0 : 255;
+    }
+  }
+  return p;
+}
+
+TEST(RenderJob, ThePdfPageDrawsWhatThePngSideShows) {
+  for (int paper : {1, 5}) {
+    for (bool proportional : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "paper " << paper << " proportional " << proportional);
+      JobResult job = printJob({{"t.txt", sampleText()}}, {}, true, [&](char* block) {
+        block[24] = static_cast<char>('0' + paper);
+        block[47] = proportional ? 'P' : 'N';
+      });
+      ASSERT_EQ(job.code, 0);
+      TempDir dir;
+      PictureSink sink({PictureKind::Pdf, dir.file("job.pdf"), false});
+      sink.write(job.bytes.data(), job.bytes.size());
+      ASSERT_TRUE(sink.finish().ok);
+      const Picture pdf = rasterOfPdfPage(dir.file("job.pdf"), dir.path);
+      const auto png = renderPng(job.bytes, true);  // eight bits: a shade is no ink there
+      ASSERT_FALSE(png.empty());
+      ASSERT_EQ(pdf.width, png[0].width);
+      ASSERT_EQ(pdf.height, png[0].height);
+      // Glyphs and rules agree, within the rounding of poppler's raster.
+      int glyphInk = 0, missing = 0;
+      for (int y = 0; y < pdf.height; ++y) {
+        for (int x = 0; x < pdf.width; ++x) {
+          if (!png[0].ink(x, y)) continue;
+          ++glyphInk;
+          // Poppler may place an image mask a dot or two off the grid of the PNG.
+          missing += pdf.inkIn(x - 2, y - 2, x + 3, y + 3) == 0;
+        }
+      }
+      EXPECT_GT(glyphInk, 50000);
+      EXPECT_LT(missing, glyphInk / 100) << missing << " of " << glyphInk;
+    }
+  }
+}
+
 TEST(RenderJob, EveryPaperAndSpacingPrintsTextInEveryBox) {
   struct Paper {
     int setting, width, height, offset;
