@@ -1,0 +1,54 @@
+// Pictures of a PCL job: the bytes a printer would receive are interpreted as a PCL 5 printer
+// does and every printed side becomes a PDF page or a PNG image at 300 dots per inch. Memory stays
+// flat: one side is held at a time, whatever the length of the job.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class PictureKind {
+  Pdf,  // one document, one page per side, each page the size of its paper
+  Png,  // one image per side: PREFIX-1.png, PREFIX-2.png, ...
+};
+
+struct RenderOptions {
+  PictureKind kind = PictureKind::Pdf;
+  std::string path;   // the PDF file, or the prefix of the PNG files
+  bool grey = false;  // PNG: eight bits of grey per dot instead of one bit
+};
+
+struct RenderResult {
+  bool ok = false;
+  std::string error;       // what went wrong, for the user, when !ok
+  std::string failedPath;  // the file that could not be written, when that is what went wrong
+  int sides = 0;           // printed sides made into pictures
+  std::vector<std::string> notes;  // one-line remarks for the user (a font that was not in the job)
+};
+
+class RenderEngine;
+
+// A streaming sink for the job's bytes. The PDF goes to a temporary name beside its target and
+// is renamed over it only when finish() succeeds; a PNG is renamed into place when its side is
+// complete. A sink that is destroyed without finish() leaves no PDF under the target name.
+class PictureSink {
+ public:
+  explicit PictureSink(const RenderOptions& options);
+  ~PictureSink();
+  PictureSink(const PictureSink&) = delete;
+  PictureSink& operator=(const PictureSink&) = delete;
+
+  // Feeds the next bytes of the job, in chunks of any size. False once writing the pictures has
+  // failed (the rest of the job is then skipped; finish() tells why).
+  bool write(const char* data, std::size_t size);
+  // Ends the job: prints a side still in progress, completes the pictures.
+  RenderResult finish();
+
+ private:
+  std::unique_ptr<RenderEngine> engine_;
+  bool finished_ = false;
+};
+
+// Turns a whole PCL file into pictures.
+RenderResult renderPclFile(const std::string& pclPath, const RenderOptions& options);

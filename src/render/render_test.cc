@@ -1,0 +1,353 @@
+// Pictures of whole jobs that the program printed, read back against the positions that the
+// job's own commands give (tests/pcl_reader), and the PDF read by poppler's tools.
+#include "render/render.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "layout/glyphs.h"
+#include "tests/pcl_reader.h"
+#include "tests/picture_reader.h"
+#include "tests/test_support.h"
+
+namespace {
+
+struct Region {
+  int x, y, width, height;
+  bool contains(int px, int py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
+};
+
+// The page boxes and header bands of a sheet, in paper dots: each outline starts with its top
+// rule (w x 3) and its left rule (3 x h) at the same corner.
+std::vector<Region> outlines(const PclSheet& sheet, int offset) {
+  std::vector<Region> regions;
+  for (std::size_t i = 0; i + 1 < sheet.rects.size(); ++i) {
+    const PclRect& top = sheet.rects[i];
+    const PclRect& left = sheet.rects[i + 1];
+    if (!top.shaded && !left.shaded && top.height == 3 && left.width == 3 && top.x == left.x &&
+        top.y == left.y && top.width > 3) {
+      regions.push_back({top.x + offset, top.y, top.width, left.height});
+    }
+  }
+  return regions;
+}
+
+int inkOutside(const Picture& p, const std::vector<Region>& regions) {
+  int n = 0;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (p.at(x, y) >= 128) continue;
+      bool inside = false;
+      for (const Region& r : regions) inside = inside || r.contains(x, y);
+      n += !inside;
+    }
+  }
+  return n;
+}
+
+std::string command(const std::string& line) {
+  std::string out;
+  FILE* f = ::popen(line.c_str(), "r");
+  if (!f) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+  ::pclose(f);
+  return out;
+}
+
+// poppler's tools read the PDF back; a machine without them skips those tests.
+bool havePoppler() {
+  return std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") ==
+         0;
+}
+
+std::string sampleText() {
+  return readFile(TILO_SOURCE_DIR "/samples/sample.txt");
+}
+
+std::string numberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += "Line " + std::to_string(i) + " of a text that fills every box of the sheet.\n";
+  }
+  return text;
+}
+
+TEST(RenderJob, TheSampleSideHasInkExactlyWhereTheJobPutsIt) {
+  JobResult job = printJob({{"sample.txt", sampleText()}}, {}, true);
+  ASSERT_EQ(job.code, 0);
+  const PclJob pcl = readPcl(job.bytes);
+  ASSERT_EQ(pcl.sheets.size(), 1u);
+  const PclSheet& sheet = pcl.sheets[0];
+  auto sides = renderPng(job.bytes);
+  ASSERT_EQ(sides.size(), 1u);
+  const Picture& p = sides[0];
+  EXPECT_EQ(p.width, 2550);
+  EXPECT_EQ(p.height, 3300);
+  EXPECT_EQ(p.bitDepth, 1);
+  EXPECT_EQ(p.dotsPerMetre, 11811);  // 300 dots per inch
+  constexpr int kOffset = 75;        // Letter portrait: the logical page starts a quarter inch in
+
+  // Rules are solid to the dot; shaded bands carry their dots.
+  for (const PclRect& r : sheet.rects) {
+    const int inked = p.inkIn(r.x + kOffset, r.y, r.x + kOffset + r.width, r.y + r.height);
+    if (r.shaded) {
+      EXPECT_GT(inked, r.width * r.height * 3 / 100) << r.x << "," << r.y;
+    } else {
+      EXPECT_EQ(inked, r.width * r.height) << r.x << "," << r.y;
+    }
+  }
+
+  // Every body line starts with its first glyph exactly at its position: the downloaded glyph's
+  // dots inked, and outside grey bars its blank dots white. Header lines start with ink.
+  auto shadedAt = [&](int x, int y) {
+    for (const PclRect& r : sheet.rects) {
+      if (r.shaded && x >= r.x && x < r.x + r.width + 14 && y >= r.y - 24 && y < r.y + r.height)
+        return true;
+    }
+    return false;
+  };
+  int checked = 0;
+  for (const PclText& t : sheet.texts) {
+    if (t.text.empty() || t.text[0] == ' ') continue;
+    const auto code = static_cast<unsigned char>(t.text[0]);
+    const bool header = t.font >= 0 && pcl.selections[t.font].find("10h12v") != std::string::npos;
+    const int x0 = t.x + kOffset;
+    if (header) {
+      EXPECT_GT(p.inkIn(x0, t.y - 30, x0 + 30, t.y + 6), 10) << describeTexts(sheet);
+      continue;
+    }
+    const bool shaded = shadedAt(t.x, t.y);
+    for (int row = 0; row < 18; ++row) {
+      const int bits = builtinGlyphs[code][2 * row] << 8 | builtinGlyphs[code][2 * row + 1];
+      for (int col = 0; col < 14; ++col) {
+        const bool dot = bits & (0x8000 >> col);
+        const bool inked = p.ink(x0 + col, t.y - 15 + row);
+        if (dot) {
+          ASSERT_TRUE(inked) << t.x << "," << t.y << " " << t.text;
+        } else if (!shaded) {
+          ASSERT_FALSE(inked) << t.x << "," << t.y << " " << t.text;
+        }
+      }
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 150);
+
+  // Nothing is drawn outside the boxes and header bands.
+  const std::vector<Region> regions = outlines(sheet, kOffset);
+  EXPECT_EQ(regions.size(), 3u + 1u);  // three boxes and the sheet header band
+  EXPECT_EQ(inkOutside(p, regions), 0);
+}
+
+TEST(RenderJob, ThePdfHasAPageForEverySideAndSearchableText) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  JobResult job = printJob({{"sample.txt", sampleText()}}, {"-C1", "-R1"}, true);
+  ASSERT_EQ(job.code, 0);
+  ASSERT_EQ(readPcl(job.bytes).sheets.size(), 2u);
+  TempDir dir;
+  const std::string pdf = dir.file("job.pdf");
+  PictureSink sink({PictureKind::Pdf, pdf, false});
+  sink.write(job.bytes.data(), job.bytes.size());
+  const RenderResult result = sink.finish();
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.sides, 2);
+
+  const std::string info = command("pdfinfo '" + pdf + "' 2>&1");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;
+  const std::string text = command("pdftotext '" + pdf + "' - 2>&1");
+  EXPECT_NE(text.find("of the sample: the quick brown fox jumps over the lazy dog."),
+            std::string::npos)
+      << text.substr(0, 2000);
+  EXPECT_NE(text.find("Ångström"), std::string::npos);
+  // The glyphs are one Type 3 font for the whole document, each glyph defined once.
+  const std::string fonts = command("pdffonts '" + pdf + "' 2>&1");
+  EXPECT_NE(fonts.find("Type 3"), std::string::npos) << fonts;
+  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts;
+  // The pages draw: poppler's raster of the first page shows the ink of the PNG side.
+  const std::string ppm = command("pdftoppm -r 30 -gray -f 1 -l 1 '" + pdf + "' 2>&1 | wc -c");
+  EXPECT_GT(std::stoi(ppm), 60000);
+}
+
+// Poppler's one-bit raster of a PDF page at 300 dpi (a PBM file), as a Picture.
+Picture rasterOfPdfPage(const std::string& pdf, const std::string& dir) {
+  command("pdftoppm -r 300 -mono -aa no -aaVector no -f 1 -l 1 '" + pdf + "' '" + dir +
+          "/page' 2>&1");
+  const std::string pbm = readFile(dir + "/page-1.pbm");
+  Picture p;
+  int width = 0, height = 0, at = 0;
+  if (std::sscanf(pbm.c_str(), "P4 %d %d%n", &width, &height, &at) != 2) return p;
+  p.width = width;
+  p.height = height;
+  p.grey.resize(static_cast<std::size_t>(width) * height);
+  const std::size_t start = at + 1, rowBytes = (width + 7) / 8;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t byte = start + y * rowBytes + x / 8;
+      const bool black = byte < pbm.size() && (pbm[byte] & (0x80 >> (x % 8)));
+      p.grey[static_cast<std::size_t>(y) * width + x] = black ? 0 : 255;
+    }
+  }
+  return p;
+}
+
+TEST(RenderJob, ThePdfPageDrawsWhatThePngSideShows) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  for (int paper : {1, 5}) {
+    for (bool proportional : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "paper " << paper << " proportional " << proportional);
+      JobResult job = printJob({{"t.txt", sampleText()}}, {}, true, [&](char* block) {
+        block[24] = static_cast<char>('0' + paper);
+        block[47] = proportional ? 'P' : 'N';
+      });
+      ASSERT_EQ(job.code, 0);
+      TempDir dir;
+      PictureSink sink({PictureKind::Pdf, dir.file("job.pdf"), false});
+      sink.write(job.bytes.data(), job.bytes.size());
+      ASSERT_TRUE(sink.finish().ok);
+      const Picture pdf = rasterOfPdfPage(dir.file("job.pdf"), dir.path);
+      const auto png = renderPng(job.bytes, true);  // eight bits: a shade is no ink there
+      ASSERT_FALSE(png.empty());
+      ASSERT_EQ(pdf.width, png[0].width);
+      ASSERT_EQ(pdf.height, png[0].height);
+      // Glyphs and rules agree, within the rounding of poppler's raster.
+      int glyphInk = 0, missing = 0;
+      for (int y = 0; y < pdf.height; ++y) {
+        for (int x = 0; x < pdf.width; ++x) {
+          if (!png[0].ink(x, y)) continue;
+          ++glyphInk;
+          // Poppler may place an image mask a dot or two off the grid of the PNG.
+          missing += pdf.inkIn(x - 2, y - 2, x + 3, y + 3) == 0;
+        }
+      }
+      EXPECT_GT(glyphInk, 50000);
+      EXPECT_LT(missing, glyphInk / 100) << missing << " of " << glyphInk;
+    }
+  }
+}
+
+TEST(RenderJob, EveryPaperAndSpacingPrintsTextInEveryBox) {
+  struct Paper {
+    int setting, width, height, offset;
+  } papers[] = {
+      {1, 2550, 3300, 75}, {2, 2175, 3150, 75}, {3, 2550, 4200, 75}, {4, 2480, 3508, 71},
+      {5, 3300, 2550, 60}, {6, 3150, 2175, 60}, {7, 4200, 2550, 60}, {8, 3508, 2480, 59},
+  };
+  const std::string text = numberedLines(400);
+  for (const Paper& paper : papers) {
+    for (bool proportional : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << "paper " << paper.setting << " proportional " << proportional);
+      JobResult job = printJob({{"t.txt", text}}, {"-C2", "-R2"}, false, [&](char* block) {
+        block[24] = static_cast<char>('0' + paper.setting);
+        block[47] = proportional ? 'P' : 'N';
+      });
+      ASSERT_EQ(job.code, 0);
+      const PclJob pcl = readPcl(job.bytes);
+      ASSERT_FALSE(pcl.sheets.empty());
+      RenderResult result;
+      auto sides = renderPng(job.bytes, false, 0, &result);
+      ASSERT_EQ(sides.size(), pcl.sheets.size());
+      EXPECT_TRUE(result.notes.empty());
+      const Picture& p = sides[0];
+      EXPECT_EQ(p.width, paper.width);
+      EXPECT_EQ(p.height, paper.height);
+      const std::vector<Region> boxes = outlines(pcl.sheets[0], paper.offset);
+      ASSERT_EQ(boxes.size(), 4u);
+      for (const Region& b : boxes) {
+        EXPECT_GT(p.inkIn(b.x + 3, b.y + 3, b.x + b.width - 3, b.y + b.height - 3), 5000)
+            << b.x << "," << b.y;
+      }
+      EXPECT_EQ(inkOutside(p, boxes), 0);
+    }
+  }
+}
+
+TEST(RenderJob, AResidentFontIsDrawnWithTheBuiltinGlyphsAndSaidOnce) {
+  JobResult job = printJob({{"t.txt", numberedLines(10)}}, {"-R", "-C1", "-R1"}, false);
+  ASSERT_EQ(job.code, 0);
+  ASSERT_TRUE(readPcl(job.bytes).characters.empty());
+  RenderResult result;
+  auto sides = renderPng(job.bytes, false, 0, &result);
+  ASSERT_EQ(sides.size(), 1u);
+  ASSERT_EQ(result.notes.size(), 1u);
+  EXPECT_NE(result.notes[0].find("21.43 characters per inch"), std::string::npos);
+  const PclJob pcl = readPcl(job.bytes);
+  const PclText& first = pcl.sheets[0].texts[0];
+  EXPECT_GT(sides[0].inkIn(first.x + 75, first.y - 15, first.x + 75 + 14, first.y + 3), 20);
+}
+
+TEST(RenderJob, PicturesThatCannotBeWrittenFailWithTheNameAndLeaveNoPdf) {
+  TempDir dir;
+  const std::string job = esc("~EHello~E");
+  for (PictureKind kind : {PictureKind::Pdf, PictureKind::Png}) {
+    const std::string target = dir.file("missing/out.pdf");
+    PictureSink sink({kind, target, false});
+    sink.write(job.data(), job.size());
+    const RenderResult result = sink.finish();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(dir.file("missing/out.pdf")), std::string::npos) << result.error;
+    EXPECT_EQ(result.failedPath.rfind(target, 0), 0u) << result.failedPath;
+  }
+
+  // The disk fills up half way: the old file under the name stays, and no temporary is left.
+  const std::string target = dir.file("out.pdf");
+  dir.write("out.pdf", "old");
+  JobResult big = printJob({{"t.txt", numberedLines(3000)}}, {}, false);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {20000, 20000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    PictureSink sink({PictureKind::Pdf, target, false});
+    sink.write(big.bytes.data(), big.bytes.size());
+    const RenderResult result = sink.finish();
+    ::_exit(!result.ok && result.failedPath == target ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(readFile(target), "old");
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path))
+    entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1);
+
+  // A PDF that is completed replaces the file, with the permissions of a new file.
+  PictureSink sink({PictureKind::Pdf, target, false});
+  sink.write(job.data(), job.size());
+  ASSERT_TRUE(sink.finish().ok);
+  EXPECT_EQ(readFile(target).rfind("%PDF-", 0), 0u);
+  EXPECT_NE(std::filesystem::status(target).permissions() & std::filesystem::perms::group_read,
+            std::filesystem::perms::none);
+}
+
+TEST(RenderJob, TheToolTurnsAJobFileIntoPictures) {
+  TempDir dir;
+  dir.write("job.pcl", esc("~EHello\fWorld~E"));
+  std::string out;
+  const std::string tool = PCLRENDER_BINARY;
+  EXPECT_EQ(std::system((tool + " " + dir.file("job.pcl") + " --png " + dir.file("s") +
+                         " --grey >/dev/null")
+                            .c_str()),
+            0);
+  EXPECT_EQ(readPicture(dir.file("s-2.png")).bitDepth, 8);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("s-3.png")));
+  const int status = std::system(
+      (tool + " " + dir.file("job.pcl") + " " + dir.file("no/such.pdf") + " 2>/dev/null").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+}
+
+}  // namespace
