@@ -49,6 +49,7 @@ measure() {
 }
 
 : >"$out/rss.txt"
+cut -d' ' -f1-3 /proc/loadavg >"$out/load.txt"  # how busy the machine was: at the start
 for part in "${parts[@]}"; do
   IFS='|' read -r name options input <<<"$part"
   wanted "$name" || continue
@@ -142,7 +143,7 @@ def sh(cmd):
         return "?"
 
 cpu = sh("grep -m1 'model name' /proc/cpuinfo | cut -d: -f2").strip()
-load = sh("cut -d' ' -f1-3 /proc/loadavg")
+load = open(os.path.join(out, "load.txt")).read().strip() + " at the start, " + sh("cut -d' ' -f1-3 /proc/loadavg")
 doc = ["# Benchmark results", "",
        "Made by `bench/run.sh`. For each input one hyperfine run (no shell, one warm-up) times "
        "tilo `-NoM -D<file> -C2 -R2` (2 x 2 page boxes a sheet), `enscript -q -U4 -MLetter -o <file>` "
@@ -154,8 +155,10 @@ doc = ["# Benchmark results", "",
        "speed as a share of cp's (target at least 0.33). MB/s: input megabytes (10^6 bytes) a "
        "second. Peak RSS: tilo's maximum resident set size from `/usr/bin/time` (target 4 MB); "
        "`huge` is the large prose repeated to 1 GB, one run of tilo and of cp, made in a "
-       "temporary folder and removed.", "",
-       f"Machine: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}, load "
+       "temporary folder and removed. hyperfine runs each command's runs one after the other, so "
+       "on a shared machine a change of load between them moves the ratios: compare runs made "
+       "when the load average is low, and repeat a run whose standard deviations are large.", "",
+       f"Machine: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}, load average "
        f"{load} at the end; {sh('hyperfine --version')}; {sh('enscript --version | head -1')}.", "",
        table, ""]
 for line in open(os.path.join(out, "rss.txt")):
