@@ -177,6 +177,15 @@ void option(Run& run, const char* arg) {
   }
 }
 
+// The device that the command line names last is the run's device from the start, so that a
+// message about an option before it already goes where the messages of that device's runs go
+// (with the job on standard output, never into the job).
+void takeDeviceFirst(Run& run, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-' && upper(argv[i][1]) == 'D') run.settings.deviceName = argv[i] + 2;
+  }
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -203,6 +212,7 @@ const char* usageText() {
 }
 
 void parseCommandLine(Run& run, int argc, const char* const* argv) {
+  takeDeviceFirst(run, argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     setCurrentArg(run, arg);
