@@ -205,6 +205,8 @@ const char* usageText() {
          "  -B   each file on a new sheet         -NoB\n"
          "  -O   odd sides only  -E  even sides only  -X  duplex  -NoO/-NoE both sides\n"
          "  -Dname  device: PRINTER (a file here), LPT1-3, COM1-2, NUL or any path\n"
+         "  -D-     the job on standard output, every message on standard error\n"
+         "  -Dsocket://HOST[:PORT]  a network printer's raw port (9100 when none is given)\n"
          "  -Nfile  user soft font file           -Inn font ID (0-32767)\n"
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
