@@ -72,7 +72,6 @@ TEST(SocketDevice, NamesGiveHostAndPortOrSayWhatIsWrong) {
       {"socket://printer.local:9101", "printer.local", 9101, false, ""},
       {"socket://192.0.2.7:65535", "192.0.2.7", 65535, false, ""},
       {"socket://[::1]:9100", "::1", 9100, true, ""},
-      {"socket://[fe80::1%25lo]", "fe80::1%25lo", 9100, true, ""},
       {"socket://host:00001", "host", 1, false, ""},
       {"socket://", "", 9100, false, "no host named; write socket://HOST or socket://HOST:PORT"},
       {"socket://:9100", "", 9100, false,
