@@ -177,6 +177,15 @@ void option(Run& run, const char* arg) {
   }
 }
 
+// The device that the command line names last is the run's device from the start, so that a
+// message about an option before it already goes where the messages of that device's runs go
+// (with the job on standard output, never into the job).
+void takeDeviceFirst(Run& run, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-' && upper(argv[i][1]) == 'D') run.settings.deviceName = argv[i] + 2;
+  }
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -196,6 +205,8 @@ const char* usageText() {
          "  -B   each file on a new sheet         -NoB\n"
          "  -O   odd sides only  -E  even sides only  -X  duplex  -NoO/-NoE both sides\n"
          "  -Dname  device: PRINTER (a file here), LPT1-3, COM1-2, NUL or any path\n"
+         "  -D-     the job on standard output, every message on standard error\n"
+         "  -Dsocket://HOST[:PORT]  a network printer's raw port (9100 when none is given)\n"
          "  -Nfile  user soft font file           -Inn font ID (0-32767)\n"
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
@@ -203,6 +214,7 @@ const char* usageText() {
 }
 
 void parseCommandLine(Run& run, int argc, const char* const* argv) {
+  takeDeviceFirst(run, argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     setCurrentArg(run, arg);

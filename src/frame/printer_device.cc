@@ -53,6 +53,10 @@ void refuseInputAsDevice(Run& run, const std::string& path) {
 
 }  // namespace
 
+bool jobOnStandardOutput(const Settings& settings) {
+  return settings.deviceName == "-";
+}
+
 void openPrinter(Run& run) {
   PrinterStreams& streams = run.streams;
   streams.discard.attachDiscard();
@@ -109,8 +113,13 @@ void endJob(Run& run) {
   sendReset(printerStream(run));
   const bool arrived = closePrinterStreams(run);
   Device* device = printerStream(run).device();
-  if (!arrived) printerFailed(run, device ? device->note() : std::string());
+  if (!arrived) printerStopped(run);
   if (device && !device->receipt().empty()) reportToUser(run, device->receipt());
+}
+
+void printerStopped(Run& run) {
+  Device* device = printerStream(run).device();
+  printerFailed(run, device ? device->note() : std::string());
 }
 
 bool closePrinterStreams(Run& run) {

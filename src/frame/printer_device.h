@@ -7,6 +7,7 @@
 #include "platform/out_stream.h"
 
 struct Run;
+struct Settings;
 
 struct PrinterStreams {
   OutStream printer;  // the device itself
@@ -20,11 +21,19 @@ struct PrinterStreams {
 
 void openPrinter(Run& run);
 
+// The device "-" is standard output: it then carries the job's bytes and nothing else, and every
+// message of the run goes to standard error. Asked each time a message is written, since the menu
+// may change the device.
+bool jobOnStandardOutput(const Settings& settings);
+
 // The soft font step of the printer start: built-in fonts downloaded or measured, or the user's
 // font file downloaded or selected as resident, as the settings say.
 void loadSoftFont(Run& run);
 void selectOutputStream(Run& run);
 void endJob(Run& run);
+// Ends the run with code 5 when the printer stopped taking the job before its end: the device
+// name, and what the device says happened.
+[[noreturn]] void printerStopped(Run& run);
 
 // Flushes and closes both streams; false when some bytes did not reach the device.
 bool closePrinterStreams(Run& run);

@@ -44,10 +44,7 @@ void showProgress(Run& run) {
 void startPageBox(Run& run) {
   Sequencing& q = run.seq;
   // A device that stopped taking bytes ends the job now rather than at its end.
-  if (printerStream(run).failed()) {
-    setCurrentArg(run, run.settings.deviceName.c_str());
-    terminate(run, 5);
-  }
+  if (printerStream(run).failed()) printerStopped(run);
   q.boxLineCount = 0;
   q.boxInputLines = 0;
   q.newBoxPending = false;

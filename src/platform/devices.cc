@@ -92,7 +92,8 @@ void addDeviceKind(const DeviceKind& kind) {
 
 std::unique_ptr<Device> makeDevice(const std::string& deviceName) {
   for (const DeviceKind& kind : kinds()) {
-    if (deviceName.starts_with(kind.prefix)) return kind.make(deviceName);
+    if (!deviceName.starts_with(kind.prefix)) continue;
+    if (std::unique_ptr<Device> device = kind.make(deviceName)) return device;
   }
   return std::make_unique<TargetDevice>(deviceName, deviceTarget(deviceName));
 }

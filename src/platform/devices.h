@@ -26,7 +26,8 @@ inline std::string devicePath(const std::string& deviceName) {
 
 // A kind of device named by a prefix of the device name ("socket://", "cups:"). The maker is
 // given the whole name and makes the device, opened later; a malformed name gives a device that
-// will not open and says why in its note.
+// will not open and says why in its note. A maker may give nullptr for a name that only begins
+// like its own (a file named "-x" for the kind "-"): the next kind, then the table, takes it.
 struct DeviceKind {
   const char* prefix;
   std::unique_ptr<Device> (*make)(const std::string& name);

@@ -17,10 +17,14 @@ void showRow(Screen& screen, unsigned char attr, int row, const std::string& tex
   writeRow(screen, attr, row, toCp437(text).c_str());
 }
 
-// The full screen, when standard input and output are a terminal that can show it. A run that
-// needs the menu cannot go on without one.
+// The full screen, when standard input and output are a terminal that can show it; when standard
+// output carries the job, the controlling terminal is the screen. A run that needs the menu
+// cannot go on without one.
 void startScreen(FrontEnd& fe) {
-  TerminalStatus status = fe.useTerminal ? terminalStart(fe.screen) : TerminalStatus::NotATerminal;
+  const TerminalPlace place = jobOnStandardOutput(fe.settings) ? TerminalPlace::Controlling
+                                                               : TerminalPlace::StandardStreams;
+  TerminalStatus status =
+      fe.useTerminal ? terminalStart(fe.screen, place) : TerminalStatus::NotATerminal;
   detectDisplay(fe.screen);
   clearScreen(fe.screen);
   if (fe.settings.showMenu && status != TerminalStatus::Started) {
@@ -71,9 +75,10 @@ void ScreenView::userLine(const std::string& line) {
     showOutputLine(fe_, line);
     return;
   }
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  std::FILE* out = jobOnStandardOutput(fe_.settings) ? stderr : stdout;
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fputc('\n', out);
+  std::fflush(out);
 }
 
 void ScreenView::runEnds(int code) {

@@ -6,17 +6,22 @@
 #include <exception>
 #include <string>
 
+#include "devices/devices.h"
 #include "platform/devices.h"
 #include "ui/front_end.h"
 #include "ui/terminal.h"
 
 namespace {
 
-// The message goes to standard output; when that is the printer pipe whose reader went away,
-// the user still reads it on standard error.
-void writeMessage(const std::string& out) {
-  bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-  written = std::fflush(stdout) == 0 && written;
+// The message goes to standard output, or to standard error when standard output carries the
+// job; when standard output is a printer pipe whose reader went away, the user still reads it on
+// standard error.
+void writeMessage(const std::string& out, bool jobOnStdout) {
+  bool written = false;
+  if (!jobOnStdout) {
+    written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    written = std::fflush(stdout) == 0 && written;
+  }
   if (!written) std::fwrite(out.data(), 1, out.size(), stderr);
 }
 
@@ -28,6 +33,7 @@ int main(int argc, char** argv) {
   // still taken.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+  addPrinterDeviceKinds();
   auto run = makeFrontEnd();
   run->programPath = runningExecutablePath();
   run->useTerminal = true;
@@ -39,7 +45,7 @@ int main(int argc, char** argv) {
     std::string out;
     for (const std::string& line : run->deferredOutput) out += line;
     out += terminationOutput(*run, t);
-    writeMessage(out);
+    writeMessage(out, jobOnStandardOutput(run->settings));
     return t.code;
   } catch (const std::exception& e) {
     terminalStop();

@@ -5,6 +5,7 @@
 #include "ui/terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -52,6 +53,10 @@ struct Restore {
 };
 Restore restore;
 volatile sig_atomic_t restoreArmed = 0;
+// The terminal's descriptors while it is taken: standard input and output, or both on /dev/tty.
+int inFd = STDIN_FILENO;
+int outFd = STDOUT_FILENO;
+std::FILE* ttyFile = nullptr;  // /dev/tty when the screen is drawn there
 struct sigaction savedActions[kSavedCount];
 std::terminate_handler previousTerminate = nullptr;
 
@@ -61,11 +66,11 @@ void restoreTerminalNow() {
   restoreArmed = 0;
   std::size_t done = 0;
   while (done < restore.length) {
-    ssize_t n = write(STDOUT_FILENO, restore.bytes + done, restore.length - done);
+    ssize_t n = write(outFd, restore.bytes + done, restore.length - done);
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  if (restore.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &restore.modes);
+  if (restore.haveModes) tcsetattr(inFd, TCSANOW, &restore.modes);
 }
 
 void onSignal(int sig) {
@@ -439,7 +444,7 @@ void Terminal::mouseForget() {
 // The window size the kernel knows, or false when it cannot tell.
 bool kernelWindowSize(int* rows, int* columns) {
   winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  if (ioctl(outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
   *rows = ws.ws_row;
   *columns = ws.ws_col;
   return true;
@@ -466,6 +471,14 @@ void installHandlers() {
   previousTerminate = std::set_terminate(onTerminate);
 }
 
+// The descriptors of a terminal not taken: standard input and output again.
+void releaseTerminalFiles() {
+  if (ttyFile) std::fclose(ttyFile);
+  ttyFile = nullptr;
+  inFd = STDIN_FILENO;
+  outFd = STDOUT_FILENO;
+}
+
 // At exit the screen may be gone already; only the terminal is given back. The handlers stay
 // until curses is done, so that a signal meanwhile still restores the terminal.
 void stopAtExit() {
@@ -476,26 +489,54 @@ void stopAtExit() {
   std::set_terminate(previousTerminate);
   delete active;
   active = nullptr;
+  std::fflush(ttyFile ? ttyFile : stdout);
+  releaseTerminalFiles();
+}
+
+// The streams curses draws on and reads from; null with the status when there is no terminal.
+std::FILE* openTerminalFiles(TerminalPlace place, std::FILE** in, TerminalStatus* status) {
+  if (place == TerminalPlace::StandardStreams) {
+    *in = stdin;
+    *status = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? TerminalStatus::Started
+                                                            : TerminalStatus::NotATerminal;
+    return *status == TerminalStatus::Started ? stdout : nullptr;
+  }
+  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  ttyFile = fd >= 0 && isatty(fd) ? fdopen(fd, "r+") : nullptr;
+  if (!ttyFile) {
+    if (fd >= 0) close(fd);
+    *status = TerminalStatus::NoControllingTerminal;
+    return nullptr;
+  }
+  inFd = outFd = fd;
+  *in = ttyFile;
+  *status = TerminalStatus::Started;
+  return ttyFile;
 }
 
 }  // namespace
 
-TerminalStatus terminalStart(Screen& screen) {
+TerminalStatus terminalStart(Screen& screen, TerminalPlace place) {
   if (active) return TerminalStatus::Started;
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return TerminalStatus::NotATerminal;
+  std::FILE* in = nullptr;
+  TerminalStatus status;
+  std::FILE* out = openTerminalFiles(place, &in, &status);
+  if (!out) return status;
   int rows = 0;
   int columns = 0;
   if (kernelWindowSize(&rows, &columns) && (rows < kScreenRows || columns < kScreenColumns)) {
+    releaseTerminalFiles();
     return TerminalStatus::TooSmall;
   }
-  restore.haveModes = tcgetattr(STDIN_FILENO, &restore.modes) == 0;
+  restore.haveModes = tcgetattr(inFd, &restore.modes) == 0;
   std::setlocale(LC_CTYPE, "");
   if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   saveSignalActions();
-  SCREEN* term = newterm(nullptr, stdout, stdin);
+  SCREEN* term = newterm(nullptr, out, in);
   if (term == nullptr) {
     putBackSignalActions();
+    releaseTerminalFiles();
     return TerminalStatus::Unusable;
   }
   set_term(term);
@@ -505,6 +546,7 @@ TerminalStatus terminalStart(Screen& screen) {
     endwin();
     delscreen(term);
     putBackSignalActions();
+    releaseTerminalFiles();
     return canPlace ? TerminalStatus::TooSmall : TerminalStatus::Unusable;
   }
   active = new Terminal(screen, term);
@@ -525,6 +567,9 @@ const char* terminalProblem(TerminalStatus status) {
       return "";
     case TerminalStatus::NotATerminal:
       return "The menu needs a terminal: standard input and output must both be one";
+    case TerminalStatus::NoControllingTerminal:
+      return "The menu needs a terminal: with the job on standard output it is drawn on /dev/tty, "
+             "which this run does not have";
     case TerminalStatus::TooSmall:
       return "The menu needs a terminal of at least 80 columns and 25 lines";
     case TerminalStatus::Unusable:
@@ -540,5 +585,4 @@ void terminalStop() {
   if (screen.backend == active) screen.backend = nullptr;
   screen.mouse.present = false;
   stopAtExit();
-  std::fflush(stdout);
 }

@@ -7,16 +7,21 @@ struct Screen;
 
 enum class TerminalStatus {
   Started,
-  NotATerminal,  // standard input or output is not a terminal
-  TooSmall,      // fewer than 25 lines or 80 columns
-  Unusable,      // the terminal type is unknown, or cannot place the cursor
+  NotATerminal,           // standard input or output is not a terminal
+  NoControllingTerminal,  // /dev/tty cannot be opened: the process has no terminal
+  TooSmall,               // fewer than 25 lines or 80 columns
+  Unusable,               // the terminal type is unknown, or cannot place the cursor
 };
+
+// Where the screen is drawn and keys are read: standard input and output, or the controlling
+// terminal (/dev/tty) when standard output carries something else, as the job.
+enum class TerminalPlace { StandardStreams, Controlling };
 
 // Takes the terminal and sets screen.backend. On any status but Started the terminal is left as
 // it was and nothing is drawn. While it is taken, SIGINT, SIGTERM, SIGHUP and SIGQUIT give the
 // terminal back and end the process by the same signal (exit status 128 + signal); so does an
 // exception that nothing catches. Calling it again while started changes nothing.
-TerminalStatus terminalStart(Screen& screen);
+TerminalStatus terminalStart(Screen& screen, TerminalPlace place = TerminalPlace::StandardStreams);
 
 // The message for a start that failed, for the caller to show (empty for Started).
 const char* terminalProblem(TerminalStatus status);
