@@ -74,7 +74,11 @@ TEST(CupsServer, JobThePrinterDropsIsAbortedNotCompleted) {
   ASSERT_TRUE(cups.ok()) << cups.error();
   ASSERT_TRUE(cups.addQueue("rawq", printer.uri()).ok());
   TempDir d;
-  d.write("job.pcl", rawJob());
+  // Far more than the loopback connection can hold in its buffers: the backend is still writing
+  // when the reset comes, however quickly it ran.
+  std::string job = rawJob();
+  while (job.size() < (32u << 20)) job += job;
+  d.write("job.pcl", job);
   std::string lp;
   const int id = cups.submit("rawq", d.file("job.pcl"), {"-o", "raw"}, &lp);
   ASSERT_GT(id, 0) << lp;
