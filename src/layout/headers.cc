@@ -181,12 +181,12 @@ void printBoxHeader(Run& run) {
   const int top = b.lineY - run.metrics.lineHeight;
   OutStream& out = outputStream(run);
   const int x = b.boxX + b.textInset;
+  const int width = b.numberWidth + b.lineWidth;  // the line numbers' column too
   for (int i = 0; i < n; ++i) {
     b.lineY += (charWidth * 5) / 4;
     printParts(
         run, HeaderKind::BoxTop, headerLineIndex(HeaderKind::BoxTop, i), b.boxY + b.lineY, x,
-        x + b.lineWidth, [&](int width) { return x + b.lineWidth / 2 - width / 2; },
-        run.metrics.charWidths);
+        x + width, [&](int w) { return x + width / 2 - w / 2; }, run.metrics.charWidths);
   }
   b.lineY += charWidth;
   moveCursor(out, b.boxX, b.boxY + b.lineY);
