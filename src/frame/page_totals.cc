@@ -1,0 +1,62 @@
+// The pass that counts pages before the job prints. It shares nothing with the printing run but
+// what it copies, so nothing it does shows or reaches the printer.
+#include "frame/page_totals.h"
+
+#include <cstring>
+
+#include "frame/job.h"
+#include "frame/run.h"
+
+namespace {
+
+// A run that starts as `run` starts printing, before its headers and its printer.
+std::unique_ptr<Run> passLike(const Run& run) {
+  std::unique_ptr<Run> pass = makeRun();
+  pass->block = run.block;
+  pass->settings = run.settings;
+  std::memcpy(pass->version, run.version, sizeof pass->version);
+  pass->files.fileSpecList = run.files.fileSpecList;
+  pass->clock = run.clock;
+  pass->reader.regularFilesOnly = true;
+  pass->streams.discardAll = true;
+  return pass;
+}
+
+}  // namespace
+
+void countPages(Run& run) {
+  PageTotals& totals = run.headers.totals;
+  totals = PageTotals{};
+  std::unique_ptr<Run> pass = passLike(run);
+  Run& p = *pass;
+  bool whole = true;
+  try {
+    if (!userFontInUse(p.settings)) resetBuiltinMetrics(p);
+    prepareHeaders(p);
+    openPrinter(p);
+    // The printer's own output file is skipped as the printing run skips it.
+    p.streams.identified = run.streams.identified;
+    p.streams.device = run.streams.device;
+    p.streams.inode = run.streams.inode;
+    beginFileLoop(p);
+    while (TextFile* file = nextInputFile(p)) {
+      totals.files.push_back({p.files.inputPath, -1});
+      if (!file->canBeReadAgain()) {
+        file->close();
+        whole = false;
+        // Unread dot commands may change the layout of all that follows.
+        if (p.settings.dotCommands) break;
+      } else {
+        takeFileStamp(p);
+        flowInputFile(p);
+        file->close();
+        totals.files.back().boxes = p.seq.boxNumber;
+      }
+      p.seq.newBoxPending = true;
+    }
+    endJob(p);
+  } catch (const Termination&) {
+    whole = false;
+  }
+  if (whole) totals.sheets = p.seq.firstBoxPending ? 0 : p.seq.sideNumber;
+}
