@@ -42,8 +42,12 @@ void beginFileLoop(Run& run) {
 void printFiles(Run& run) {
   if (!userFontInUse(run.settings)) resetBuiltinMetrics(run);
   prepareHeaders(run);
+  std::unique_ptr<Run> pass = headersShow(run, "%pt") ? makeCountingRun(run) : nullptr;
   openPrinter(run);
-  if (headersShow(run, "%pt")) countPages(run);
+  if (pass) {
+    countPages(run, *pass);
+    pass.reset();
+  }
 
   beginFileLoop(run);
   while (TextFile* file = nextInputFile(run)) {

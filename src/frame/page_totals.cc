@@ -7,10 +7,7 @@
 #include "frame/job.h"
 #include "frame/run.h"
 
-namespace {
-
-// A run that starts as `run` starts printing, before its headers and its printer.
-std::unique_ptr<Run> passLike(const Run& run) {
+std::unique_ptr<Run> makeCountingRun(const Run& run) {
   std::unique_ptr<Run> pass = makeRun();
   pass->block = run.block;
   pass->settings = run.settings;
@@ -22,13 +19,9 @@ std::unique_ptr<Run> passLike(const Run& run) {
   return pass;
 }
 
-}  // namespace
-
-void countPages(Run& run) {
+void countPages(Run& run, Run& p) {
   PageTotals& totals = run.headers.totals;
   totals = PageTotals{};
-  std::unique_ptr<Run> pass = passLike(run);
-  Run& p = *pass;
   bool whole = true;
   try {
     if (!userFontInUse(p.settings)) resetBuiltinMetrics(p);
