@@ -12,8 +12,8 @@ struct Run;
 std::unique_ptr<Run> makeCountingRun(const Run& run);
 
 // Lays the job out on `pass` and keeps the page boxes of each file and the sheets of the job in
-// run.headers.totals. A file that cannot be read twice (a pipe, a
-// terminal, standard input) is not read: its total, the sheets and, when dot commands could
-// have changed the layout, everything after it stay unknown. A job that would end early leaves
-// unknown what it did not finish; printing meets that end itself.
+// run.headers.totals. A file that cannot be read twice (a pipe, a terminal, standard input) is
+// not read: its total, the sheets and, when dot commands could have changed the layout,
+// everything after it stay unknown. A job that would end early leaves unknown what it did not
+// finish; printing meets that end itself.
 void countPages(Run& run, Run& pass);

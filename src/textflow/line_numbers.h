@@ -1,7 +1,7 @@
 // Line numbers of a listing: each input line's number stands in a column of its own at the left
 // of the first output line that holds its text; the lines that continue it get none. The column
 // is five of the font's widest digits and a blank wide, in dots; the text area is that much
-// narrower. Nothing here runs unless the numbers are asked for.
+// narrower. Nothing here runs per line unless the numbers are asked for.
 #pragma once
 
 #include "textflow/reader.h"
