@@ -210,6 +210,7 @@ const char* usageText() {
          "  -Nfile  user soft font file           -Inn font ID (0-32767)\n"
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
+         "  --numbers  number the lines of each file\n"
          "  --help  this text                     --version  the version\n";
 }
 
@@ -224,6 +225,10 @@ void parseCommandLine(Run& run, int argc, const char* const* argv) {
       continue;
     }
     if (std::strcmp(arg, "--help") == 0) finishWithText(run, usageText());
+    if (std::strcmp(arg, "--numbers") == 0) {
+      run.settings.numbers = true;
+      continue;
+    }
     if (std::strcmp(arg, "--version") == 0) {
       finishWithText(run, "tilo " + std::string(run.block + 5, 3) + "\n");
     }

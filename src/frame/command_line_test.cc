@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/settings_block.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -162,6 +163,26 @@ TEST(CommandLine, HelpAndVersion) {
       EXPECT_NE(end.text.find(arg[2] == 'h' ? "Usage: tilo" : "tilo 3.3"), std::string::npos);
     }
   }
+}
+
+// Line numbers are for this run only: the stored block has no field for them, so saving the
+// settings after --numbers stores what it stores without it. Only the whole word is the option.
+TEST(CommandLine, NumbersForThisRunOnly) {
+  TestRun numbered, plain;
+  ASSERT_EQ(parse(numbered, {"--numbers", "-C3"}), -1);
+  ASSERT_EQ(parse(plain, {"-C3"}), -1);
+  EXPECT_TRUE(numbered->settings.numbers);
+  EXPECT_FALSE(plain->settings.numbers);
+  std::array<char, kStoredBlockSize> a = deliveredBlock(), b = deliveredBlock();
+  encodeSettings(numbered->settings, a.data());
+  encodeSettings(plain->settings, b.data());
+  EXPECT_EQ(a, b);
+  for (const char* arg : {"--number", "--numbers=1", "--Numbers"}) {
+    TestRun t;
+    EXPECT_NE(parse(t, {arg}), -1) << arg;
+  }
+  EXPECT_NE(std::string(usageText()).find("\n  --numbers  number the lines of each file\n"),
+            std::string::npos);
 }
 
 }  // namespace

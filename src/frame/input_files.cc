@@ -174,6 +174,10 @@ TextFile* nextInputFile(Run& run) {
     f.searchDone = f.nextMatch >= f.matches.size();
     f.inputPath = makeInputPath(f.currentSpec, name);
     run.view->fileBegins(f.inputPath);
+    if (run.reader.regularFilesOnly && !namesRegularFile(f.inputPath)) {
+      file.close();
+      return &file;
+    }
     if (!file.open(f.inputPath)) continue;
     // The file's entry as it stands when it is opened.
     f.findBlock.name = name;

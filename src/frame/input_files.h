@@ -32,7 +32,8 @@ struct InputFiles {
 // inside it still separate; a specification holding a blank or a quote is quoted.
 void appendFileSpec(InputFiles& files, const std::string& argument);
 
-// The next input file, open; none (nullptr) when every specification is used up.
+// The next input file, open; none (nullptr) when every specification is used up. With
+// reader.regularFilesOnly, a file that is no regular file comes back closed, never opened.
 TextFile* nextInputFile(Run& run);
 
 // The specifications of the list that name one file exactly: no wildcard in their last

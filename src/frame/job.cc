@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/command_line.h"
+#include "frame/page_totals.h"
 #include "frame/run.h"
 #include "frame/settings_block.h"
 
@@ -27,11 +28,7 @@ void loadSettings(Run& run, int argc, const char* const* argv) {
   run.version[3] = '\0';
 }
 
-void printFiles(Run& run) {
-  if (!userFontInUse(run.settings)) resetBuiltinMetrics(run);
-  prepareHeaders(run);
-  openPrinter(run);
-
+void beginFileLoop(Run& run) {
   run.box.boxRow = 0;
   run.box.boxColumn = 0;
   computeBoxGeometry(run);
@@ -40,6 +37,19 @@ void printFiles(Run& run) {
   run.seq.firstBoxPending = true;
   run.reader.includeDepth = 0;
   run.files.specCursor = 0;
+}
+
+void printFiles(Run& run) {
+  if (!userFontInUse(run.settings)) resetBuiltinMetrics(run);
+  prepareHeaders(run);
+  std::unique_ptr<Run> pass = headersShow(run, "%pt") ? makeCountingRun(run) : nullptr;
+  openPrinter(run);
+  if (pass) {
+    countPages(run, *pass);
+    pass.reset();
+  }
+
+  beginFileLoop(run);
   while (TextFile* file = nextInputFile(run)) {
     takeFileStamp(run);
     flowInputFile(run);

@@ -60,7 +60,8 @@ bool jobOnStandardOutput(const Settings& settings) {
 void openPrinter(Run& run) {
   PrinterStreams& streams = run.streams;
   streams.discard.attachDiscard();
-  std::unique_ptr<Device> device = makeDevice(run.settings.deviceName);
+  std::unique_ptr<Device> device =
+      streams.discardAll ? std::make_unique<DiscardDevice>() : makeDevice(run.settings.deviceName);
   if (std::string path = device->filePath(); !path.empty()) refuseInputAsDevice(run, path);
   // Opening a port may wait (a printer that is off line, a pipe without reader): what is done so
   // far shows first.

@@ -18,6 +18,7 @@
 #include "layout/user_font.h"
 #include "platform/clock.h"
 #include "textflow/line_builder.h"
+#include "textflow/line_numbers.h"
 #include "textflow/line_output.h"
 #include "textflow/reader.h"
 
@@ -41,6 +42,7 @@ struct Run {
   ReaderState reader;
   OutputLine line;
   LineOutput output;
+  LineNumbers numbering;
 
   Clock clock;
 

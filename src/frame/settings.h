@@ -64,6 +64,8 @@ struct Settings {
   const char* title = "";  // points into the settings block; used in place
   char userFontFile[kUserFontFileSize] = {};
   HeaderSet headerLines = {};
+  // Set for the run only (the stored block has no room for it); the menu leaves it alone.
+  bool numbers = false;  // each input line's number at the left of its first output line
 };
 
 // A user soft font is in use when the name's first character is not a blank.

@@ -3,6 +3,7 @@
 #include "layout/geometry.h"
 
 #include "frame/run.h"
+#include "textflow/line_numbers.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ void computeGeometry(const Run& run, BoxLayout& b) {
   }
   b.boxX = (b.boxWidth + columnGap) * b.boxColumn + L - 50;
   b.textInset = (b.boxWidth - b.lineWidth) / 2;
+  // Line numbers take the left of the text area; the text keeps the rest of it.
+  b.numberWidth = s.numbers ? numberColumnWidth(run.metrics) : 0;
+  b.lineWidth -= b.numberWidth;
   b.boxY = (b.boxHeight + rowGap) * b.boxRow + topBand + T;
   b.linePitch = run.metrics.lineHeight;
   b.lineY = run.metrics.lineHeight + 2;
@@ -92,6 +96,7 @@ void computeTextArea(Run& run) {
   computeGeometry(run, next);
   run.box.lineWidth = next.lineWidth;
   run.box.textInset = next.textInset;
+  run.box.numberWidth = next.numberWidth;
 }
 
 void computeLineSpacing(Run& run) {

@@ -13,8 +13,9 @@ struct BoxLayout {
   int boxHeight = 0;
   int boxX = 0;
   int boxY = 0;
-  int lineWidth = 0;
-  int textInset = 0;
+  int lineWidth = 0;    // of the text, after the number column
+  int textInset = 0;    // from boxX to the number column, or to the text when there is none
+  int numberWidth = 0;  // the column of line numbers at the left of the text, 0 without them
   int ruleThickness = 3;
   int lineY = 0;      // next baseline, from boxY
   int linePitch = 0;  // baseline to baseline

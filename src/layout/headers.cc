@@ -12,6 +12,7 @@
 #include "layout/header_parts.h"
 #include "layout/pcl.h"
 #include "platform/cp437.h"
+#include "platform/system_names.h"
 
 namespace {
 
@@ -118,6 +119,36 @@ int headerLineIndex(HeaderKind kind, int i) {
   return static_cast<int>(kind) * 5 + i;
 }
 
+bool holdsVariable(const char* text, std::string_view variable) {
+  for (; *text != '\0'; ++text) {
+    std::size_t k = 0;
+    while (k < variable.size() && text[k] != '\0' && lower(text[k]) == lower(variable[k])) ++k;
+    if (k == variable.size()) return true;
+  }
+  return false;
+}
+
+// A total of pages as the headers show it: "?" when it could not be known.
+void appendTotal(std::string& out, int total) {
+  if (total < 0) {
+    out += '?';
+  } else {
+    appendNumber(out, total, 1, ' ');
+  }
+}
+
+// The pass before printing met the files in the order printing meets them, unless they changed
+// in between: a file is matched by its path, from the first entry not yet taken on.
+int boxesOfFile(PageTotals& totals, const std::string& path) {
+  for (std::size_t i = totals.next; i < totals.files.size(); ++i) {
+    if (totals.files[i].path == path) {
+      totals.next = i + 1;
+      return totals.files[i].boxes;
+    }
+  }
+  return -1;
+}
+
 // The printer's header face advances every character 30 dots.
 constexpr auto kSheetWidths = [] {
   std::array<int, 256> widths{};
@@ -181,12 +212,12 @@ void printBoxHeader(Run& run) {
   const int top = b.lineY - run.metrics.lineHeight;
   OutStream& out = outputStream(run);
   const int x = b.boxX + b.textInset;
+  const int width = b.numberWidth + b.lineWidth;  // the line numbers' column too
   for (int i = 0; i < n; ++i) {
     b.lineY += (charWidth * 5) / 4;
     printParts(
         run, HeaderKind::BoxTop, headerLineIndex(HeaderKind::BoxTop, i), b.boxY + b.lineY, x,
-        x + b.lineWidth, [&](int width) { return x + b.lineWidth / 2 - width / 2; },
-        run.metrics.charWidths);
+        x + width, [&](int w) { return x + width / 2 - w / 2; }, run.metrics.charWidths);
   }
   b.lineY += charWidth;
   moveCursor(out, b.boxX, b.boxY + b.lineY);
@@ -243,14 +274,30 @@ void prepareHeaders(Run& run) {
       trimTrailingBlanks(line.parts[k]);
     }
   }
+  // The user database may be slow to ask (a network directory): only when a header needs it.
+  h.userName = headersShow(run, "%us") ? toCp437(loginName()) : std::string();
+  h.hostName = headersShow(run, "%hn") ? toCp437(hostName()) : std::string();
+}
+
+bool headersShow(const Run& run, std::string_view variable) {
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int i = 0; i < run.headers.counts[kind]; ++i) {
+      for (const char* part : run.settings.headerLines.line[kind * 5 + i].parts) {
+        if (holdsVariable(part, variable)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 void takeFileStamp(Run& run) {
   const FileEntry& entry = run.files.findBlock;
   Stamp s = stampOf(entry.modified);
   s.name = toCp437(entry.name);
+  s.path = toCp437(run.files.inputPath);
   s.size = entry.size;
   run.headers.fileStamp = s;
+  run.headers.fileBoxes = boxesOfFile(run.headers.totals, run.files.inputPath);
 }
 
 std::string partText(const Run& run, HeaderKind kind, int line, int part) {
@@ -264,15 +311,32 @@ std::string partText(const Run& run, HeaderKind kind, int line, int part) {
       out += *p;
       continue;
     }
-    if (lower(p[1]) == 'p' && lower(p[2]) == 'n') {
+    const int a = lower(p[1]), b = a != '\0' ? lower(p[2]) : '\0';
+    if (a == 'p' && b == 'n') {
       appendNumber(out, kind == HeaderKind::BoxTop ? run.seq.boxNumber : run.seq.sideNumber, 3,
                    ' ');
       p += 2;
       continue;
     }
-    if (lower(p[1]) == 'f' && p[2] != '\0' && p[3] != '\0') {
+    if (a == 'p' && b == 't') {
+      appendTotal(out,
+                  kind == HeaderKind::BoxTop ? run.headers.fileBoxes : run.headers.totals.sheets);
+      p += 2;
+      continue;
+    }
+    if ((a == 'u' && b == 's') || (a == 'h' && b == 'n')) {
+      appendPrintable(out, a == 'u' ? run.headers.userName : run.headers.hostName);
+      p += 2;
+      continue;
+    }
+    if (a == 'f' && p[2] != '\0' && p[3] != '\0') {
       if (lower(p[2]) == 'n' && lower(p[3]) == 'm') {
         appendPrintable(out, file.name);  // a name's bytes are never printer commands
+        p += 3;
+        continue;
+      }
+      if (lower(p[2]) == 'p' && lower(p[3]) == 'a') {
+        appendPrintable(out, file.path);
         p += 3;
         continue;
       }

@@ -4,6 +4,8 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct Run;
 
@@ -14,6 +16,7 @@ struct Stamp {
   int year = 1980, month = 1, day = 1, weekday = 0;  // weekday 0 = Monday
   int hour = 0, minute = 0, second = 0;
   std::string name;  // code page 437, one code a character, as shown
+  std::string path;  // the same, with the directory part as the file was found
   long long size = 0;
 };
 
@@ -25,11 +28,27 @@ struct SheetSettings {
   Stamp file;
 };
 
+// The totals of pages, as a pass that laid the job out before printing found them; -1 where it
+// could not know (a file it could not read twice, and what came after it).
+struct PageTotals {
+  struct File {
+    std::string path;  // as the search found it
+    int boxes = -1;
+  };
+  std::vector<File> files;  // in the order the pass met them
+  std::size_t next = 0;     // the first entry that no printed file has taken yet
+  int sheets = -1;
+};
+
 struct HeaderState {
   int counts[3] = {0, 0, 0};  // top, in-box, bottom lines printed
   Stamp printStamp;
   Stamp fileStamp;
   SheetSettings lastBox;  // as the last page box started: the bottom header of its sheet
+  PageTotals totals;
+  int fileBoxes = -1;    // the page boxes of the file printing now, -1 when not known
+  std::string userName;  // looked up only when a header line shows it
+  std::string hostName;
 };
 
 Stamp stampOf(std::time_t moment);
@@ -38,6 +57,8 @@ SheetSettings currentSheetSettings(const Run& run);
 void noteBoxStarted(Run& run);
 
 void prepareHeaders(Run& run);
+// Whether a header line that prints holds the variable (such as "%pt"), in any case.
+bool headersShow(const Run& run, std::string_view variable);
 void takeFileStamp(Run& run);
 void printHeader(Run& run, HeaderKind kind);
 std::string partText(const Run& run, HeaderKind kind, int line, int part);

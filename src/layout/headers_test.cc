@@ -1,6 +1,8 @@
 #include "layout/headers.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -302,6 +304,65 @@ TEST(Headers, AGlyphOfANameTakesOneCharacterInSheetLines) {
   EXPECT_EQ(placed("ab\x1b"
                    "cd.txt"),
             placed("abxcd.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The variables of listings: totals of pages, the file's path, the user and the host. They come
+// from outside, so their control bytes print as glyphs, as a file name's do.
+TEST(Headers, ListingVariables) {
+  HeaderRun h({"%pn/%pt %PT%", "", "", "", "", "%pt|%fpa|%us@%HN %u %hx %fpx"});
+  Stamp file;
+  file.name = "a.txt";
+  file.path =
+      "src/\x1b"
+      "b/a.txt";
+  h->headers.fileStamp = file;
+  h->headers.userName = "jo";
+  h->headers.hostName = "box\x07";
+  h->seq.sideNumber = 2;
+  struct Case {
+    int boxes, sheets;
+    const char* sheetLine;
+    const char* boxLine;
+  };
+  const Case cases[] = {{3, 12, "  2/12 12%", "3"}, {-1, -1, "  2/? ?%", "?"}};
+  for (const Case& c : cases) {
+    h->headers.fileBoxes = c.boxes;
+    h->headers.totals.sheets = c.sheets;
+    EXPECT_EQ(h.part(HeaderKind::SheetTop, 0, 0), c.sheetLine);
+    EXPECT_EQ(h.part(HeaderKind::BoxTop, 5, 0), c.boxLine);
+  }
+  EXPECT_EQ(h.part(HeaderKind::BoxTop, 5, 1), "src/" + esc("~&p1X~") + "b/a.txt");
+  EXPECT_EQ(h.part(HeaderKind::BoxTop, 5, 2), "jo@box" + esc("~&p1X") + "\x07 %u %hx %fpx");
+}
+
+// The path as the search found it, directory and all; the names of the user and the host as the
+// system gives them, looked up only for a job whose headers show them.
+TEST(Headers, PathUserAndHostInAJob) {
+  TempDir dir;
+  dir.write("b.txt", "x\n");
+  auto lines = [](char* block) {
+    std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+    std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset + 5 * 80, "%fpa|%us|%hn", 12);
+  };
+  JobResult r = printJob({}, {dir.path + "/*.txt", "-C1"}, true, lines);
+  ASSERT_EQ(r.code, 0);
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const passwd* pw = getpwuid(geteuid());
+  ASSERT_NE(pw, nullptr);
+  std::vector<std::string> texts;
+  for (const std::string& part : lineAt(readPcl(r.bytes).sheets.at(0), 135)) {
+    texts.push_back(part.substr(part.find(':') + 1));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{dir.path + "/b.txt", pw->pw_name, host}));
+  EXPECT_EQ(r.run->headers.userName, pw->pw_name);
+  r = printJob({{"a.txt", "x\n"}}, {}, true);
+  EXPECT_EQ(r.run->headers.userName, "");
+  EXPECT_EQ(r.run->headers.hostName, "");
 }
 
 }  // namespace

@@ -18,6 +18,11 @@
 #include "platform/cp437.h"
 #include "platform/retry.h"
 
+bool namesRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool TextFile::open(const std::string& path) {
   close();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -29,6 +34,7 @@ bool TextFile::open(const std::string& path) {
   }
   fd_ = fd;
   regular_ = S_ISREG(st.st_mode);
+  readAgain_ = regular_;
   device_ = st.st_dev;
   inode_ = st.st_ino;
   size_ = st.st_size;
@@ -42,6 +48,7 @@ bool TextFile::open(const std::string& path) {
 void TextFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  readAgain_ = false;
   ended_ = true;
   pos_ = end_ = 0;
 }

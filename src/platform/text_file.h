@@ -22,6 +22,9 @@ inline unsigned char glyphFormCode(const char* p) {
   return static_cast<unsigned char>(p[2] - 64);
 }
 
+// A path that names a regular file (after links): one that a job can read twice.
+bool namesRegularFile(const std::string& path);
+
 class TextFile {
  public:
   TextFile() = default;
@@ -60,6 +63,10 @@ class TextFile {
   // holds, not for the file's bytes.
   bool lineWasDecoded() const { return lineDecoded_; }
 
+  // A regular file opened by its path: it can be opened and read once more from its start. A
+  // pipe, a terminal or a descriptor taken over (standard input) cannot.
+  bool canBeReadAgain() const { return readAgain_; }
+
  private:
   bool fill();  // keeps the unread bytes and reads more; false when none came
   bool more();  // fill(), true only when bytes were added
@@ -74,6 +81,7 @@ class TextFile {
   bool lineDecoded_ = false;
   Encoding encoding_ = Encoding::Undecided;  // of the line being read
   bool regular_ = true;                      // a regular file never makes a read wait
+  bool readAgain_ = false;
   void (*waitHook_)(void*) = nullptr;
   void* waitArg_ = nullptr;
   dev_t device_ = 0;

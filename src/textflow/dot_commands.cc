@@ -145,7 +145,7 @@ void include(Run& run, Tokens& t) {
   ++r.includeDepth;
   std::string name = dotFileName(run, t);
   TextFile& file = r.files[r.includeDepth];
-  bool opened = !name.empty() && file.open(name);
+  bool opened = !name.empty() && (!r.regularFilesOnly || namesRegularFile(name)) && file.open(name);
   if (opened && run.streams.identified && file.device() == run.streams.device &&
       file.inode() == run.streams.inode) {
     file.close();  // the printer's own output is never read back

@@ -8,6 +8,7 @@
 #include "frame/run.h"
 #include "layout/pcl.h"
 #include "platform/text_file.h"
+#include "textflow/line_numbers.h"
 
 void makePrintable(const char* source, char* target, int size) {
   int out = 0;
@@ -38,11 +39,13 @@ void makePrintable(const char* source, char* target, int size) {
 
 namespace {
 
-void printLine(Run& run, char* printable, int n) {
+// `length` is that of the output line that `printable` was made from.
+void printLine(Run& run, char* printable, int n, int length) {
   shadeGreyBar(run);
   const BoxLayout& b = run.box;
   int x0 = b.boxX + b.textInset;
   int y = b.boxY + b.lineY;
+  if (run.settings.numbers) x0 = printLineNumber(run, length, x0, y);
   if (run.settings.justify) {
     printJustified(run, printable, x0, y);
   } else {
@@ -64,7 +67,7 @@ void emitLine(Run& run, const char* text) {
   if (run.seq.newBoxPending) startPageBox(run);
   char* printable = run.output.printLine;
   makePrintable(text, printable, kPrintLineSize);
-  printLine(run, printable, static_cast<int>(std::strlen(printable)));
+  printLine(run, printable, static_cast<int>(std::strlen(printable)), static_cast<int>(length));
 }
 
 void emitPlainLine(Run& run, const char* text, int n) {
@@ -75,7 +78,7 @@ void emitPlainLine(Run& run, const char* text, int n) {
     printable = run.output.printLine;
     std::memcpy(printable, text, n + 1);
   }
-  printLine(run, printable, n);
+  printLine(run, printable, n, n);
 }
 
 void printJustified(Run& run, char* text, int x0, int y) {

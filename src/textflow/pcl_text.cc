@@ -22,7 +22,8 @@ int pclCommandLength(const char* p) {
   int i = 2;
   if (inRange(p[i], 0x60, 0x7E)) ++i;
   for (;;) {
-    while (valueChar(p[i])) ++i;
+    while (i < kLongestPclCommand && valueChar(p[i])) ++i;
+    if (i >= kLongestPclCommand) return kLongestPclCommand;
     if (inRange(p[i], 0x60, 0x7E)) {
       ++i;  // a combined command goes on
       continue;

@@ -6,6 +6,7 @@
 
 #include "frame/run.h"
 #include "textflow/dot_commands.h"
+#include "textflow/line_numbers.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ int readLine(Run& run) {
   }
   r.lineBuffer[n] = '\0';
   r.scanPos = 0;
+  if (run.settings.numbers) {
+    countInputPiece(run.numbering, r.includeDepth, r.inputFile->lastPieceWasFull());
+  }
   return static_cast<int>(n);
 }
 
@@ -124,6 +128,7 @@ bool isBlankLine(const char* text) {
 void flowInputFile(Run& run) {
   ReaderState& r = run.reader;
   run.line.len = run.line.width = run.line.words = run.line.commandChars = 0;
+  restartLineCount(run.numbering, 0);
   for (;;) {
     int got = readLine(run);
     if (run.settings.doubleSpaced && isBlankLine(got ? r.lineBuffer : nullptr)) got = readLine(run);
@@ -136,9 +141,12 @@ void flowInputFile(Run& run) {
       continue;
     }
     if (run.settings.dotCommands && r.lineBuffer[0] == '.') {
+      const int depth = r.includeDepth;
       runDotCommand(run, r.lineBuffer);
+      if (r.includeDepth > depth) restartLineCount(run.numbering, r.includeDepth);
       continue;
     }
+    if (run.settings.numbers) beginNumberedLine(run.numbering, r.lineBuffer, run.line.len);
     if (!printPlainLine(run, got)) scanLine(run);
   }
   if (run.line.len > 0) endLine(run);

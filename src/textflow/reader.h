@@ -18,6 +18,9 @@ struct ReaderState {
   TextFile* includeStack[kIncludeLimit] = {};
   int includeDepth = 0;
   TextFile* inputFile = nullptr;
+  // A pass that only measures the job before it prints opens regular files only: a pipe, a
+  // terminal or a device read now would not give its text again to the pass that prints.
+  bool regularFilesOnly = false;
 };
 
 void flowInputFile(Run& run);

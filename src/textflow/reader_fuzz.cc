@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.settings.wrap = size % 2 == 1;
   r.settings.justify = size % 3 == 1;
   r.settings.doubleSpaced = size % 5 == 1;
+  r.settings.numbers = size % 7 < 3;
   r.clock.fixed = 1700000000;
   r.streams.printer.attachDiscard();
   r.streams.discard.attachDiscard();
