@@ -57,6 +57,7 @@ void openPrinter(Run& run) {
   PrinterStreams& streams = run.streams;
   streams.discard.attachDiscard();
   std::unique_ptr<Device> device = makeDevice(run.settings.deviceName);
+  device->setJobTitle(firstFileName(run.files));
   if (std::string path = device->filePath(); !path.empty()) refuseInputAsDevice(run, path);
   // Opening a port may wait (a printer that is off line, a pipe without reader): what is done so
   // far shows first.

@@ -48,6 +48,7 @@ void startPageBox(Run& run) {
     setCurrentArg(run, run.settings.deviceName.c_str());
     terminate(run, 5);
   }
+  refreshFileSize(run);
   q.boxLineCount = 0;
   q.boxInputLines = 0;
   q.newBoxPending = false;

@@ -248,9 +248,13 @@ void prepareHeaders(Run& run) {
 void takeFileStamp(Run& run) {
   const FileEntry& entry = run.files.findBlock;
   Stamp s = stampOf(entry.modified);
-  s.name = toCp437(entry.name);
+  s.name = toCp437(run.files.shownName.empty() ? entry.name : run.files.shownName);
   s.size = entry.size;
   run.headers.fileStamp = s;
+}
+
+void refreshFileSize(Run& run) {
+  if (run.files.standardInput) run.headers.fileStamp.size = run.reader.files[0].bytesRead();
 }
 
 std::string partText(const Run& run, HeaderKind kind, int line, int part) {

@@ -39,5 +39,7 @@ void noteBoxStarted(Run& run);
 
 void prepareHeaders(Run& run);
 void takeFileStamp(Run& run);
+// Standard input has no size until it ends: its headers show what has been read of it so far.
+void refreshFileSize(Run& run);
 void printHeader(Run& run, HeaderKind kind);
 std::string partText(const Run& run, HeaderKind kind, int line, int part);

@@ -92,7 +92,9 @@ void addDeviceKind(const DeviceKind& kind) {
 
 std::unique_ptr<Device> makeDevice(const std::string& deviceName) {
   for (const DeviceKind& kind : kinds()) {
-    if (deviceName.starts_with(kind.prefix)) return kind.make(deviceName);
+    if (kind.exact ? deviceName == kind.prefix : deviceName.starts_with(kind.prefix)) {
+      return kind.make(deviceName);
+    }
   }
   return std::make_unique<TargetDevice>(deviceName, deviceTarget(deviceName));
 }

@@ -17,10 +17,16 @@ void showRow(Screen& screen, unsigned char attr, int row, const std::string& tex
   writeRow(screen, attr, row, toCp437(text).c_str());
 }
 
-// The full screen, when standard input and output are a terminal that can show it. A run that
-// needs the menu cannot go on without one.
+// The full screen, when standard input and output are a terminal that can show it and standard
+// input is not read as a file. A run that needs the menu cannot go on without one.
 void startScreen(FrontEnd& fe) {
-  TerminalStatus status = fe.useTerminal ? terminalStart(fe.screen) : TerminalStatus::NotATerminal;
+  TerminalStatus status = TerminalStatus::NotATerminal;
+  if (fe.useTerminal) {
+    // Text typed for "-" comes line by line as the terminal gives it, up to end of file (Ctrl-D);
+    // a full screen would take those keys for itself.
+    const bool typing = readsStandardInput(fe.files.fileSpecList) && inputIsTerminal();
+    status = typing ? TerminalStatus::InputIsText : terminalStart(fe.screen);
+  }
   detectDisplay(fe.screen);
   clearScreen(fe.screen);
   if (fe.settings.showMenu && status != TerminalStatus::Started) {

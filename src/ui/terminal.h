@@ -10,7 +10,11 @@ enum class TerminalStatus {
   NotATerminal,  // standard input or output is not a terminal
   TooSmall,      // fewer than 25 lines or 80 columns
   Unusable,      // the terminal type is unknown, or cannot place the cursor
+  InputIsText,   // standard input is the terminal, and it is read as a file to print
 };
+
+// Standard input is a terminal.
+bool inputIsTerminal();
 
 // Takes the terminal and sets screen.backend. On any status but Started the terminal is left as
 // it was and nothing is drawn. While it is taken, SIGINT, SIGTERM, SIGHUP and SIGQUIT give the
