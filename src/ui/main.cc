@@ -10,6 +10,10 @@
 #include "ui/front_end.h"
 #include "ui/terminal.h"
 
+#if TILO_HAVE_CUPS_DEVICE
+#include "devices/cups_device.h"
+#endif
+
 namespace {
 
 // The message goes to standard output; when that is the printer pipe whose reader went away,
@@ -28,6 +32,9 @@ int main(int argc, char** argv) {
   // still taken.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+#if TILO_HAVE_CUPS_DEVICE
+  addCupsDeviceKind();
+#endif
   auto run = makeFrontEnd();
   run->programPath = runningExecutablePath();
   run->useTerminal = true;
