@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -200,8 +201,18 @@ bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* 
       return false;
     }
   }
+  // The server makes no copies of a filtered job: the printer makes them, each page as often
+  // as asked, as PCL printers do.
+  char* end = nullptr;
+  errno = 0;
+  const long copies = std::strtol(argv[4], &end, 10);
+  if (end == argv[4] || *end != '\0' || errno != 0 || copies < 1 || copies > 32767) {
+    *error = std::string("copies ") + argv[4] + " is not a number of copies (1-32767)";
+    return false;
+  }
   const char* program[] = {argv[0]};
   loadSettings(run, 1, program);
+  run.settings.copies = static_cast<int>(copies);
   std::vector<std::string> options;
   if (!applyJobOptions(argv[5], run.settings, &options, error)) return false;
   std::vector<std::string> kept;

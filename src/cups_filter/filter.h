@@ -1,6 +1,7 @@
 // The CUPS filter tilo-cups. The print server runs it for each job of a queue whose PPD names
 // it, with the job's number, user, title, copies and options and the spooled file (or the
-// document on standard input); the PCL goes to standard output and the status lines, each
+// document on standard input); the PCL goes to standard output, asking the printer for the
+// copies, and the status lines, each
 // with its INFO:, WARNING: or ERROR: prefix, to standard error. It never shows a screen and
 // never stores settings.
 #pragma once

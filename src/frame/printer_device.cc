@@ -67,6 +67,7 @@ void openPrinter(Run& run) {
   streams.printer.attach(std::move(device));
   streams.output = &streams.printer;
   sendJobSetup(streams.printer, run.settings.sides, run.settings.paperSize);
+  if (run.settings.copies > 1) sendPcl(streams.printer, Pcl::Copies, {run.settings.copies});
   loadSoftFont(run);
   streams.printer.setTextMode(true);
   if (!userFontInUse(run.settings)) {
