@@ -243,6 +243,7 @@ TEST(InputFiles, ShownNameAndFilesAddedByName) {
   EXPECT_FALSE(readsStandardInput(dash.fileSpecList));
   appendFileSpec(dash, "-");
   EXPECT_TRUE(readsStandardInput(dash.fileSpecList));
+  EXPECT_EQ(firstFileName(dash), "stdin") << "./- is no file here";
   EXPECT_EQ(exactFileSpecs(dash.fileSpecList), std::vector<std::string>{"./-"});
 }
 
