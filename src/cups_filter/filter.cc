@@ -101,8 +101,9 @@ const Choice* findChoice(const JobOption& o, const std::string& value) {
 
 std::string knownValues(const JobOption& o) {
   std::string known;
-  for (std::size_t i = 0; i < o.count; ++i)
+  for (std::size_t i = 0; i < o.count; ++i) {
     known += std::string(i ? ", " : "") + o.choices[i].value;
+  }
   return known;
 }
 
@@ -146,8 +147,10 @@ class StandardOutput : public FileDevice {
   StandardOutput() : FileDevice("-", STDOUT_FILENO) {}
   bool write(const char* data, std::size_t n) override {
     if (FileDevice::write(data, n)) return true;
-    setNote("standard output: " + std::string(std::strerror(errno)) +
-            "; the print server stopped taking the job");
+    if (note().empty()) {
+      setNote("standard output: " + std::string(std::strerror(errno)) +
+              "; the print server stopped taking the job");
+    }
     return false;
   }
 };
