@@ -352,7 +352,9 @@ TEST(CupsFilter, JobsThroughTheSpoolerArePrintedAsTheirOptionsSay) {
     EXPECT_TRUE(end.completed()) << end.state << " " << end.reasons << " " << end.message << "\n"
                                  << cups.errorLog();
     ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
-    EXPECT_EQ(layoutOf(printer.firstJob()), withCopies(expected, c.copies)) << cups.errorLog();
+    const std::string arrived = layoutOf(printer.firstJob());
+    EXPECT_NE(arrived.find(":File: notes.txt\n"), std::string::npos) << "the document's name";
+    EXPECT_EQ(arrived, withCopies(expected, c.copies)) << cups.errorLog();
   }
 }
 
