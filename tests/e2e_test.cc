@@ -260,6 +260,28 @@ TEST(Program, TheScreenIsShownBeforeTheFirstWriteWaits) {
   EXPECT_NE(job.find("line 19999 of a long listing"), std::string::npos);
 }
 
+// Standard input read from the terminal takes what is typed, line by line up to Ctrl-D; the
+// full screen stays off so that it does not take those keys, and the menu cannot run.
+TEST(Program, StandardInputTypedAtTheTerminal) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir d;
+  TmuxSession tmux("cd " + d.path + " && " + TILO_BINARY +
+                   " -NoM -DPRINTER -; echo EXIT=$?; sleep 60");
+  tmux.literal("typed at the terminal");
+  tmux.key("Enter");
+  tmux.key("C-d");
+  ASSERT_TRUE(tmux.waitFor("EXIT=")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("Completed\nEXIT=0"), std::string::npos) << tmux.screen();
+  EXPECT_NE(readFile(d.file("PRINTER")).find("typed at the terminal"), std::string::npos);
+
+  TmuxSession menu("cd " + d.path + " && " + TILO_BINARY +
+                   " -M -DPRINTER -; echo EXIT=$?; sleep 60");
+  ASSERT_TRUE(menu.waitFor("EXIT=")) << menu.screen();
+  EXPECT_NE(menu.screen().find("standard input (-) is read from it"), std::string::npos)
+      << menu.screen();
+  EXPECT_NE(menu.screen().find("EXIT=1"), std::string::npos) << menu.screen();
+}
+
 TEST(Program, AFullDeviceIsNeverCompleted) {
   TempDir d;
   d.write("a.txt", "x\n");

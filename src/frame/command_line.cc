@@ -210,6 +210,8 @@ const char* usageText() {
          "  -Nfile  user soft font file           -Inn font ID (0-32767)\n"
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
+         "  -Dcups:QUEUE  the CUPS queue QUEUE    -Dcups  the default CUPS queue\n"
+         "  -    (as a file) standard input\n"
          "  --numbers  number the lines of each file\n"
          "  --help  this text                     --version  the version\n";
 }
@@ -220,7 +222,7 @@ void parseCommandLine(Run& run, int argc, const char* const* argv) {
     const char* arg = argv[i];
     setCurrentArg(run, arg);
     printingTick(run, 4);
-    if (arg[0] != '-') {
+    if (arg[0] != '-' || std::strcmp(arg, kStandardInputSpec) == 0) {
       appendFileSpec(run.files, arg);
       continue;
     }

@@ -30,7 +30,7 @@ TEST(CommandLine, RangedOptions) {
       {"-T10", 6},     {"-T1", -1},      {"-T9", -1},    {"-S5", 7},     {"-S0", 7},
       {"-S4", -1},     {"-R3", -1},      {"-Rx", 9},     {"-R6", 9},     {"-R0", 9},
       {"-MQ100", 12},  {"-Menu", 12},    {"-ML99", 13},  {"-ML501", 13}, {"-MT50", 13},
-      {"-MT", 13},     {"-mb500", -1},   {"-H", 4},      {"-Q", 4},      {"-", 4},
+      {"-MT", 13},     {"-mb500", -1},   {"-H", 4},      {"-Q", 4},      {"-", -1},
       {"--", 4},       {"--verbose", 4}, {"-\xe9", 4},
   };
   for (const Case& c : cases) {
@@ -130,8 +130,8 @@ TEST(CommandLine, FontFileNames) {
 
 TEST(CommandLine, FileSpecifications) {
   TestRun t;
-  ASSERT_EQ(parse(t, {"a.txt,b.txt", "/abs/path/*.c", "my notes.txt", "x\"y", ""}), -1);
-  EXPECT_EQ(t->files.fileSpecList, "a.txt b.txt /abs/path/*.c \"my notes.txt\" \"x\\\"y\" ");
+  ASSERT_EQ(parse(t, {"a.txt,b.txt", "/abs/path/*.c", "my notes.txt", "x\"y", "", "-"}), -1);
+  EXPECT_EQ(t->files.fileSpecList, "a.txt b.txt /abs/path/*.c \"my notes.txt\" \"x\\\"y\" - ");
   EXPECT_FALSE(t->settings.breakOnNewFile);  // "/b" would be a path, not an option
 }
 

@@ -77,6 +77,7 @@ bool isRegularFile(const std::string& path) {
 
 // The names a file specification matches, in the byte order of the names.
 std::vector<std::string> search(const std::string& spec) {
+  if (spec == kStandardInputSpec) return {kStandardInputName};
   std::vector<std::string> names;
   std::size_t slash = spec.rfind('/');
   std::string directory = slash == std::string::npos ? "" : spec.substr(0, slash + 1);
@@ -108,6 +109,21 @@ bool isPrinterOutput(const Run& run, const TextFile& file) {
   return s.identified && file.device() == s.device && file.inode() == s.inode;
 }
 
+void appendSpec(InputFiles& files, const std::string& piece, bool quote) {
+  if (piece.empty()) return;
+  if (quote) {
+    files.fileSpecList += '"';
+    for (char c : piece) {
+      if (c == '"' || c == '\\') files.fileSpecList += '\\';
+      files.fileSpecList += c;
+    }
+    files.fileSpecList += '"';
+  } else {
+    files.fileSpecList += piece;
+  }
+  files.fileSpecList += ' ';
+}
+
 }  // namespace
 
 void appendFileSpec(InputFiles& files, const std::string& argument) {
@@ -116,21 +132,13 @@ void appendFileSpec(InputFiles& files, const std::string& argument) {
     std::size_t comma = argument.find(',', start);
     if (comma == std::string::npos) comma = argument.size();
     std::string piece = argument.substr(start, comma - start);
-    if (!piece.empty()) {
-      if (needsQuotes(piece)) {
-        files.fileSpecList += '"';
-        for (char c : piece) {
-          if (c == '"' || c == '\\') files.fileSpecList += '\\';
-          files.fileSpecList += c;
-        }
-        files.fileSpecList += '"';
-      } else {
-        files.fileSpecList += piece;
-      }
-      files.fileSpecList += ' ';
-    }
+    appendSpec(files, piece, needsQuotes(piece));
     start = comma + 1;
   }
+}
+
+void appendFileName(InputFiles& files, const std::string& path) {
+  appendSpec(files, path == kStandardInputSpec ? "./-" : path, true);
 }
 
 std::vector<std::string> exactFileSpecs(const std::string& fileSpecList) {
@@ -139,11 +147,29 @@ std::vector<std::string> exactFileSpecs(const std::string& fileSpecList) {
   for (std::string spec; takeSpec(fileSpecList, cursor, spec);) {
     std::size_t slash = spec.rfind('/');
     std::size_t last = slash == std::string::npos ? 0 : slash + 1;
-    if (last < spec.size() && spec.find_first_of("?*", last) == std::string::npos) {
+    if (spec != kStandardInputSpec && last < spec.size() &&
+        spec.find_first_of("?*", last) == std::string::npos) {
       specs.push_back(spec);
     }
   }
   return specs;
+}
+
+bool readsStandardInput(const std::string& fileSpecList) {
+  std::size_t cursor = 0;
+  for (std::string spec; takeSpec(fileSpecList, cursor, spec);) {
+    if (spec == kStandardInputSpec) return true;
+  }
+  return false;
+}
+
+std::string firstFileName(const InputFiles& files) {
+  std::size_t cursor = 0;
+  for (std::string spec; takeSpec(files.fileSpecList, cursor, spec);) {
+    std::vector<std::string> names = search(spec);
+    if (!names.empty()) return files.shownName.empty() ? names.front() : files.shownName;
+  }
+  return {};
 }
 
 std::string makeInputPath(const std::string& spec, const std::string& name) {
@@ -172,17 +198,19 @@ TextFile* nextInputFile(Run& run) {
     }
     const std::string& name = f.matches[f.nextMatch++];
     f.searchDone = f.nextMatch >= f.matches.size();
-    f.inputPath = makeInputPath(f.currentSpec, name);
+    f.standardInput = f.currentSpec == kStandardInputSpec;
+    f.inputPath = f.standardInput ? f.currentSpec : makeInputPath(f.currentSpec, name);
     run.view->fileBegins(f.inputPath);
-    if (run.reader.regularFilesOnly && !namesRegularFile(f.inputPath)) {
+    if (run.reader.regularFilesOnly && (f.standardInput || !namesRegularFile(f.inputPath))) {
       file.close();
       return &file;
     }
-    if (!file.open(f.inputPath)) continue;
-    // The file's entry as it stands when it is opened.
+    if (!(f.standardInput ? file.openStandardInput() : file.open(f.inputPath))) continue;
+    // The file's entry as it stands when it is opened. Standard input has no entry: it is as
+    // old as the run, and its size grows as it is read.
     f.findBlock.name = name;
-    f.findBlock.size = file.size();
-    f.findBlock.modified = file.modified();
+    f.findBlock.size = f.standardInput ? 0 : file.size();
+    f.findBlock.modified = f.standardInput ? f.started : file.modified();
     if (isPrinterOutput(run, file)) {
       file.close();
       continue;

@@ -5,7 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "frame/settings_block.h"
 #include "platform/text_file.h"
+#include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -140,6 +145,106 @@ TEST(InputFiles, EachFileStartsANewBoxAndOptionallyASheet) {
   EXPECT_EQ(t->seq.boxNumber, 0);
   EXPECT_EQ(t->files.findBlock.name, "b");
   EXPECT_EQ(t->files.findBlock.size, 1);
+}
+
+// Standard input replaced by fd while the object lives.
+struct StandardInputFrom {
+  int saved;
+  explicit StandardInputFrom(int fd) : saved(dup(STDIN_FILENO)) {
+    dup2(fd, STDIN_FILENO);
+    close(fd);
+  }
+  ~StandardInputFrom() {
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+  }
+};
+
+// The texts of the in-box header lines of a job whose only header is "%fnm %fsz ...", in order.
+std::vector<std::string> boxHeaders(const JobResult& job) {
+  std::vector<std::string> found;
+  for (const PclSheet& sheet : readPcl(job.bytes).sheets) {
+    for (const PclText& t : sheet.texts) {
+      if (t.text.starts_with("#")) found.push_back(t.text.substr(1));
+    }
+  }
+  return found;
+}
+
+JobResult printWithBoxHeader(const std::vector<std::pair<std::string, std::string>>& files,
+                             const std::vector<std::string>& options) {
+  return printJob(files, options, true, [](char* block) {
+    blankHeaderLines(block);
+    const char header[] = "#%fnm %fsz %fda.%fmo.%fy4 %fhr:%fmn";
+    std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset + 5 * 80, header,
+                sizeof header - 1);
+  });
+}
+
+// A lone "-" reads standard input as one file among the others, named stdin, as old as the run
+// (Tuesday 14 November 2023, 22:13 in the tests' clock), its size what was read of it so far.
+TEST(InputFiles, StandardInputIsOneFile) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const std::string typed = "typed line\nanother\n";
+  ASSERT_EQ(write(pipeFds[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  close(pipeFds[1]);
+  StandardInputFrom in(pipeFds[0]);
+  const JobResult job = printWithBoxHeader({{"a.txt", "from a\n"}}, {"-C2", "-R2", "-", "-"});
+  ASSERT_EQ(job.code, 0);
+  const std::vector<std::string> headers = boxHeaders(job);
+  ASSERT_EQ(headers.size(), 2u) << "the second - is standard input at its end: an empty file";
+  EXPECT_EQ(headers[0], "stdin 19 14.11.2023 22:13");
+  EXPECT_TRUE(headers[1].starts_with("a.txt 7 ")) << headers[1];
+  const std::string text = describeTexts(readPcl(job.bytes).sheets.at(0));
+  EXPECT_NE(text.find(":typed line\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(":another\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(":from a\n"), std::string::npos) << text;
+  EXPECT_NE(std::find(job.events.begin(), job.events.end(), "file -"), job.events.end())
+      << "the view names standard input as it was given";
+}
+
+// A header printed while standard input is still being read shows the part read so far; the
+// size grows box by box up to the whole.
+TEST(InputFiles, StandardInputSizeIsWhatWasReadSoFar) {
+  TempDir d;
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i) text += "line " + std::to_string(i) + "\n";
+  d.write("big.txt", text);
+  StandardInputFrom in(open(d.file("big.txt").c_str(), O_RDONLY | O_CLOEXEC));
+  const JobResult job = printWithBoxHeader({}, {"-C5", "-R5", "-"});
+  ASSERT_EQ(job.code, 0);
+  const std::vector<std::string> headers = boxHeaders(job);
+  ASSERT_GT(headers.size(), 10u);
+  std::vector<long long> sizes;
+  for (const std::string& h : headers) sizes.push_back(std::stoll(h.substr(h.find(' ') + 1)));
+  EXPECT_GT(sizes.front(), 0);
+  EXPECT_LT(sizes.front(), static_cast<long long>(text.size())) << "read all at once";
+  EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+  EXPECT_EQ(sizes.back(), static_cast<long long>(text.size()));
+}
+
+// The shown name of a spooled job replaces every file's own in the headers; a path added by
+// name is one file whatever it holds.
+TEST(InputFiles, ShownNameAndFilesAddedByName) {
+  TempDir d;
+  d.write("a,b c.txt", "x\n");
+  d.write("-", "dash\n");
+  InputFiles files;
+  appendFileName(files, d.file("a,b c.txt"));
+  EXPECT_EQ(walk(files.fileSpecList).paths, std::vector<std::string>{d.file("a,b c.txt")});
+  EXPECT_EQ(firstFileName(files), "a,b c.txt");
+  files.shownName = "My Notes";
+  EXPECT_EQ(firstFileName(files), "My Notes");
+
+  InputFiles dash;
+  appendFileName(dash, "-");
+  EXPECT_EQ(dash.fileSpecList, "\"./-\" ") << "the file named -, not standard input";
+  EXPECT_FALSE(readsStandardInput(dash.fileSpecList));
+  appendFileSpec(dash, "-");
+  EXPECT_TRUE(readsStandardInput(dash.fileSpecList));
+  EXPECT_EQ(firstFileName(dash), "stdin") << "./- is no file here";
+  EXPECT_EQ(exactFileSpecs(dash.fileSpecList), std::vector<std::string>{"./-"});
 }
 
 }  // namespace

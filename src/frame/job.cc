@@ -22,6 +22,7 @@ void loadSettings(Run& run, int argc, const char* const* argv) {
   setAllWidths(run.metrics, 14);
   run.seq.sideNumber = 1;
   run.files.searchDone = true;
+  run.files.started = run.clock.now();
   decodeSettings(run.block, run.settings);
   parseCommandLine(run, argc, argv);
   std::memcpy(run.version, run.block + blockField(BlockFieldId::Version).offset, 3);

@@ -62,6 +62,7 @@ void openPrinter(Run& run) {
   streams.discard.attachDiscard();
   std::unique_ptr<Device> device =
       streams.discardAll ? std::make_unique<DiscardDevice>() : makeDevice(run.settings.deviceName);
+  device->setJobTitle(firstFileName(run.files));
   if (std::string path = device->filePath(); !path.empty()) refuseInputAsDevice(run, path);
   // Opening a port may wait (a printer that is off line, a pipe without reader): what is done so
   // far shows first.
@@ -71,6 +72,7 @@ void openPrinter(Run& run) {
   streams.printer.attach(std::move(device));
   streams.output = &streams.printer;
   sendJobSetup(streams.printer, run.settings.sides, run.settings.paperSize);
+  if (run.settings.copies > 1) sendPcl(streams.printer, Pcl::Copies, {run.settings.copies});
   loadSoftFont(run);
   streams.printer.setTextMode(true);
   if (!userFontInUse(run.settings)) {

@@ -62,6 +62,7 @@ struct Settings {
   bool proportional = false;
   bool dotCommands = false;
   const char* title = "";  // points into the settings block; used in place
+  int copies = 1;          // of every page; never stored: a print server's job asks for them
   char userFontFile[kUserFontFileSize] = {};
   HeaderSet headerLines = {};
   // Set for the run only (the stored block has no room for it); the menu leaves it alone.

@@ -45,6 +45,7 @@ void startPageBox(Run& run) {
   Sequencing& q = run.seq;
   // A device that stopped taking bytes ends the job now rather than at its end.
   if (printerStream(run).failed()) printerStopped(run);
+  refreshFileSize(run);
   q.boxLineCount = 0;
   q.boxInputLines = 0;
   q.newBoxPending = false;

@@ -293,11 +293,18 @@ bool headersShow(const Run& run, std::string_view variable) {
 void takeFileStamp(Run& run) {
   const FileEntry& entry = run.files.findBlock;
   Stamp s = stampOf(entry.modified);
-  s.name = toCp437(entry.name);
-  s.path = toCp437(run.files.inputPath);
+  // A job of the spooler shows the document's name; standard input is "stdin" in every variable.
+  const InputFiles& files = run.files;
+  s.name = toCp437(files.shownName.empty() ? entry.name : files.shownName);
+  s.path = files.shownName.empty() ? toCp437(files.standardInput ? entry.name : files.inputPath)
+                                   : s.name;
   s.size = entry.size;
   run.headers.fileStamp = s;
   run.headers.fileBoxes = boxesOfFile(run.headers.totals, run.files.inputPath);
+}
+
+void refreshFileSize(Run& run) {
+  if (run.files.standardInput) run.headers.fileStamp.size = run.reader.files[0].bytesRead();
 }
 
 std::string partText(const Run& run, HeaderKind kind, int line, int part) {

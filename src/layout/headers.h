@@ -60,5 +60,7 @@ void prepareHeaders(Run& run);
 // Whether a header line that prints holds the variable (such as "%pt"), in any case.
 bool headersShow(const Run& run, std::string_view variable);
 void takeFileStamp(Run& run);
+// Standard input has no size until it ends: its headers show what has been read of it so far.
+void refreshFileSize(Run& run);
 void printHeader(Run& run, HeaderKind kind);
 std::string partText(const Run& run, HeaderKind kind, int line, int part);

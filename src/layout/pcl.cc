@@ -43,6 +43,7 @@ const PclCommand pclCatalogue[] = {
      "the printer's own 10-pitch 12-point face for sheet headers"},
     {Pcl::SelectResident, ESC "&l%dO" ESC "(%s" ESC "(s%dp%sh%sv%ds%db%dT",
      "select a resident user font by its attributes"},
+    {Pcl::Copies, ESC "&l%dX", "number of copies of every page"},
 };
 
 const int pclCatalogueSize = sizeof pclCatalogue / sizeof pclCatalogue[0];

@@ -43,6 +43,7 @@ enum class Pcl {
   SelectBuiltin,
   SelectHeader,
   SelectResident,
+  Copies,
 };
 
 struct PclCommand {

@@ -44,12 +44,18 @@ class Device {
   // A line for the user after a good end (a spooler's job number), or empty.
   virtual std::string receipt() const { return {}; }
 
+  // What the job is called where it is listed (a spooler's queue): the name of its first file,
+  // given before open(); empty when the job has no file.
+  void setJobTitle(std::string title) { jobTitle_ = std::move(title); }
+  const std::string& jobTitle() const { return jobTitle_; }
+
  protected:
   void setNote(std::string note) { note_ = std::move(note); }
 
  private:
   std::string name_;
   std::string note_;
+  std::string jobTitle_;
 };
 
 // Drops every byte; the stream for the sheets that odd-only or even-only printing skips.

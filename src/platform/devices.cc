@@ -92,7 +92,7 @@ void addDeviceKind(const DeviceKind& kind) {
 
 std::unique_ptr<Device> makeDevice(const std::string& deviceName) {
   for (const DeviceKind& kind : kinds()) {
-    if (!deviceName.starts_with(kind.prefix)) continue;
+    if (kind.exact ? deviceName != kind.prefix : !deviceName.starts_with(kind.prefix)) continue;
     if (std::unique_ptr<Device> device = kind.make(deviceName)) return device;
   }
   return std::make_unique<TargetDevice>(deviceName, deviceTarget(deviceName));

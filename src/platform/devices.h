@@ -31,6 +31,7 @@ inline std::string devicePath(const std::string& deviceName) {
 struct DeviceKind {
   const char* prefix;
   std::unique_ptr<Device> (*make)(const std::string& name);
+  bool exact = false;  // the kind is the whole name ("cups"), so "cups.pcl" stays a file
 };
 
 // Adds a kind; kinds added later are tried first. The table's names and paths need none.

@@ -25,7 +25,16 @@ bool namesRegularFile(const std::string& path) {
 
 bool TextFile::open(const std::string& path) {
   close();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return openDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+bool TextFile::openStandardInput() {
+  close();
+  // A copy of the descriptor, so that closing the file leaves standard input itself alone.
+  return openDescriptor(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+}
+
+bool TextFile::openDescriptor(int fd) {
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -39,6 +48,7 @@ bool TextFile::open(const std::string& path) {
   inode_ = st.st_ino;
   size_ = st.st_size;
   modified_ = st.st_mtime;
+  bytesRead_ = 0;
   ended_ = false;
   encoding_ = Encoding::Undecided;
   pos_ = end_ = 0;
@@ -72,6 +82,7 @@ bool TextFile::fill() {
       return false;
     }
     end_ += static_cast<std::size_t>(n);
+    bytesRead_ += n;
     return true;
   }
   return true;

@@ -34,11 +34,14 @@ class TextFile {
 
   // Opens a regular file (or anything readable that is not a directory) for reading.
   bool open(const std::string& path);
+  // Reads the process's standard input, from where it stands; closing leaves it open.
+  bool openStandardInput();
   void close();
   bool isOpen() const { return fd_ >= 0; }
   dev_t device() const { return device_; }
   ino_t inode() const { return inode_; }
-  long long size() const { return size_; }  // at the time it was opened
+  long long size() const { return size_; }            // at the time it was opened
+  long long bytesRead() const { return bytesRead_; }  // taken from the file so far
   std::time_t modified() const { return modified_; }
 
   // Copies characters up to and including the next line feed, but at most `limit` bytes of them
@@ -68,6 +71,7 @@ class TextFile {
   bool canBeReadAgain() const { return readAgain_; }
 
  private:
+  bool openDescriptor(int fd);
   bool fill();  // keeps the unread bytes and reads more; false when none came
   bool more();  // fill(), true only when bytes were added
   bool lineIsUtf8();
@@ -87,6 +91,7 @@ class TextFile {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   long long size_ = 0;
+  long long bytesRead_ = 0;
   std::time_t modified_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -17,14 +17,19 @@ void showRow(Screen& screen, unsigned char attr, int row, const std::string& tex
   writeRow(screen, attr, row, toCp437(text).c_str());
 }
 
-// The full screen, when standard input and output are a terminal that can show it; when standard
-// output carries the job, the controlling terminal is the screen. A run that needs the menu
-// cannot go on without one.
+// The full screen, when standard input and output are a terminal that can show it and standard
+// input is not read as a file; when standard output carries the job, the controlling terminal is
+// the screen. A run that needs the menu cannot go on without one.
 void startScreen(FrontEnd& fe) {
-  const TerminalPlace place = jobOnStandardOutput(fe.settings) ? TerminalPlace::Controlling
-                                                               : TerminalPlace::StandardStreams;
-  TerminalStatus status =
-      fe.useTerminal ? terminalStart(fe.screen, place) : TerminalStatus::NotATerminal;
+  TerminalStatus status = TerminalStatus::NotATerminal;
+  if (fe.useTerminal) {
+    const TerminalPlace place = jobOnStandardOutput(fe.settings) ? TerminalPlace::Controlling
+                                                                 : TerminalPlace::StandardStreams;
+    // Text typed for "-" comes line by line as the terminal gives it, up to end of file (Ctrl-D);
+    // a full screen would take those keys for itself.
+    const bool typing = readsStandardInput(fe.files.fileSpecList) && inputIsTerminal();
+    status = typing ? TerminalStatus::InputIsText : terminalStart(fe.screen, place);
+  }
   detectDisplay(fe.screen);
   clearScreen(fe.screen);
   if (fe.settings.showMenu && status != TerminalStatus::Started) {

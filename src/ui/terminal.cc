@@ -561,6 +561,10 @@ TerminalStatus terminalStart(Screen& screen, TerminalPlace place) {
   return TerminalStatus::Started;
 }
 
+bool inputIsTerminal() {
+  return isatty(STDIN_FILENO);
+}
+
 const char* terminalProblem(TerminalStatus status) {
   switch (status) {
     case TerminalStatus::Started:
@@ -572,6 +576,9 @@ const char* terminalProblem(TerminalStatus status) {
              "which this run does not have";
     case TerminalStatus::TooSmall:
       return "The menu needs a terminal of at least 80 columns and 25 lines";
+    case TerminalStatus::InputIsText:
+      return "The menu needs the terminal, but standard input (-) is read from it as a file to "
+             "print";
     case TerminalStatus::Unusable:
       return "The terminal type (TERM) is unknown or cannot place the cursor; the screen cannot be "
              "drawn";

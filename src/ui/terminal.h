@@ -11,11 +11,15 @@ enum class TerminalStatus {
   NoControllingTerminal,  // /dev/tty cannot be opened: the process has no terminal
   TooSmall,               // fewer than 25 lines or 80 columns
   Unusable,               // the terminal type is unknown, or cannot place the cursor
+  InputIsText,            // standard input is the terminal, and it is read as a file to print
 };
 
 // Where the screen is drawn and keys are read: standard input and output, or the controlling
 // terminal (/dev/tty) when standard output carries something else, as the job.
 enum class TerminalPlace { StandardStreams, Controlling };
+
+// Standard input is a terminal.
+bool inputIsTerminal();
 
 // Takes the terminal and sets screen.backend. On any status but Started the terminal is left as
 // it was and nothing is drawn. While it is taken, SIGINT, SIGTERM, SIGHUP and SIGQUIT give the

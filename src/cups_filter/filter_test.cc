@@ -1,0 +1,361 @@
+// The CUPS filter: the job's options on the settings, its arguments, the built filter run as
+// the server runs it, and a job through a private scheduler with the program's PPD.
+#include "cups_filter/filter.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+#include "tests/cups_server.h"
+#include "tests/pcl_reader.h"
+#include "tests/print_listener.h"
+#include "tests/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+#define SKIP_WITHOUT_CUPSD()                                             \
+  do {                                                                   \
+    const std::string why = CupsServer::unavailable();                   \
+    if (!why.empty()) GTEST_SKIP() << "no private CUPS server: " << why; \
+  } while (0)
+
+TEST(CupsFilter, JobOptionsMapOntoTheSettings) {
+  struct Case {
+    const char* options;
+    int rows, columns, paper;
+    Sides sides;
+    std::vector<std::string> program;
+    const char* error = "";
+  };
+  // From the delivered settings: 2 x 2, Letter, both sides.
+  const Case cases[] = {
+      {"", 2, 2, 1, Sides::Both, {}},
+      {"number-up=1", 1, 1, 1, Sides::Both, {}},
+      {"number-up=2", 1, 2, 1, Sides::Both, {}},
+      {"number-up=6 media=A4", 3, 2, 4, Sides::Both, {}},
+      {"number-up=9 PageSize=Legal", 3, 3, 3, Sides::Both, {}},
+      {"number-up=16 media=na_executive_7.25x10.5in", 4, 4, 2, Sides::Both, {}},
+      {"media=a4,Tray2", 2, 2, 4, Sides::Both, {}},
+      {"media=A4 PageSize=Letter", 2, 2, 1, Sides::Both, {}},  // the PPD's own has the last word
+      {"sides=two-sided-long-edge", 2, 2, 1, Sides::DuplexSideEdge, {}},
+      {"sides=two-sided-short-edge", 2, 2, 1, Sides::DuplexTopEdge, {}},
+      {"Duplex=DuplexNoTumble", 2, 2, 1, Sides::DuplexSideEdge, {}},
+      {"sides=two-sided-long-edge Duplex=DuplexTumble", 2, 2, 1, Sides::DuplexTopEdge, {}},
+      {"sides=two-sided-long-edge page-set=odd", 2, 2, 1, Sides::OddOnly, {}},
+      {"page-set=even", 2, 2, 1, Sides::EvenOnly, {}},
+      {"page-set=all Duplex=None", 2, 2, 1, Sides::Both, {}},
+      {"copies=3 job-priority=50 orientation-requested=4 fit-to-page", 2, 2, 1, Sides::Both, {}},
+      {"tilo-options=-C3\\ -R2\\ \\ -W number-up=4", 2, 2, 1, Sides::Both, {"-C3", "-R2", "-W"}},
+      {"tilo-options='-NoG -L30'", 2, 2, 1, Sides::Both, {"-NoG", "-L30"}},
+      {"number-up=3",
+       2,
+       2,
+       1,
+       Sides::Both,
+       {},
+       "number-up=3 is not a value the filter knows (1, 2, 4, 6, 9, 16)"},
+      {"media=Tabloid",
+       2,
+       2,
+       1,
+       Sides::Both,
+       {},
+       "media=Tabloid is not a value the filter knows (Letter, na_letter_8.5x11in, Executive, "
+       "na_executive_7.25x10.5in, Legal, na_legal_8.5x14in, A4, iso_a4_210x297mm)"},
+      {"sides=both",
+       2,
+       2,
+       1,
+       Sides::Both,
+       {},
+       "sides=both is not a value the filter knows (one-sided, two-sided-long-edge, "
+       "two-sided-short-edge)"},
+      {"page-set=first",
+       2,
+       2,
+       1,
+       Sides::Both,
+       {},
+       "page-set=first is not a value the filter knows (all, odd, even)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    TestRun t;
+    Settings& s = t->settings;
+    std::vector<std::string> program;
+    std::string error;
+    EXPECT_EQ(applyJobOptions(c.options, s, &program, &error), *c.error == '\0');
+    EXPECT_EQ(error, c.error);
+    if (*c.error != '\0') continue;
+    EXPECT_EQ(s.rows, c.rows);
+    EXPECT_EQ(s.columns, c.columns);
+    EXPECT_EQ(s.paperSize, c.paper);
+    EXPECT_EQ(s.sides, c.sides);
+    EXPECT_EQ(program, c.program);
+  }
+}
+
+// Prepares a run from the filter's arguments in this process; the code of a termination, -1
+// when it ended normally, -2 when it refused with *error.
+int prepare(TestRun& t, std::vector<std::string> args, std::string* error,
+            std::vector<std::string>* warnings) {
+  std::vector<const char*> argv = {"tilo-cups"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  bool ready = false;
+  const int code = terminationCode([&] {
+    ready = prepareFilterRun(*t, static_cast<int>(argv.size()), argv.data(), error, warnings);
+  });
+  return code != -1 ? code : ready ? -1 : -2;
+}
+
+// tilo-options sets how the document prints and nothing else: no other file, no other device.
+TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
+  TempDir d;
+  d.write("d00012-001", "text\n");
+  struct Case {
+    std::string options;
+    int code;  // -1 ready, -2 refused, else the termination code
+    std::string error;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"number-up=1 tilo-options='-C3 -R4 -S4'", -1, "", {}},
+      {"tilo-options=-C9", 10, "", {}},
+      {"tilo-options=-Q", 4, "", {}},
+      {"tilo-options='-C3 /etc/shadow'",
+       -2,
+       "tilo-options: /etc/shadow is not an option for a print job; the job prints its own "
+       "document only",
+       {}},
+      {"tilo-options='-C3 -'",
+       -2,
+       "tilo-options: - is not an option for a print job; the job prints its own document only",
+       {}},
+      {"tilo-options=--help",
+       -2,
+       "tilo-options: --help is not an option for a print job; the job prints its own document "
+       "only",
+       {}},
+      {"tilo-options='-C3 -D/var/spool/cups/x'",
+       -1,
+       "",
+       {"tilo-options: -D/var/spool/cups/x is ignored: the job goes to the queue's printer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    TestRun t;
+    std::string error;
+    std::vector<std::string> warnings;
+    EXPECT_EQ(prepare(t, {"12", "ann", "My Notes", "1", c.options, d.file("d00012-001")}, &error,
+                      &warnings),
+              c.code);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(warnings, c.warnings);
+    if (c.code != -1) continue;
+    EXPECT_EQ(t->settings.columns, 3);
+    EXPECT_EQ(t->settings.deviceName, "-");
+    EXPECT_EQ(t->files.fileSpecList, "\"" + d.file("d00012-001") + "\" ");
+    EXPECT_EQ(t->files.shownName, "My Notes");
+  }
+  TestRun t;
+  std::string error;
+  std::vector<std::string> warnings;
+  ASSERT_EQ(
+      prepare(t, {"12", "ann", "(stdin)", "1", "tilo-options='-C3 -R4 -S4'"}, &error, &warnings),
+      -1);
+  EXPECT_EQ(t->files.fileSpecList, "- ") << "no file: standard input";
+  EXPECT_EQ(t->settings.rows, 4);
+  EXPECT_EQ(t->settings.paperSize, 4);
+}
+
+struct FilterRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// The built filter as the server runs it: in dir, standard input from `input`, killed after
+// 20 s.
+FilterRun runFilter(const TempDir& dir, const std::vector<std::string>& args,
+                    const std::string& input = "") {
+  dir.write(".stdin", input);
+  std::vector<std::string> strings = {TILO_FILTER_BINARY};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, ".stdin", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, ".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, ".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid;
+  FilterRun r;
+  const int rc = posix_spawn(&pid, TILO_FILTER_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return r;
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = readFile(dir.file(".stdout"));
+  r.err = readFile(dir.file(".stderr"));
+  return r;
+}
+
+TEST(CupsFilter, WhatItCannotTakeIsAnErrorLine) {
+  TempDir d;
+  d.write("notes.txt", "text\n");
+  mkdir(d.file("dir").c_str(), 0755);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"1", "ann", "t", "1"},
+       "ERROR: Usage: " TILO_FILTER_BINARY " job-id user title copies options [file]\n"},
+      {{"1", "ann", "t", "1", "", "notes.txt", "more"},
+       "ERROR: Usage: " TILO_FILTER_BINARY " job-id user title copies options [file]\n"},
+      {{"1", "ann", "t", "1", "", "missing.txt"},
+       "ERROR: Unable to open missing.txt: No such file or directory\n"},
+      {{"1", "ann", "t", "1", "", "dir"}, "ERROR: Unable to open dir: Is a directory\n"},
+      {{"1", "ann", "t", "0", "", "notes.txt"},
+       "ERROR: copies 0 is not a number of copies (1-32767)\n"},
+      {{"1", "ann", "t", "2x", "", "notes.txt"},
+       "ERROR: copies 2x is not a number of copies (1-32767)\n"},
+      {{"1", "ann", "t", "1", "number-up=3", "notes.txt"},
+       "ERROR: number-up=3 is not a value the filter knows (1, 2, 4, 6, 9, 16)\n"},
+      {{"1", "ann", "t", "1", "tilo-options=-C9", "notes.txt"},
+       "ERROR: -Ccols must be between 1 and 5\nERROR: -C9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size() > 4 ? c.args[4] + " " + c.args.back() : "too few");
+    const FilterRun r = runFilter(d, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Texts of a job as "x,y:text", digits in the texts masked (times, page numbers), so that two
+// runs of one job compare equal.
+std::string layoutOf(const std::string& bytes) {
+  const PclJob job = readPcl(bytes);
+  std::string out = job.setup + "\n";
+  for (const PclSheet& sheet : job.sheets) {
+    for (const PclText& t : sheet.texts) {
+      std::string text = t.text;
+      for (char& ch : text) {
+        if (std::isdigit(static_cast<unsigned char>(ch))) ch = '#';
+      }
+      out += std::to_string(t.x) + "," + std::to_string(t.y) + ":" + text + "\n";
+    }
+    out += "--- sheet\n";
+  }
+  return out;
+}
+
+std::string notesText() {
+  std::string text;
+  for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + " of the notes\n";
+  return text;
+}
+
+// The job as the program makes it with the same settings, the file named by the title.
+std::string referenceJob(const TempDir& d, const std::string& title,
+                         const std::vector<std::string>& options) {
+  d.write(title, notesText());
+  std::vector<std::string> args = {"-NoM", "-Dref.pcl"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(title);
+  std::string out;
+  EXPECT_EQ(runTilo(d.path, args, &out), 0) << out;
+  return readFile(d.file("ref.pcl"));
+}
+
+// A job's copies are the printer's: its set-up ends by asking for them.
+std::string withCopies(std::string layout, const std::string& copies) {
+  if (copies != "1") layout.insert(layout.find('\n'), "~&l" + copies + "X");
+  return layout;
+}
+
+// Run directly, from the spooled file or from standard input: standard output holds the job
+// and nothing else, the headers show the title, standard error has status lines only.
+TEST(CupsFilter, PrintsTheJobOnStandardOutput) {
+  TempDir d;
+  d.write("d00012-001", notesText());
+  const std::string expected = layoutOf(referenceJob(d, "My Notes", {"-C2", "-R2", "-S4"}));
+  const std::string options = "number-up=4 media=A4 copies=2 unknown-option=x";
+  for (const bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "file" : "standard input");
+    const std::string copies = fromFile ? "1" : "3";
+    std::vector<std::string> args = {"12", "ann", "My Notes", copies, options};
+    if (fromFile) args.push_back("d00012-001");
+    const FilterRun r = runFilter(d, args, fromFile ? "" : notesText());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(layoutOf(r.out), withCopies(expected, copies));
+    EXPECT_TRUE(readPcl(r.out).endsWithReset);
+    EXPECT_EQ(r.err.substr(r.err.size() - 16), "INFO: Completed\n") << r.err;
+    for (std::size_t at = 0; at < r.err.size(); at = r.err.find('\n', at) + 1) {
+      EXPECT_EQ(r.err.compare(at, 6, "INFO: "), 0) << r.err.substr(at);
+    }
+  }
+}
+
+// A job through a private scheduler with the program's PPD: the standard options and
+// tilo-options reach the filter, and the printer gets the job laid out as they say.
+TEST(CupsFilter, JobsThroughTheSpoolerArePrintedAsTheirOptionsSay) {
+  SKIP_WITHOUT_CUPSD();
+  struct Case {
+    std::vector<std::string> lp;
+    std::vector<std::string> program;
+    std::string copies = "1";
+  };
+  const Case cases[] = {
+      {{"-o", "number-up=4", "-o", "media=A4"}, {"-C2", "-R2", "-S4"}},
+      {{"-n", "2", "-o", "tilo-options='-C3 -R2'", "-o", "sides=two-sided-long-edge"},
+       {"-C3", "-R2", "-X"},
+       "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lp[1] + " " + c.lp[3]);
+    PrintListener printer;
+    ASSERT_TRUE(printer.ok()) << printer.error();
+    CupsServer cups;
+    ASSERT_TRUE(cups.ok()) << cups.error();
+    ASSERT_TRUE(cups.addFilter("tilo-cups", readFile(TILO_FILTER_BINARY)));
+    const CommandResult added =
+        cups.addQueue("laser", printer.uri(), TILO_SOURCE_DIR "/packaging/tilo.ppd");
+    ASSERT_TRUE(added.ok()) << added.output;
+    TempDir d;
+    const std::string expected = layoutOf(referenceJob(d, "notes.txt", c.program));
+    std::string lp;
+    const int id = cups.submit("laser", d.file("notes.txt"), c.lp, &lp);
+    ASSERT_GT(id, 0) << lp;
+    const JobEnd end = cups.waitForJob(id);
+    EXPECT_TRUE(end.completed()) << end.state << " " << end.reasons << " " << end.message << "\n"
+                                 << cups.errorLog();
+    ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
+    const std::string arrived = layoutOf(printer.firstJob());
+    EXPECT_NE(arrived.find(":File: notes.txt\n"), std::string::npos) << "the document's name";
+    EXPECT_EQ(arrived, withCopies(expected, c.copies)) << cups.errorLog();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// tilo-cups: text/plain in, PCL out, for a CUPS queue (cups_filter/filter.h).
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cups_filter/filter.h"
+#include "frame/job.h"
+#include "frame/run.h"
+
+int main(int argc, char** argv) {
+  // A job canceled while it prints closes the pipe: that is a write error with its message,
+  // not a signal.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  addStandardOutputKind();
+  auto run = makeRun();
+  FilterLog log(stderr);
+  run->view = &log;
+  try {
+    std::string error;
+    std::vector<std::string> warnings;
+    const bool ready = prepareFilterRun(*run, argc, argv, &error, &warnings);
+    for (const std::string& w : warnings) logLines(stderr, "WARNING", w);
+    if (!ready) {
+      logLines(stderr, "ERROR", error);
+      return 1;
+    }
+    printFiles(*run);
+  } catch (const Termination& t) {
+    closePrinterStreams(*run);
+    return finishFilterRun(*run, t, stderr);
+  } catch (const std::exception& e) {
+    logLines(stderr, "ERROR", std::string("tilo-cups: ") + e.what());
+    return 1;
+  }
+  return 1;
+}

@@ -1,0 +1,202 @@
+// The spooler as a device: the built program prints through a private CUPS scheduler to a
+// listener that stands in for the printer; every way the server can fail ends with code 5.
+#include "devices/cups_device.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "tests/cups_server.h"
+#include "tests/print_listener.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using std::chrono::seconds;
+using Clock = std::chrono::steady_clock;
+
+#define SKIP_WITHOUT_CUPSD()                                             \
+  do {                                                                   \
+    const std::string why = CupsServer::unavailable();                   \
+    if (!why.empty()) GTEST_SKIP() << "no private CUPS server: " << why; \
+  } while (0)
+
+const std::string kUnableTo = "Unable to access printer.  Use correct device with -D\n";
+
+// The built program against the server at `server` ("127.0.0.1:PORT"), with English messages
+// and a home of its own (no lpoptions of the user's), killed after 30 s.
+CommandResult tilo(const TempDir& home, const std::string& server,
+                   const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {TILO_BINARY, "-NoM"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runCommand(argv, seconds(30),
+                    {"CUPS_SERVER=" + server, "LC_ALL=C", "LANG=C", "HOME=" + home.path});
+}
+
+// The job's name as the server recorded it.
+std::string jobName(CupsServer& cups, int id) {
+  http_t* http = httpConnect2("127.0.0.1", cups.port(), nullptr, AF_INET,
+                              HTTP_ENCRYPTION_IF_REQUESTED, 1, 2000, nullptr);
+  if (!http) return "(no connection)";
+  httpSetTimeout(http, 2.0, nullptr, nullptr);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri =
+      "ipp://localhost:" + std::to_string(cups.port()) + "/jobs/" + std::to_string(id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  std::string name = "(none)";
+  if (ipp_t* answer = cupsDoRequest(http, request, "/jobs/")) {
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "job-name", IPP_TAG_NAME)) {
+      name = ippGetString(a, 0, nullptr);
+    }
+    ippDelete(answer);
+  }
+  httpClose(http);
+  return name;
+}
+
+// The id in "Job QUEUE-ID on QUEUE", 0 when the line is not there.
+int receiptId(const std::string& output, const std::string& queue) {
+  const std::string lead = "Job " + queue + "-";
+  const std::size_t at = output.find(lead);
+  return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + lead.size());
+}
+
+std::string notesText() {
+  std::string text;
+  for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + " of the notes\n";
+  return text;
+}
+
+// The job through a queue is the job the program writes into a file, byte for byte, with the
+// first file's name as its title; the server's default queue is -Dcups.
+TEST(CupsDevice, JobsArriveAsTheProgramWritesThem) {
+  SKIP_WITHOUT_CUPSD();
+  PrintListener printer;
+  ASSERT_TRUE(printer.ok()) << printer.error();
+  CupsServer cups;
+  ASSERT_TRUE(cups.ok()) << cups.error();
+  ASSERT_TRUE(cups.addQueue("tiloq", printer.uri()).ok()) << cups.errorLog();
+  TempDir d;
+  d.write("notes.txt", notesText());
+  d.write("caf\xe9\n.txt", "a name in code page 437, with a line end\n");
+  const std::vector<std::string> job = {"-C2", "-R2", d.file("notes.txt")};
+  auto toFile = [&] {
+    std::vector<std::string> args = {"-D" + d.file("ref.pcl")};
+    args.insert(args.end(), job.begin(), job.end());
+    EXPECT_EQ(tilo(d, cups.address(), args).output, "Completed\n");
+    return readFile(d.file("ref.pcl"));
+  };
+
+  const std::string before = toFile();
+  std::vector<std::string> args = {"-Dcups:tiloq"};
+  args.insert(args.end(), job.begin(), job.end());
+  const CommandResult r = tilo(d, cups.address(), args);
+  const std::string after = toFile();
+  EXPECT_EQ(r.status, 0) << r.output;
+  const int id = receiptId(r.output, "tiloq");
+  ASSERT_GT(id, 0) << r.output;
+  EXPECT_EQ(r.output, "Job tiloq-" + std::to_string(id) + " on tiloq\nCompleted\n");
+  const JobEnd end = cups.waitForJob(id);
+  EXPECT_TRUE(end.completed()) << end.state << " " << end.message << "\n" << cups.errorLog();
+  ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
+  // The headers show the time to the minute: the job matches the file made in its minute.
+  const std::string arrived = printer.firstJob();
+  EXPECT_TRUE(arrived == before || arrived == after)
+      << arrived.size() << " bytes arrived, the file has " << before.size();
+  EXPECT_EQ(jobName(cups, id), "notes.txt");
+
+  ASSERT_TRUE(cups.client("lpadmin", {"-d", "tiloq"}).ok());
+  const CommandResult byDefault = tilo(d, cups.address(), {"-Dcups", d.file("caf\xe9\n.txt")});
+  const int second = receiptId(byDefault.output, "tiloq");
+  ASSERT_GT(second, id) << byDefault.output;
+  EXPECT_EQ(byDefault.output, "Job tiloq-" + std::to_string(second) + " on tiloq\nCompleted\n");
+  EXPECT_TRUE(cups.waitForJob(second).completed()) << cups.errorLog();
+  EXPECT_EQ(jobName(cups, second), "caf\u0398?.txt") << "code page 437 E9 is a capital theta";
+  ASSERT_TRUE(printer.waitForEnded(2));
+  EXPECT_NE(printer.connections()[1].bytes.find("a name in code page 437"), std::string::npos);
+}
+
+// A name that is no queue, a queue or server that is not there, a job the server refuses: code 5
+// with the device and what went wrong, nothing printed, and no receipt.
+TEST(CupsDevice, WhatTheServerCannotTakeEndsWithCode5) {
+  SKIP_WITHOUT_CUPSD();
+  PrintListener printer;
+  ASSERT_TRUE(printer.ok()) << printer.error();
+  PrintListener bystander;  // a server that must not be asked anything
+  ASSERT_TRUE(bystander.ok()) << bystander.error();
+  ReservedPort nobody;
+  ASSERT_TRUE(nobody.ok()) << nobody.error();
+  CupsServer cups;
+  ASSERT_TRUE(cups.ok()) << cups.error();
+  ASSERT_TRUE(cups.addQueue("tiloq", printer.uri()).ok());
+  ASSERT_TRUE(cups.addQueue("closed", printer.uri()).ok());
+  ASSERT_TRUE(cups.client("cupsreject", {"closed"}).ok());
+  TempDir d;
+  d.write("a.txt", "text\n");
+  const std::string bystanderAt = "127.0.0.1:" + std::to_string(bystander.port());
+  const std::string nobodyAt = "127.0.0.1:" + std::to_string(nobody.port());
+  struct Case {
+    std::string device;
+    std::string server;
+    std::string note;  // how the line under the device begins
+  };
+  const Case cases[] = {
+      {"cups:", bystanderAt,
+       "cups: names no queue; use -Dcups:QUEUE, or -Dcups for the default queue"},
+      {"cups:nosuch", cups.address(),
+       "there is no queue nosuch on the print server " + cups.address()},
+      {"cups", cups.address(),
+       "the print server " + cups.address() + " has no default queue; name one with -Dcups:QUEUE"},
+      {"cups:tiloq", nobodyAt, "the print server " + nobodyAt + " does not answer: "},
+      {"cups:closed", cups.address(), "the print server " + cups.address() + " refused the job: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device + " on " + c.server);
+    const CommandResult r = tilo(d, c.server, {"-D" + c.device, d.file("a.txt")});
+    EXPECT_EQ(r.status, 5) << r.output;
+    EXPECT_EQ(r.output.rfind(kUnableTo + c.device + "\n" + c.note, 0), 0u) << r.output;
+    EXPECT_EQ(r.output.find("Job "), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(bystander.connections().size(), 0u) << "cups: asked a server";
+  EXPECT_EQ(printer.connections().size(), 0u) << "a refused job reached the printer";
+  const CommandResult jobs = cups.client("lpstat", {"-W", "all", "-o"});
+  EXPECT_EQ(jobs.output, "") << "jobs were left on the server";
+}
+
+// A server that takes the connection and never answers holds the run only for a bounded time.
+TEST(CupsDevice, AServerThatNeverAnswersIsGivenUp) {
+  SKIP_WITHOUT_CUPSD();
+  PrintListener silent(PrintListener::Mode::NeverRead);
+  ASSERT_TRUE(silent.ok()) << silent.error();
+  TempDir d;
+  d.write("a.txt", "text\n");
+  const std::string server = "127.0.0.1:" + std::to_string(silent.port());
+  const Clock::time_point start = Clock::now();
+  const CommandResult r = tilo(d, server, {"-Dcups:tiloq", d.file("a.txt")});
+  EXPECT_LT(Clock::now() - start, seconds(25));
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 5) << r.output;
+  EXPECT_EQ(r.output.rfind(
+                kUnableTo + "cups:tiloq\nthe print server " + server + " does not answer: ", 0),
+            0u)
+      << r.output;
+}
+
+TEST(CupsDevice, TitlesAreUtf8WithoutControls) {
+  const struct {
+    std::string name, title;
+  } cases[] = {
+      {"notes.txt", "notes.txt"},
+      {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},  // UTF-8 stays as it is
+      {"\xe4\xbd\xa0.txt", "\xe4\xbd\xa0.txt"},
+      {"box\xda\xc4\xbf", "box\u250c\u2500\u2510"},  // code page 437 bytes: their characters
+      {"a\tb\nc\x1b[2J\x7f", "a?b?c?[2J?"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spoolerTitle(c.name), c.title) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// What `cmake --install` puts where, and the man page: every option of --help and every
+// termination message is in it, and it renders without a warning.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "frame/command_line.h"
+#include "frame/termination.h"
+#include "tests/cups_server.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kManPage = TILO_SOURCE_DIR "/doc/tilo.1";
+
+bool executable(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXOTH) != 0;
+}
+
+TEST(Install, TheTreeUnderAPrefix) {
+  TempDir prefix;
+  const CommandResult r = runCommand(
+      {TILO_CMAKE, "--install", TILO_BUILD_DIR, "--prefix", prefix.path}, std::chrono::seconds(60));
+  ASSERT_TRUE(r.ok()) << r.output;
+  EXPECT_TRUE(executable(prefix.file("bin/tilo")));
+  EXPECT_EQ(runCommand({prefix.file("bin/tilo"), "--version"}).output, "tilo 3.3\n");
+  EXPECT_EQ(readFile(prefix.file("share/man/man1/tilo.1")), readFile(kManPage));
+#if TILO_HAVE_CUPS_DEVICE
+  EXPECT_TRUE(executable(prefix.file("lib/cups/filter/tilo-cups")));
+  EXPECT_EQ(runCommand({prefix.file("lib/cups/filter/tilo-cups")}).output,
+            "ERROR: Usage: " + prefix.file("lib/cups/filter/tilo-cups") +
+                " job-id user title copies options [file]\n");
+  EXPECT_EQ(readFile(prefix.file("share/ppd/tilo/tilo.ppd")),
+            readFile(TILO_SOURCE_DIR "/packaging/tilo.ppd"));
+#endif
+}
+
+// A line of a font macro (.BI, .BR, .IR and the others) as it prints: its arguments, quoted
+// or not, joined with no blank between them.
+std::string joinedArguments(const std::string& line) {
+  std::string out;
+  for (std::size_t i = line.find(' '); i < line.size();) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i == line.size()) break;
+    if (line[i] == '"') {
+      const std::size_t end = std::min(line.find('"', i + 1), line.size());
+      out += line.substr(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      const std::size_t end = std::min(line.find(' ', i), line.size());
+      out += line.substr(i, end - i);
+      i = end;
+    }
+  }
+  return out;
+}
+
+// The page's text with the roff it uses undone: the font macros, font changes, hyphens, the
+// zero-width guard.
+std::string manText() {
+  std::string text;
+  std::istringstream in(readFile(kManPage));
+  for (std::string line; std::getline(in, line);) {
+    const std::string macro = line.substr(0, 4);
+    for (const char* joining : {".BI ", ".IB ", ".BR ", ".RB ", ".IR ", ".RI "}) {
+      if (macro == joining) line = macro + joinedArguments(line);
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != '\\' || i + 1 == line.size()) {
+        text += line[i];
+        continue;
+      }
+      const char next = line[++i];
+      if (next == 'f') {
+        ++i;  // \fB, \fI, \fR, \fP
+      } else if (next == '-') {
+        text += '-';
+      } else if (next == 'e') {
+        text += '\\';
+      } else if (next != '&') {
+        text += '\\';
+        text += next;
+      }
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// The options as --help writes them: every word that starts with a dash, "-NoO/-NoE" as two.
+std::vector<std::string> helpOptions() {
+  std::vector<std::string> options;
+  std::istringstream in(usageText());
+  for (std::string word; in >> word;) {
+    if (word[0] != '-') continue;
+    for (std::size_t at = 0; at < word.size();) {
+      const std::size_t slash = std::min(word.find('/', at), word.size());
+      options.push_back(word.substr(at, slash - at));
+      at = slash + 1;
+    }
+  }
+  return options;
+}
+
+TEST(ManPage, NamesEveryOptionOfHelpAndEveryMessage) {
+  const std::string text = manText();
+  ASSERT_FALSE(text.empty()) << kManPage;
+  const std::vector<std::string> options = helpOptions();
+  EXPECT_GE(options.size(), 40u);
+  for (const std::string& option : options) {
+    // As a word of its own: followed by no more of an option's letters.
+    bool found = false;
+    for (std::size_t at = text.find(option); at != std::string::npos && !found;
+         at = text.find(option, at + 1)) {
+      const char after = at + option.size() < text.size() ? text[at + option.size()] : ' ';
+      found = !std::isalnum(static_cast<unsigned char>(after));
+    }
+    EXPECT_TRUE(found) << option << " is not in the man page";
+  }
+  for (int code = 0; code < 256; ++code) {
+    const std::string message = terminationMessage(code);
+    if (message == "No message") continue;
+    std::string trimmed = message.substr(0, message.find_last_not_of(' ') + 1);
+    EXPECT_NE(text.find(".B " + std::to_string(code) + "\n" + trimmed + "\n"), std::string::npos)
+        << code << " " << message;
+  }
+  for (const char* device : {"PRINTER", "LPT1", "COM2", "NUL", "socket://", "cups:", "TILO_LPT1",
+                             "CUPS_SERVER", "tilo-options", "number-up", "page-set"}) {
+    EXPECT_NE(text.find(device), std::string::npos) << device;
+  }
+}
+
+TEST(ManPage, RendersWithoutWarnings) {
+  const CommandResult groff = runCommand({"groff", "-man", "-Tutf8", "-ww", "-z", kManPage});
+  if (groff.output.find("not found") != std::string::npos) {
+    GTEST_SKIP() << "no groff (Debian package groff-base)";
+  }
+  EXPECT_TRUE(groff.ok()) << groff.output;
+  EXPECT_EQ(groff.output, "");
+  const CommandResult shown =
+      runCommand({"groff", "-man", "-Tutf8", "-P-cbou", kManPage}, std::chrono::seconds(10));
+  EXPECT_NE(shown.output.find("Unable to access printer.  Use correct device with -D"),
+            std::string::npos)
+      << shown.output;
+}
+
+}  // namespace
