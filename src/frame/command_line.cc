@@ -196,10 +196,16 @@ const char* usageText() {
          "  -B   each file on a new sheet         -NoB\n"
          "  -O   odd sides only  -E  even sides only  -X  duplex  -NoO/-NoE both sides\n"
          "  -Dname  device: PRINTER (a file here), LPT1-3, COM1-2, NUL or any path\n"
+         "  -Dpdf:FILE     pictures of the job: one PDF, a page per printed side\n"
+         "  -Dpng:PREFIX   one PNG per side, PREFIX-1.png, ... (300 dpi, one bit per dot)\n"
+         "  -Dpng8:PREFIX  the same with eight bits of grey per dot\n"
          "  -Nfile  user soft font file           -Inn font ID (0-32767)\n"
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
-         "  --help  this text                     --version  the version\n";
+         "  --help  this text                     --version  the version\n"
+         "\n"
+         "  tilo --render JOB -Dpdf:FILE (or -Dpng:PREFIX, -Dpng8:PREFIX)\n"
+         "        pictures of a job file that tilo wrote earlier\n";
 }
 
 void parseCommandLine(Run& run, int argc, const char* const* argv) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "render/picture_device.h"
 #include "ui/front_end.h"
 #include "ui/terminal.h"
 
@@ -28,10 +29,12 @@ int main(int argc, char** argv) {
   // still taken.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+  addPictureDeviceKinds();
   auto run = makeFrontEnd();
   run->programPath = runningExecutablePath();
   run->useTerminal = true;
   try {
+    if (asksToRender(argc, argv)) renderJobFile(*run, argc, argv);
     runJob(*run, argc, argv);
   } catch (const Termination& t) {
     terminalStop();
