@@ -4,7 +4,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -77,4 +80,46 @@ std::vector<Picture> renderPng(const std::string& pcl, bool grey, std::size_t ch
     sides.push_back(readPicture(dir.file("side-" + std::to_string(i) + ".png")));
   if (result) *result = r;
   return sides;
+}
+
+std::vector<Region> outlines(const PclSheet& sheet, int offset) {
+  std::vector<Region> regions;
+  for (std::size_t i = 0; i + 1 < sheet.rects.size(); ++i) {
+    const PclRect& top = sheet.rects[i];
+    const PclRect& left = sheet.rects[i + 1];
+    if (!top.shaded && !left.shaded && top.height == 3 && left.width == 3 && top.x == left.x &&
+        top.y == left.y && top.width > 3) {
+      regions.push_back({top.x + offset, top.y, top.width, left.height});
+    }
+  }
+  return regions;
+}
+
+int inkOutside(const Picture& p, const std::vector<Region>& regions) {
+  int n = 0;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (p.at(x, y) >= 128) continue;
+      bool inside = false;
+      for (const Region& r : regions) inside = inside || r.contains(x, y);
+      n += !inside;
+    }
+  }
+  return n;
+}
+
+std::string commandOutput(const std::string& line) {
+  std::string out;
+  FILE* f = ::popen(line.c_str(), "r");
+  if (!f) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+  ::pclose(f);
+  return out;
+}
+
+bool havePoppler() {
+  return std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") ==
+         0;
 }

@@ -1,5 +1,6 @@
 // Pictures read back for tests: PNG sides as grey dots (0 black, 255 white) at their 300 dots
-// per inch, and jobs rendered through the renderer's own sink.
+// per inch, jobs rendered through the renderer's own sink, the page boxes a job's rules outline,
+// and poppler's tools for reading a PDF back.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "render/render.h"
+
+struct PclSheet;
 
 struct Picture {
   int width = 0, height = 0;
@@ -30,3 +33,23 @@ Picture readPicture(const std::string& pngPath);
 // once when 0), and reads every side back.
 std::vector<Picture> renderPng(const std::string& pcl, bool grey = false, std::size_t chunk = 0,
                                RenderResult* result = nullptr, bool readBack = true);
+
+// A rectangle of paper dots.
+struct Region {
+  int x, y, width, height;
+  bool contains(int px, int py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
+};
+
+// The page boxes and header bands of a sheet, in paper dots (offset: where the logical page
+// starts on the paper): each outline starts with its top rule (w x 3) and its left rule (3 x h)
+// at the same corner.
+std::vector<Region> outlines(const PclSheet& sheet, int offset);
+// Inked dots of the picture that lie in none of the regions.
+int inkOutside(const Picture& p, const std::vector<Region>& regions);
+
+// What a shell command line writes to its standard output.
+std::string commandOutput(const std::string& line);
+// poppler's tools read the PDF back; a machine without them skips those tests.
+bool havePoppler();

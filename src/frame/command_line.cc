@@ -207,13 +207,19 @@ const char* usageText() {
          "  -Dname  device: PRINTER (a file here), LPT1-3, COM1-2, NUL or any path\n"
          "  -D-     the job on standard output, every message on standard error\n"
          "  -Dsocket://HOST[:PORT]  a network printer's raw port (9100 when none is given)\n"
+         "  -Dcups:QUEUE  the CUPS queue QUEUE    -Dcups  the default CUPS queue\n"
+         "  -Dpdf:FILE     pictures of the job: one PDF, a page per printed side\n"
+         "  -Dpng:PREFIX   one PNG per side, PREFIX-1.png, ... (300 dpi, one bit per dot)\n"
+         "  -Dpng8:PREFIX  the same with eight bits of grey per dot\n"
          "  -Nfile  user soft font file           -Inn font ID (0-32767)\n"
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
-         "  -Dcups:QUEUE  the CUPS queue QUEUE    -Dcups  the default CUPS queue\n"
          "  -    (as a file) standard input\n"
          "  --numbers  number the lines of each file\n"
-         "  --help  this text                     --version  the version\n";
+         "  --help  this text                     --version  the version\n"
+         "\n"
+         "  tilo --render JOB -Dpdf:FILE   pictures of a job file that tilo wrote earlier,\n"
+         "        also with -Dpng:PREFIX or -Dpng8:PREFIX\n";
 }
 
 void parseCommandLine(Run& run, int argc, const char* const* argv) {

@@ -191,6 +191,13 @@ class AtomicFile {
     errno = saved;
     return ok;
   }
+  bool identity(dev_t* device, ino_t* inode) const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    *device = st.st_dev;
+    *inode = st.st_ino;
+    return true;
+  }
   void abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -224,11 +231,34 @@ class AtomicFile {
   unsigned char buffer_[1 << 16];
 };
 
+// A PDF replaces its target by a rename when it is complete: a device node or a pipe under the
+// name would be swapped for a file, and a directory cannot be replaced at all.
+std::string unreplaceable(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+}
+
+// The folder of the PNG sides, known to be missing before the first side is drawn.
+std::string missingFolder(const std::string& prefix) {
+  const std::size_t slash = prefix.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : prefix.substr(0, slash);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return errnoText();
+  return S_ISDIR(st.st_mode) ? std::string() : std::strerror(ENOTDIR);
+}
+
 // ---- PDF ----
 
 class PdfCanvas : public Canvas {
  public:
   PdfCanvas(const GlyphStore& store, const std::string& path) : Canvas(store), path_(path) {
+    if (std::string problem = unreplaceable(path); !problem.empty()) {
+      fail(path, problem);
+      return;
+    }
     if (!file_.open(path)) {
       fail(path, errnoText());
       return;
@@ -264,6 +294,9 @@ class PdfCanvas : public Canvas {
       return false;
     }
     return true;
+  }
+  bool fileIdentity(dev_t* device, ino_t* inode) const override {
+    return file_.identity(device, inode);
   }
 
  protected:
@@ -364,7 +397,12 @@ bool writePngRows(AtomicFile& file, cairo_surface_t* surface, bool grey, std::ui
 class ImageCanvas : public Canvas {
  public:
   ImageCanvas(const GlyphStore& store, const std::string& prefix, bool grey, bool write)
-      : Canvas(store), prefix_(prefix), grey_(grey), write_(write) {}
+      : Canvas(store), prefix_(prefix), grey_(grey), write_(write) {
+    if (!write_) return;
+    if (std::string problem = missingFolder(prefix); !problem.empty()) {
+      fail(prefix + "-1.png", problem);
+    }
+  }
   ~ImageCanvas() override {
     if (cr_) cairo_destroy(cr_);
     cr_ = nullptr;

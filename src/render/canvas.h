@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -34,6 +35,12 @@ class Canvas {
   bool endPage();
   // Completes the pictures; false with error() set when they could not be written.
   virtual bool finish() = 0;
+  // The file that is being written now, while it is still under its temporary name.
+  virtual bool fileIdentity(dev_t* device, ino_t* inode) const {
+    (void)device;
+    (void)inode;
+    return false;
+  }
 
   // An image side composites a run through a mask of its whole extent, so it takes runs of one
   // line; a PDF takes longer runs in fewer calls.

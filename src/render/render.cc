@@ -52,11 +52,20 @@ RenderResult PictureSink::finish() {
   return result;
 }
 
+const std::string& PictureSink::error() const {
+  return engine_->canvas->error();
+}
+
+bool PictureSink::fileIdentity(dev_t* device, ino_t* inode) const {
+  return !finished_ && engine_->canvas->fileIdentity(device, inode);
+}
+
 RenderResult renderPclFile(const std::string& pclPath, const RenderOptions& options) {
   const int fd = ::open(pclPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     RenderResult result;
     result.error = "Cannot read " + pclPath + ": " + std::strerror(errno);
+    result.unreadable = true;
     return result;
   }
   PictureSink sink(options);
@@ -74,6 +83,7 @@ RenderResult renderPclFile(const std::string& pclPath, const RenderOptions& opti
     // The job is not whole: no picture of it is kept under the target name.
     RenderResult result;
     result.error = readError;
+    result.unreadable = true;
     return result;
   }
   return sink.finish();

@@ -3,6 +3,8 @@
 // flat: one side is held at a time, whatever the length of the job.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -21,9 +23,10 @@ struct RenderOptions {
 
 struct RenderResult {
   bool ok = false;
-  std::string error;       // what went wrong, for the user, when !ok
-  std::string failedPath;  // the file that could not be written, when that is what went wrong
-  int sides = 0;           // printed sides made into pictures
+  std::string error;        // what went wrong, for the user, when !ok
+  std::string failedPath;   // the file that could not be written, when that is what went wrong
+  bool unreadable = false;  // renderPclFile: the job file could not be read whole
+  int sides = 0;            // printed sides made into pictures
   std::vector<std::string> notes;  // one-line remarks for the user (a font that was not in the job)
 };
 
@@ -44,6 +47,12 @@ class PictureSink {
   bool write(const char* data, std::size_t size);
   // Ends the job: prints a side still in progress, completes the pictures.
   RenderResult finish();
+
+  // What went wrong so far (a PDF whose file cannot be made fails at once), or empty.
+  const std::string& error() const;
+  // The file being written now (the PDF under its temporary name), so that a job never reads
+  // its own pictures back as input; false when there is none.
+  bool fileIdentity(dev_t* device, ino_t* inode) const;
 
  private:
   std::unique_ptr<RenderEngine> engine_;

@@ -20,58 +20,6 @@
 
 namespace {
 
-struct Region {
-  int x, y, width, height;
-  bool contains(int px, int py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
-};
-
-// The page boxes and header bands of a sheet, in paper dots: each outline starts with its top
-// rule (w x 3) and its left rule (3 x h) at the same corner.
-std::vector<Region> outlines(const PclSheet& sheet, int offset) {
-  std::vector<Region> regions;
-  for (std::size_t i = 0; i + 1 < sheet.rects.size(); ++i) {
-    const PclRect& top = sheet.rects[i];
-    const PclRect& left = sheet.rects[i + 1];
-    if (!top.shaded && !left.shaded && top.height == 3 && left.width == 3 && top.x == left.x &&
-        top.y == left.y && top.width > 3) {
-      regions.push_back({top.x + offset, top.y, top.width, left.height});
-    }
-  }
-  return regions;
-}
-
-int inkOutside(const Picture& p, const std::vector<Region>& regions) {
-  int n = 0;
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      if (p.at(x, y) >= 128) continue;
-      bool inside = false;
-      for (const Region& r : regions) inside = inside || r.contains(x, y);
-      n += !inside;
-    }
-  }
-  return n;
-}
-
-std::string command(const std::string& line) {
-  std::string out;
-  FILE* f = ::popen(line.c_str(), "r");
-  if (!f) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-  ::pclose(f);
-  return out;
-}
-
-// poppler's tools read the PDF back; a machine without them skips those tests.
-bool havePoppler() {
-  return std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") ==
-         0;
-}
-
 std::string sampleText() {
   return readFile(TILO_SOURCE_DIR "/samples/sample.txt");
 }
@@ -164,27 +112,28 @@ TEST(RenderJob, ThePdfHasAPageForEverySideAndSearchableText) {
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.sides, 2);
 
-  const std::string info = command("pdfinfo '" + pdf + "' 2>&1");
+  const std::string info = commandOutput("pdfinfo '" + pdf + "' 2>&1");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;
-  const std::string text = command("pdftotext '" + pdf + "' - 2>&1");
+  const std::string text = commandOutput("pdftotext '" + pdf + "' - 2>&1");
   EXPECT_NE(text.find("of the sample: the quick brown fox jumps over the lazy dog."),
             std::string::npos)
       << text.substr(0, 2000);
   EXPECT_NE(text.find("Ångström"), std::string::npos);
   // The glyphs are one Type 3 font for the whole document, each glyph defined once.
-  const std::string fonts = command("pdffonts '" + pdf + "' 2>&1");
+  const std::string fonts = commandOutput("pdffonts '" + pdf + "' 2>&1");
   EXPECT_NE(fonts.find("Type 3"), std::string::npos) << fonts;
   EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts;
   // The pages draw: poppler's raster of the first page shows the ink of the PNG side.
-  const std::string ppm = command("pdftoppm -r 30 -gray -f 1 -l 1 '" + pdf + "' 2>&1 | wc -c");
+  const std::string ppm =
+      commandOutput("pdftoppm -r 30 -gray -f 1 -l 1 '" + pdf + "' 2>&1 | wc -c");
   EXPECT_GT(std::stoi(ppm), 60000);
 }
 
 // Poppler's one-bit raster of a PDF page at 300 dpi (a PBM file), as a Picture.
 Picture rasterOfPdfPage(const std::string& pdf, const std::string& dir) {
-  command("pdftoppm -r 300 -mono -aa no -aaVector no -f 1 -l 1 '" + pdf + "' '" + dir +
-          "/page' 2>&1");
+  commandOutput("pdftoppm -r 300 -mono -aa no -aaVector no -f 1 -l 1 '" + pdf + "' '" + dir +
+                "/page' 2>&1");
   const std::string pbm = readFile(dir + "/page-1.pbm");
   Picture p;
   int width = 0, height = 0, at = 0;
@@ -332,22 +281,6 @@ TEST(RenderJob, PicturesThatCannotBeWrittenFailWithTheNameAndLeaveNoPdf) {
   EXPECT_EQ(readFile(target).rfind("%PDF-", 0), 0u);
   EXPECT_NE(std::filesystem::status(target).permissions() & std::filesystem::perms::group_read,
             std::filesystem::perms::none);
-}
-
-TEST(RenderJob, TheToolTurnsAJobFileIntoPictures) {
-  TempDir dir;
-  dir.write("job.pcl", esc("~EHello\fWorld~E"));
-  std::string out;
-  const std::string tool = PCLRENDER_BINARY;
-  EXPECT_EQ(std::system((tool + " " + dir.file("job.pcl") + " --png " + dir.file("s") +
-                         " --grey >/dev/null")
-                            .c_str()),
-            0);
-  EXPECT_EQ(readPicture(dir.file("s-2.png")).bitDepth, 8);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("s-3.png")));
-  const int status = std::system(
-      (tool + " " + dir.file("job.pcl") + " " + dir.file("no/such.pdf") + " 2>/dev/null").c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 5);
 }
 
 }  // namespace

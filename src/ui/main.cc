@@ -8,6 +8,7 @@
 
 #include "devices/devices.h"
 #include "platform/devices.h"
+#include "render/picture_device.h"
 #include "ui/front_end.h"
 #include "ui/terminal.h"
 
@@ -34,10 +35,12 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   addPrinterDeviceKinds();
+  addPictureDeviceKinds();
   auto run = makeFrontEnd();
   run->programPath = runningExecutablePath();
   run->useTerminal = true;
   try {
+    if (asksToRender(argc, argv)) renderJobFile(*run, argc, argv);
     runJob(*run, argc, argv);
   } catch (const Termination& t) {
     terminalStop();

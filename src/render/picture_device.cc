@@ -1,0 +1,191 @@
+// The picture forms of the device name and the --render command. A picture device takes the
+// job's bytes untouched, as a file would, and draws them as they arrive; whatever goes wrong with
+// the pictures is told at the job's end, where the job's code 5 shows the device's note.
+#include "render/picture_device.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "frame/run.h"
+#include "frame/termination.h"
+#include "platform/devices.h"
+#include "render/render.h"
+
+namespace {
+
+struct PictureForm {
+  const char* prefix;
+  PictureKind kind;
+  bool grey;
+  const char* usage;  // what the note asks for when the name after the prefix is missing
+};
+
+constexpr PictureForm kForms[] = {
+    {"pdf:", PictureKind::Pdf, false, "name the PDF file: -Dpdf:FILE"},
+    {"png:", PictureKind::Png, false, "name the pictures: -Dpng:PREFIX makes PREFIX-1.png, ..."},
+    {"png8:", PictureKind::Png, true, "name the pictures: -Dpng8:PREFIX makes PREFIX-1.png, ..."},
+};
+
+const PictureForm* findForm(std::string_view name) {
+  for (const PictureForm& form : kForms) {
+    if (name.starts_with(form.prefix)) return &form;
+  }
+  return nullptr;
+}
+
+RenderOptions optionsOf(const PictureForm& form, const std::string& name) {
+  RenderOptions options;
+  options.kind = form.kind;
+  options.grey = form.grey;
+  options.path = name.substr(std::strlen(form.prefix));
+  return options;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string line;
+  for (const std::string& l : lines) line += (line.empty() ? "" : "; ") + l;
+  return line;
+}
+
+// Names from outside shown on the terminal: their control bytes are no commands to it.
+std::string shown(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return text;
+}
+
+class PictureDevice : public Device {
+ public:
+  PictureDevice(const std::string& name, const PictureForm& form)
+      : Device(name), form_(form), options_(optionsOf(form, name)) {}
+
+  // A PDF is one file, which the job must not be reading; PNG sides are many.
+  std::string filePath() const override {
+    return options_.kind == PictureKind::Pdf ? options_.path : std::string();
+  }
+
+  bool open() override {
+    if (options_.path.empty()) {
+      setNote(form_.usage);
+      return false;
+    }
+    sink_ = std::make_unique<PictureSink>(options_);
+    if (!sink_->error().empty()) {
+      setNote(shown(sink_->error()));
+      sink_.reset();
+      return false;
+    }
+    return true;
+  }
+
+  // Pictures that can no longer be written swallow the rest of the job: the stream goes on, and
+  // end() tells what went wrong.
+  bool write(const char* data, std::size_t n) override {
+    if (!sink_) return false;
+    sink_->write(data, n);
+    return true;
+  }
+
+  bool end() override {
+    if (!sink_) return false;
+    const RenderResult result = sink_->finish();
+    sink_.reset();
+    if (!result.ok) {
+      setNote(shown(result.error));
+      return false;
+    }
+    receipt_ = joined(result.notes);
+    return true;
+  }
+
+  bool identity(dev_t* device, ino_t* inode) const override {
+    return sink_ && sink_->fileIdentity(device, inode);
+  }
+
+  // The renderer's remarks (a font the job never downloaded), in the one line a device has.
+  std::string receipt() const override { return receipt_; }
+
+ private:
+  const PictureForm& form_;
+  RenderOptions options_;
+  std::unique_ptr<PictureSink> sink_;
+  std::string receipt_;
+};
+
+std::unique_ptr<Device> makeAnyPicture(const std::string& name) {
+  return makePictureDevice(name);
+}
+
+constexpr const char* kRenderUsage =
+    "Usage: tilo --render JOB.pcl -Dpdf:FILE | -Dpng:PREFIX | -Dpng8:PREFIX\n";
+
+[[noreturn]] void badRenderLine(const std::string& problem) {
+  throw Termination{4, "tilo --render: " + shown(problem) + "\n" + kRenderUsage};
+}
+
+[[noreturn]] void picturesFailed(Run& run, const std::string& device, const std::string& note) {
+  setCurrentArg(run, device.c_str());
+  run.terminationNote = shown(note);
+  terminate(run, 5);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+void addPictureDeviceKinds() {
+  static const bool added = [] {
+    for (const PictureForm& form : kForms) addDeviceKind({form.prefix, &makeAnyPicture});
+    return true;
+  }();
+  (void)added;
+}
+
+std::unique_ptr<Device> makePictureDevice(const std::string& name) {
+  const PictureForm* form = findForm(name);
+  if (!form) return nullptr;
+  return std::make_unique<PictureDevice>(name, *form);
+}
+
+bool asksToRender(int argc, const char* const* argv) {
+  return argc >= 2 && std::strcmp(argv[1], "--render") == 0;
+}
+
+void renderJobFile(Run& run, int argc, const char* const* argv) {
+  std::string job, device;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.starts_with("-D") && device.empty()) {
+      device = arg.substr(2);
+      if (!findForm(device)) badRenderLine("not a picture device: " + arg);
+    } else if (!arg.starts_with("-") && job.empty()) {
+      job = arg;
+    } else {
+      badRenderLine("one job file and one picture device only, not also " + arg);
+    }
+  }
+  if (job.empty() || device.empty()) badRenderLine("name a job file and a picture device");
+
+  const PictureForm& form = *findForm(device);
+  const RenderOptions options = optionsOf(form, device);
+  if (options.path.empty()) picturesFailed(run, device, form.usage);
+  if (options.kind == PictureKind::Pdf && sameFile(job, options.path)) {
+    picturesFailed(run, device, job + " is the job file itself; name another file for the PDF");
+  }
+  const RenderResult result = renderPclFile(job, options);
+  if (result.unreadable) {
+    // The job file itself could not be read (the table's codes all speak of something else).
+    throw Termination{1, shown(result.error) + "\n"};
+  }
+  if (!result.ok) picturesFailed(run, device, result.error);
+  for (const std::string& note : result.notes) reportToUser(run, note);
+  terminate(run, 0);
+}
