@@ -240,6 +240,15 @@ TEST(PrinterDevice, TheDeviceSaysWhetherTheJobArrivedBeforeCompleted) {
             "E");
   EXPECT_EQ(r.lines, "Job 12 on queue\n");  // told before "Completed"
 
+  // A name of the table that its variable sends to a device of an added kind.
+  keptJob = {};
+  setenv("TILO_LPT2", "keep:elsewhere", 1);
+  r = printJob({{"a.txt", "hello\n"}}, {"-DLPT2"});
+  unsetenv("TILO_LPT2");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(keptJob.bytes.find("hello"), std::string::npos);
+  EXPECT_EQ(r.lines, "Job 12 on elsewhere\n");
+
   keptJob = {};
   keptJob.arrives = false;
   r = printJob({{"a.txt", "hello\n"}}, {"-Dkeep:queue"});

@@ -90,10 +90,28 @@ void addDeviceKind(const DeviceKind& kind) {
   kinds().insert(kinds().begin(), kind);
 }
 
-std::unique_ptr<Device> makeDevice(const std::string& deviceName) {
+namespace {
+
+// The device of the added kind that takes the name, or none.
+std::unique_ptr<Device> deviceOfKind(const std::string& name) {
   for (const DeviceKind& kind : kinds()) {
-    if (kind.exact ? deviceName != kind.prefix : !deviceName.starts_with(kind.prefix)) continue;
-    if (std::unique_ptr<Device> device = kind.make(deviceName)) return device;
+    if (kind.exact ? name != kind.prefix : !name.starts_with(kind.prefix)) continue;
+    if (std::unique_ptr<Device> device = kind.make(name)) return device;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Device> makeDevice(const std::string& deviceName) {
+  if (std::unique_ptr<Device> device = deviceOfKind(deviceName)) return device;
+  // A name of the table whose TILO_ variable names a device of an added kind (TILO_PRINTER=
+  // socket://laser) is that device.
+  if (const Target* target = findTarget(deviceName)) {
+    const std::string variable = std::string("TILO_") + target->name;
+    if (const char* value = std::getenv(variable.c_str()); value && *value) {
+      if (std::unique_ptr<Device> device = deviceOfKind(value)) return device;
+    }
   }
   return std::make_unique<TargetDevice>(deviceName, deviceTarget(deviceName));
 }
