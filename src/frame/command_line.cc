@@ -199,6 +199,9 @@ const char* usageText() {
          "  -Nfile  user soft font file           -Inn font ID (0-32767)\n"
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
+         "  --highlight       source text: keywords, control flow and types bold, comments\n"
+         "                    oblique, in the language that the file name shows\n"
+         "  --highlight=LANG  the same in the named language (C, C++, Python, ...)\n"
          "  --help  this text                     --version  the version\n";
 }
 
@@ -215,6 +218,7 @@ void parseCommandLine(Run& run, int argc, const char* const* argv) {
     if (std::strcmp(arg, "--version") == 0) {
       finishWithText(run, "tilo " + std::string(run.block + 5, 3) + "\n");
     }
+    if (highlightOption(run, arg)) continue;
     option(run, arg);
   }
   clearCurrentArg(run);

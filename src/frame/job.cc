@@ -7,6 +7,7 @@
 #include "frame/command_line.h"
 #include "frame/run.h"
 #include "frame/settings_block.h"
+#include "textflow/source_styles.h"
 
 void resetBuiltinMetrics(Run& run) {
   run.metrics.charWidth = landscapePaper(run.settings) ? 13 : 14;
@@ -42,6 +43,7 @@ void printFiles(Run& run) {
   run.files.specCursor = 0;
   while (TextFile* file = nextInputFile(run)) {
     takeFileStamp(run);
+    startFileStyles(run);
     flowInputFile(run);
     file->close();
     run.seq.newBoxPending = true;

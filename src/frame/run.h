@@ -20,6 +20,7 @@
 #include "textflow/line_builder.h"
 #include "textflow/line_output.h"
 #include "textflow/reader.h"
+#include "textflow/source_styles.h"
 
 struct Run {
   Run();
@@ -41,6 +42,7 @@ struct Run {
   ReaderState reader;
   OutputLine line;
   LineOutput output;
+  SourceStyles styles;  // highlighted source text, when the command line asks for it
 
   Clock clock;
 

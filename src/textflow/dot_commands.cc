@@ -11,6 +11,7 @@
 #include "layout/geometry.h"
 #include "layout/pcl.h"
 #include "layout/user_font.h"
+#include "textflow/source_styles.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ void include(Run& run, Tokens& t) {
   if (!opened) terminate(run, 18);
   r.includeStack[r.includeDepth] = &file;
   r.inputFile = &file;
+  includeStyles(run, name);
 }
 
 void underline(Run& run, Tokens& t) {

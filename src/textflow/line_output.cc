@@ -8,6 +8,7 @@
 #include "frame/run.h"
 #include "layout/pcl.h"
 #include "platform/text_file.h"
+#include "textflow/source_styles.h"
 
 void makePrintable(const char* source, char* target, int size) {
   int out = 0;
@@ -56,6 +57,7 @@ void printLine(Run& run, char* printable, int n) {
 }  // namespace
 
 void emitLine(Run& run, const char* text) {
+  if (run.styles.tracking && emitStyledLine(run, text)) return;
   const std::size_t length = std::strlen(text);
   if (!std::memchr(text, 27, length)) {
     emitPlainLine(run, text, static_cast<int>(length));
@@ -75,6 +77,10 @@ void emitPlainLine(Run& run, const char* text, int n) {
     printable = run.output.printLine;
     std::memcpy(printable, text, n + 1);
   }
+  printLine(run, printable, n);
+}
+
+void printFinishedLine(Run& run, char* printable, int n) {
   printLine(run, printable, n);
 }
 

@@ -22,4 +22,8 @@ void emitPlainLine(Run& run, const char* text, int n);
 // not fit in size bytes.
 void makePrintable(const char* source, char* target, int size);
 
+// Prints a line already in its printable form (n bytes) at the next line place of the box: its
+// grey bar, the text in one piece or justified, then the box advances.
+void printFinishedLine(Run& run, char* printable, int n);
+
 void printJustified(Run& run, char* text, int x0, int y);

@@ -6,6 +6,7 @@
 
 #include "frame/run.h"
 #include "textflow/dot_commands.h"
+#include "textflow/source_styles.h"
 
 namespace {
 
@@ -139,7 +140,10 @@ void flowInputFile(Run& run) {
       runDotCommand(run, r.lineBuffer);
       continue;
     }
-    if (!printPlainLine(run, got)) scanLine(run);
+    // A line with styled characters is never printed as it stands: its styles go through the
+    // builder with it.
+    const bool styled = run.styles.tracking && styleInputLine(run, got);
+    if (styled || !printPlainLine(run, got)) scanLine(run);
   }
   if (run.line.len > 0) endLine(run);
 }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "highlight/highlight.h"
 #include "platform/devices.h"
 #include "ui/front_end.h"
 #include "ui/terminal.h"
@@ -30,6 +31,12 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   auto run = makeFrontEnd();
   run->programPath = runningExecutablePath();
+#ifdef TILO_HIGHLIGHT_MODULE
+  // The highlighting module lies beside the program; it is loaded only when a run highlights.
+  std::unique_ptr<Highlighter> highlighter = loadSyntaxHighlighter(
+      run->programPath.substr(0, run->programPath.rfind('/') + 1) + TILO_HIGHLIGHT_MODULE);
+  run->styles.highlighter = highlighter.get();
+#endif
   run->useTerminal = true;
   try {
     runJob(*run, argc, argv);
