@@ -6,6 +6,7 @@
 
 #include "layout/builtin_font.h"
 #include "tests/pcl_reader.h"
+#include "tests/styled_text.h"
 #include "tests/test_support.h"
 #include "textflow/line_output.h"
 
@@ -77,49 +78,6 @@ StyledJob styledJob(FakeHighlighter& fake,
                       [&](Run& run) { run.styles.highlighter = &fake; });
   j.pcl = readPcl(j.result.bytes);
   return j;
-}
-
-// The style a text run printed in, by the font selection in force.
-TextStyle printedStyle(const PclJob& job, const PclText& t, int bold, int oblique) {
-  if (t.font < 0) return TextStyle::Regular;
-  const std::string& s = job.selections[t.font];
-  if (s == "~(" + std::to_string(bold) + "X") return TextStyle::Bold;
-  if (s == "~(" + std::to_string(oblique) + "X") return TextStyle::Oblique;
-  return TextStyle::Regular;
-}
-
-// The lines of the first page box (as firstBoxLines finds them), bold runs between '*',
-// oblique ones between '_'.
-Lines markedBoxLines(const PclJob& job, int bold = 16385, int oblique = 16386) {
-  Lines lines;
-  if (job.sheets.empty()) return lines;
-  for (const PclText& t : job.sheets[0].texts) {
-    if (t.x < 50 || t.x >= 1250 || t.y < 100 || t.y >= 1675 || (t.y - 118) % 22 != 0) continue;
-    const std::size_t k = (t.y - 118) / 22;
-    if (lines.size() <= k) lines.resize(k + 1);
-    const TextStyle s = printedStyle(job, t, bold, oblique);
-    const char* mark = s == TextStyle::Bold ? "*" : s == TextStyle::Oblique ? "_" : "";
-    lines[k] += mark + t.text + mark;
-  }
-  return lines;
-}
-
-// Every text of the job at its place, the runs that one place printed joined, sheet by sheet.
-Lines placedTexts(const PclJob& job) {
-  Lines out;
-  for (std::size_t s = 0; s < job.sheets.size(); ++s) {
-    const PclText* last = nullptr;
-    for (const PclText& t : job.sheets[s].texts) {
-      if (last && last->x == t.x && last->y == t.y) {
-        out.back() += t.text;
-      } else {
-        out.push_back(std::to_string(s) + ":" + std::to_string(t.x) + "," + std::to_string(t.y) +
-                      ":" + t.text);
-      }
-      last = &t;
-    }
-  }
-  return out;
 }
 
 auto fieldEdit(BlockFieldId id, const char* value) {
