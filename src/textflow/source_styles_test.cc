@@ -110,6 +110,7 @@ TEST(SourceStyles, StylesFollowTheCharactersThroughEveryLayout) {
     const char* name;
     std::vector<std::string> options;
     std::function<void(char*)> edit;
+    bool proportionalFont = false;
   } cases[] = {
       {"plain", {}, {}},
       {"wrap", {"-W"}, {}},
@@ -120,8 +121,8 @@ TEST(SourceStyles, StylesFollowTheCharactersThroughEveryLayout) {
       {"truncate and wrap", {"-W"}, truncate},
       {"one box", {"-C1", "-R1"}, {}},
       {"narrow boxes", {"-C5", "-R5"}, {}},
-      {"proportional", {}, proportional},
-      {"proportional, wrap and justify", {"-W", "-J"}, proportional},
+      {"proportional", {}, proportional, true},
+      {"proportional, wrap and justify", {"-W", "-J"}, proportional, true},
       {"landscape", {}, landscape},
       {"double spaced", {"-2"}, {}},
       {"dot commands", {"-W", "-J"}, dots},
@@ -148,6 +149,10 @@ TEST(SourceStyles, StylesFollowTheCharactersThroughEveryLayout) {
     }
     EXPECT_GT(styledCharacters, 100);
     EXPECT_EQ(styled.pcl.fontIds, (std::vector<int>{16384, 16385, 16386}));
+    // Back to the regular form is back to the font of the job's spacing.
+    const std::string other = c.proportionalFont ? "~(s0p21.43h" : "~(s1p21.43h";
+    for (const std::string& selection : styled.pcl.selections)
+      EXPECT_NE(selection, other + "5.76v0s0b3T");
   }
 }
 
@@ -208,6 +213,10 @@ TEST(SourceStyles, StyledFormsAreDownloadedOnlyWhenUsedUnderTheNextIds) {
     StyledJob j = styledJob(fake, {{c.file, "int MAIN 1\n"}}, c.options);
     ASSERT_EQ(j.result.code, 0);
     EXPECT_EQ(j.pcl.fontIds, c.ids);
+    // A file that is not highlighted prints as it does without the option.
+    if (c.file == "a.txt") {
+      EXPECT_EQ(j.result.bytes, printJob({{c.file, "int MAIN 1\n"}}, c.options).bytes);
+    }
   }
   FakeHighlighter fake;
   StyledJob none = styledJob(fake, {{"a.src", "nothing styled here\n"}}, {});
