@@ -102,6 +102,7 @@ struct Reader {
     if (selection && param == '(') {
       job.selections.push_back(shown);
       font = static_cast<int>(job.selections.size()) - 1;
+      textStarted = false;  // the text after it is a run of its own, in that font
     }
     record(shown);
   }

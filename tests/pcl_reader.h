@@ -8,7 +8,8 @@
 struct PclText {
   int x, y;
   std::string text;  // bytes as sent (escape glyphs resolved to byte 27)
-  int font;          // index into PclJob::selections at the time, -1 before any selection
+  int font;          // index into PclJob::selections at the time, -1 before any selection; a
+                     // selection between two texts at one place makes them two runs
 };
 
 struct PclRect {

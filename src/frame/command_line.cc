@@ -216,6 +216,9 @@ const char* usageText() {
          "  -M   show the menu                    -NoM print without the menu\n"
          "  -    (as a file) standard input\n"
          "  --numbers  number the lines of each file\n"
+         "  --highlight       source text: keywords, control flow and types bold, comments\n"
+         "                    oblique, in the language that the file name shows\n"
+         "  --highlight=LANG  the same in the named language (C, C++, Python, ...)\n"
          "  --help  this text                     --version  the version\n"
          "\n"
          "  tilo --render JOB -Dpdf:FILE   pictures of a job file that tilo wrote earlier,\n"
@@ -240,6 +243,7 @@ void parseCommandLine(Run& run, int argc, const char* const* argv) {
     if (std::strcmp(arg, "--version") == 0) {
       finishWithText(run, "tilo " + std::string(run.block + 5, 3) + "\n");
     }
+    if (highlightOption(run, arg)) continue;
     option(run, arg);
   }
   clearCurrentArg(run);

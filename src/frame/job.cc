@@ -8,6 +8,7 @@
 #include "frame/page_totals.h"
 #include "frame/run.h"
 #include "frame/settings_block.h"
+#include "textflow/source_styles.h"
 
 void resetBuiltinMetrics(Run& run) {
   run.metrics.charWidth = landscapePaper(run.settings) ? 13 : 14;
@@ -53,6 +54,7 @@ void printFiles(Run& run) {
   beginFileLoop(run);
   while (TextFile* file = nextInputFile(run)) {
     takeFileStamp(run);
+    startFileStyles(run);
     flowInputFile(run);
     file->close();
     run.seq.newBoxPending = true;

@@ -21,6 +21,7 @@
 #include "textflow/line_numbers.h"
 #include "textflow/line_output.h"
 #include "textflow/reader.h"
+#include "textflow/source_styles.h"
 
 struct Run {
   Run();
@@ -43,6 +44,7 @@ struct Run {
   OutputLine line;
   LineOutput output;
   LineNumbers numbering;
+  SourceStyles styles;  // highlighted source text, when the command line asks for it
 
   Clock clock;
 

@@ -13,6 +13,7 @@
 #include "layout/user_font.h"
 #include "platform/cp437.h"
 #include "platform/text_file.h"
+#include "textflow/source_styles.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ void include(Run& run, Tokens& t) {
   if (!opened) terminate(run, 18);
   r.includeStack[r.includeDepth] = &file;
   r.inputFile = &file;
+  includeStyles(run, name);
 }
 
 void underline(Run& run, Tokens& t) {

@@ -61,12 +61,21 @@ void appendCommand(Run& run, const char* p, int n) {
   line.blankEndedLine = false;
 }
 
+// Highlighted text: the styles of the n characters just placed, taken from `from` in the input
+// line, follow them into the output line.
+void noteStyles(Run& run, const char* from, int n) {
+  SourceStyles& st = run.styles;
+  if (!st.tracking) return;
+  std::memcpy(st.output + run.line.len - n, st.input + (from - run.reader.lineBuffer), n);
+}
+
 // Places a decoded symbol's form: one character of its code's width, in one column.
 void appendGlyphForm(Run& run, const char* p) {
   makeRoom(run, kGlyphFormSize);
   OutputLine& line = run.line;
   std::memcpy(line.text + line.len, p, kGlyphFormSize);
   line.len += kGlyphFormSize;
+  noteStyles(run, p, kGlyphFormSize);
   line.commandChars += kGlyphFormSize - 1;
   line.width += widthOf(run, static_cast<char>(glyphFormCode(p)));
   line.blankEndedLine = false;
@@ -216,6 +225,7 @@ void addWord(Run& run) {
     line.len += length;
     line.width += width;
     line.blankEndedLine = false;
+    noteStyles(run, word, length);
     return;
   }
   // A word broken over lines: each character goes in while the line is not yet full.
@@ -242,6 +252,7 @@ void addWord(Run& run) {
     for (int k = 0; k < n; ++k) line.width += widths[static_cast<unsigned char>(word[i + k])];
     std::memcpy(line.text + line.len, word + i, n);
     line.len += n;
+    noteStyles(run, word + i, n);
     line.blankEndedLine = false;
     i += n;
   }
@@ -265,6 +276,7 @@ void addTruncating(Run& run, char c) {
       int w = widthOf(run, c);
       if (line.len > 0 && line.width + w >= run.box.lineWidth) endLine(run);
       append(run, c, w);
+      noteStyles(run, at, 1);
     }
     if (endsWord(peekInput(run))) return;
     c = takeInput(run);

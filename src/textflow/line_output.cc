@@ -9,6 +9,7 @@
 #include "layout/pcl.h"
 #include "platform/text_file.h"
 #include "textflow/line_numbers.h"
+#include "textflow/source_styles.h"
 
 void makePrintable(const char* source, char* target, int size) {
   int out = 0;
@@ -59,6 +60,7 @@ void printLine(Run& run, char* printable, int n, int length) {
 }  // namespace
 
 void emitLine(Run& run, const char* text) {
+  if (run.styles.tracking && emitStyledLine(run, text)) return;
   const std::size_t length = std::strlen(text);
   if (!std::memchr(text, 27, length)) {
     emitPlainLine(run, text, static_cast<int>(length));
@@ -79,6 +81,10 @@ void emitPlainLine(Run& run, const char* text, int n) {
     std::memcpy(printable, text, n + 1);
   }
   printLine(run, printable, n, n);
+}
+
+void printFinishedLine(Run& run, char* printable, int n, int length) {
+  printLine(run, printable, n, length);
 }
 
 void printJustified(Run& run, char* text, int x0, int y) {

@@ -22,4 +22,9 @@ void emitPlainLine(Run& run, const char* text, int n);
 // not fit in size bytes.
 void makePrintable(const char* source, char* target, int size);
 
+// Prints a line already in its printable form (n bytes) at the next line place of the box: its
+// grey bar, the line number (length is that of the output line it was made from), the text in
+// one piece or justified, then the box advances.
+void printFinishedLine(Run& run, char* printable, int n, int length);
+
 void printJustified(Run& run, char* text, int x0, int y);

@@ -7,6 +7,7 @@
 #include "frame/run.h"
 #include "textflow/dot_commands.h"
 #include "textflow/line_numbers.h"
+#include "textflow/source_styles.h"
 
 namespace {
 
@@ -147,7 +148,10 @@ void flowInputFile(Run& run) {
       continue;
     }
     if (run.settings.numbers) beginNumberedLine(run.numbering, r.lineBuffer, run.line.len);
-    if (!printPlainLine(run, got)) scanLine(run);
+    // A line with styled characters is never printed as it stands: its styles go through the
+    // builder with it.
+    const bool styled = run.styles.tracking && styleInputLine(run, got);
+    if (styled || !printPlainLine(run, got)) scanLine(run);
   }
   if (run.line.len > 0) endLine(run);
 }

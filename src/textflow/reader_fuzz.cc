@@ -1,5 +1,6 @@
 // Fuzzes the input reader with dot commands on: any bytes as an input file, in a directory that
-// holds a few files for .IN to include (names relative to the current directory).
+// holds a few files for .IN to include (names relative to the current directory). Built with the
+// highlighting library, most inputs are also highlighted in one of a few languages.
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +10,9 @@
 
 #include "frame/run.h"
 #include "frame/settings_block.h"
+#ifdef TILO_FUZZ_HIGHLIGHT
+#include "highlight/highlight.h"
+#endif
 
 namespace {
 
@@ -51,9 +55,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.seq.newBoxPending = true;
   r.seq.firstBoxPending = true;
   r.files.fileSpecList = "input";
+#ifdef TILO_FUZZ_HIGHLIGHT
+  static std::unique_ptr<Highlighter> library = [] {
+    std::unique_ptr<Highlighter> h = makeSyntaxHighlighter();
+    if (!h->ready(nullptr)) __builtin_trap();
+    return h;
+  }();
+  constexpr const char* kLanguages[] = {"C", "Python", "Bash", "Markdown", "HTML"};
+  if (size % 7 < 5) {
+    r.styles.highlighter = library.get();
+    r.styles.requested = true;
+    r.styles.language = kLanguages[size % 7];
+  }
+#endif
   try {
     if (TextFile* file = nextInputFile(r)) {
       takeFileStamp(r);
+      startFileStyles(r);
       flowInputFile(r);
       file->close();
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/devices.h"
+#include "highlight/highlight.h"
 #include "platform/devices.h"
 #include "render/picture_device.h"
 #include "ui/front_end.h"
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
   addPictureDeviceKinds();
   auto run = makeFrontEnd();
   run->programPath = runningExecutablePath();
+#ifdef TILO_HIGHLIGHT_MODULE
+  // The highlighting module lies beside the program; it is loaded only when a run highlights.
+  std::unique_ptr<Highlighter> highlighter = loadSyntaxHighlighter(
+      run->programPath.substr(0, run->programPath.rfind('/') + 1) + TILO_HIGHLIGHT_MODULE);
+  run->styles.highlighter = highlighter.get();
+#endif
   run->useTerminal = true;
   try {
     if (asksToRender(argc, argv)) renderJobFile(*run, argc, argv);
