@@ -466,7 +466,8 @@ JobEnd CupsServer::waitForJob(int jobId, std::chrono::milliseconds timeout) cons
       end.reasons.clear();
       if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state-reasons", IPP_TAG_KEYWORD)) {
         for (int i = 0; i < ippGetCount(a); ++i) {
-          end.reasons += (i ? "," : "") + std::string(ippGetString(a, i, nullptr));
+          if (i) end.reasons += ',';
+          end.reasons += ippGetString(a, i, nullptr);
         }
       }
       if (ipp_attribute_t* a =

@@ -225,7 +225,7 @@ bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* 
   parseCommandLine(run, static_cast<int>(optionArgv.size()), optionArgv.data());
 
   run.settings.showMenu = false;
-  run.settings.deviceName = "-";
+  run.settings.deviceName.assign(1, '-');
   run.files.shownName = argv[3];
   if (argc == 7) {
     appendFileName(run.files, argv[6]);

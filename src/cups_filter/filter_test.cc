@@ -163,7 +163,10 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
     if (c.code != -1) continue;
     EXPECT_EQ(t->settings.columns, 3);
     EXPECT_EQ(t->settings.deviceName, "-");
-    EXPECT_EQ(t->files.fileSpecList, "\"" + d.file("d00012-001") + "\" ");
+    std::string quoted = d.file("d00012-001");
+    quoted.insert(quoted.begin(), '"');
+    quoted += "\" ";
+    EXPECT_EQ(t->files.fileSpecList, quoted);
     EXPECT_EQ(t->files.shownName, "My Notes");
   }
   TestRun t;

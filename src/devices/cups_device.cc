@@ -22,7 +22,10 @@ constexpr const char* kPrefix = "cups:";
 // The server as the user would name it in CUPS_SERVER: a host and port, or a socket path.
 std::string serverName() {
   std::string name = cupsServer();
-  if (!name.empty() && name[0] != '/') name += ":" + std::to_string(ippPort());
+  if (!name.empty() && name[0] != '/') {
+    name += ':';
+    name += std::to_string(ippPort());
+  }
   return name;
 }
 
