@@ -36,6 +36,8 @@ TEST(Install, TheTreeUnderAPrefix) {
                 " job-id user title copies options [file]\n");
   EXPECT_EQ(readFile(prefix.file("share/ppd/tilo/tilo.ppd")),
             readFile(TILO_SOURCE_DIR "/packaging/tilo.ppd"));
+  EXPECT_EQ(readFile(prefix.file("share/ppd/tilo/tilo-pdf.ppd")),
+            readFile(TILO_SOURCE_DIR "/packaging/tilo-pdf.ppd"));
 #endif
 }
 

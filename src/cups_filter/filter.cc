@@ -225,7 +225,10 @@ bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* 
   parseCommandLine(run, static_cast<int>(optionArgv.size()), optionArgv.data());
 
   run.settings.showMenu = false;
-  run.settings.deviceName.assign(1, '-');
+  // A queue on a printer that takes PDF gets the job as the pictures of its sides.
+  const char* final = std::getenv("FINAL_CONTENT_TYPE");
+  const bool pdf = final && std::strcmp(final, "application/pdf") == 0;
+  run.settings.deviceName = pdf ? std::string("pdf:-") : std::string(1, '-');
   run.files.shownName = argv[3];
   if (argc == 7) {
     appendFileName(run.files, argv[6]);

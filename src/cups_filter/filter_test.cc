@@ -15,6 +15,7 @@
 
 #include "tests/cups_server.h"
 #include "tests/pcl_reader.h"
+#include "tests/picture_reader.h"
 #include "tests/print_listener.h"
 #include "tests/test_support.h"
 
@@ -321,6 +322,24 @@ TEST(CupsFilter, PrintsTheJobOnStandardOutput) {
   }
 }
 
+// A queue on a printer that takes PDF asks for it (FINAL_CONTENT_TYPE): the sides of the job
+// as PDF pages, the document's name in the headers.
+TEST(CupsFilter, MakesPdfForAPdfPrinter) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  TempDir d;
+  d.write("d00012-001", notesText());
+  setenv("FINAL_CONTENT_TYPE", "application/pdf", 1);
+  setenv("TMPDIR", d.path.c_str(), 1);
+  const FilterRun r = runFilter(d, {"12", "ann", "My Notes", "1", "number-up=4", "d00012-001"});
+  unsetenv("FINAL_CONTENT_TYPE");
+  unsetenv("TMPDIR");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.out.substr(0, 5), "%PDF-") << r.err;
+  d.write("job.pdf", r.out);
+  const std::string text = commandOutput("pdftotext '" + d.file("job.pdf") + "' - 2>&1");
+  EXPECT_NE(text.find("File: My Notes"), std::string::npos) << text;
+}
+
 // A job through a private scheduler with the program's PPD: the standard options and
 // tilo-options reach the filter, and the printer gets the job laid out as they say.
 TEST(CupsFilter, JobsThroughTheSpoolerArePrintedAsTheirOptionsSay) {
@@ -359,6 +378,33 @@ TEST(CupsFilter, JobsThroughTheSpoolerArePrintedAsTheirOptionsSay) {
     EXPECT_NE(arrived.find(":File: notes.txt\n"), std::string::npos) << "the document's name";
     EXPECT_EQ(arrived, withCopies(expected, c.copies)) << cups.errorLog();
   }
+}
+
+// The PDF printer's PPD: the same text through the spooler arrives as a PDF.
+TEST(CupsFilter, APdfQueuePrintsThePdfOfTheJob) {
+  SKIP_WITHOUT_CUPSD();
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  PrintListener printer;
+  ASSERT_TRUE(printer.ok()) << printer.error();
+  CupsServer cups;
+  ASSERT_TRUE(cups.ok()) << cups.error();
+  ASSERT_TRUE(cups.addFilter("tilo-cups", readFile(TILO_FILTER_BINARY)));
+  const CommandResult added =
+      cups.addQueue("pdfprinter", printer.uri(), TILO_SOURCE_DIR "/packaging/tilo-pdf.ppd");
+  ASSERT_TRUE(added.ok()) << added.output;
+  TempDir d;
+  d.write("notes.txt", notesText());
+  std::string lp;
+  const int id = cups.submit("pdfprinter", d.file("notes.txt"), {"-o", "number-up=2"}, &lp);
+  ASSERT_GT(id, 0) << lp;
+  const JobEnd end = cups.waitForJob(id);
+  EXPECT_TRUE(end.completed()) << end.state << " " << end.reasons << "\n" << cups.errorLog();
+  ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
+  const std::string arrived = printer.firstJob();
+  ASSERT_EQ(arrived.substr(0, 5), "%PDF-") << cups.errorLog();
+  d.write("arrived.pdf", arrived);
+  const std::string text = commandOutput("pdftotext '" + d.file("arrived.pdf") + "' - 2>&1");
+  EXPECT_NE(text.find("File: notes.txt"), std::string::npos) << text;
 }
 
 }  // namespace

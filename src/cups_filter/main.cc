@@ -9,6 +9,7 @@
 #include "cups_filter/filter.h"
 #include "frame/job.h"
 #include "frame/run.h"
+#include "render/picture_device.h"
 
 int main(int argc, char** argv) {
   // A job canceled while it prints closes the pipe: that is a write error with its message,
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   addStandardOutputKind();
+  addPictureDeviceKinds();
   auto run = makeRun();
   FilterLog log(stderr);
   run->view = &log;

@@ -54,7 +54,8 @@ void refuseInputAsDevice(Run& run, const std::string& path) {
 }  // namespace
 
 bool jobOnStandardOutput(const Settings& settings) {
-  return settings.deviceName == "-";
+  // The printer there, or a PDF of the job.
+  return settings.deviceName == "-" || settings.deviceName == "pdf:-";
 }
 
 void openPrinter(Run& run) {

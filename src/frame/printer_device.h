@@ -22,9 +22,9 @@ struct PrinterStreams {
 
 void openPrinter(Run& run);
 
-// The device "-" is standard output: it then carries the job's bytes and nothing else, and every
-// message of the run goes to standard error. Asked each time a message is written, since the menu
-// may change the device.
+// The device "-" (or "pdf:-", the job as a PDF) is standard output: it then carries the job's bytes
+// and nothing else, and every message of the run goes to standard error. Asked each time a
+// message is written, since the menu may change the device.
 bool jobOnStandardOutput(const Settings& settings);
 
 // The soft font step of the printer start: built-in fonts downloaded or measured, or the user's

@@ -3,8 +3,12 @@
 // the pictures is told at the job's end, where the job's code 5 shows the device's note.
 #include "render/picture_device.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "frame/run.h"
 #include "frame/termination.h"
 #include "platform/devices.h"
+#include "platform/retry.h"
 #include "render/render.h"
 
 namespace {
@@ -58,6 +63,63 @@ std::string shown(std::string text) {
   return text;
 }
 
+// A PDF for standard output is made in a file of its own in the temporary directory (the PDF is
+// complete only at the end of the job) and copied there when it is.
+class StagedPdf {
+ public:
+  ~StagedPdf() { discard(); }
+
+  // A new empty file; false with errno set.
+  bool make() {
+    const char* dir = std::getenv("TMPDIR");
+    path_ = std::string(dir && *dir ? dir : "/tmp") + "/tilo-XXXXXX.pdf";
+    const int fd = mkstemps(path_.data(), 4);
+    if (fd < 0) {
+      path_.clear();
+      return false;
+    }
+    ::close(fd);
+    return true;
+  }
+  const std::string& path() const { return path_; }
+
+  // Copies the PDF to standard output; false with the reason.
+  bool deliver(std::string* error) {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = "standard output: the PDF is gone: " + std::string(std::strerror(errno));
+      return false;
+    }
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+      const ssize_t n = retryInterrupted([&] { return ::read(fd, buffer, sizeof buffer); });
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      for (ssize_t done = 0; ok && done < n;) {
+        const ssize_t w =
+            retryInterrupted([&] { return ::write(STDOUT_FILENO, buffer + done, n - done); });
+        if (w <= 0) ok = false;
+        if (w > 0) done += w;
+      }
+      if (!ok) break;
+    }
+    if (!ok) *error = "standard output: " + std::string(std::strerror(errno));
+    ::close(fd);
+    return ok;
+  }
+
+  void discard() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+    path_.clear();
+  }
+
+ private:
+  std::string path_;
+};
+
 class PictureDevice : public Device {
  public:
   PictureDevice(const std::string& name, const PictureForm& form)
@@ -65,13 +127,25 @@ class PictureDevice : public Device {
 
   // A PDF is one file, which the job must not be reading; PNG sides are many.
   std::string filePath() const override {
-    return options_.kind == PictureKind::Pdf ? options_.path : std::string();
+    return options_.kind == PictureKind::Pdf && !toStandardOutput() ? options_.path : std::string();
   }
 
   bool open() override {
     if (options_.path.empty()) {
       setNote(form_.usage);
       return false;
+    }
+    if (toStandardOutput()) {
+      if (options_.kind != PictureKind::Pdf) {
+        setNote("PNG sides are files of their own; name a prefix: -Dpng:PREFIX");
+        return false;
+      }
+      if (!staged_.make()) {
+        setNote("no file for the PDF in the temporary directory: " +
+                std::string(std::strerror(errno)));
+        return false;
+      }
+      options_.path = staged_.path();
     }
     sink_ = std::make_unique<PictureSink>(options_);
     if (!sink_->error().empty()) {
@@ -98,6 +172,11 @@ class PictureDevice : public Device {
       setNote(shown(result.error));
       return false;
     }
+    std::string error;
+    if (!staged_.path().empty() && !staged_.deliver(&error)) {
+      setNote(error);
+      return false;
+    }
     receipt_ = joined(result.notes);
     return true;
   }
@@ -110,8 +189,11 @@ class PictureDevice : public Device {
   std::string receipt() const override { return receipt_; }
 
  private:
+  bool toStandardOutput() const { return name() == std::string(form_.prefix) + "-"; }
+
   const PictureForm& form_;
   RenderOptions options_;
+  StagedPdf staged_;
   std::unique_ptr<PictureSink> sink_;
   std::string receipt_;
 };

@@ -229,6 +229,29 @@ TEST(Pictures, TheSampleAsPdfHasAPageOfItsPaperPerSide) {
   }
 }
 
+// pdf:- puts the PDF on standard output and nothing else; it is made in the temporary directory
+// and nothing of it stays there.
+TEST(Pictures, APdfOnStandardOutputIsThePdfOfTheJob) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  TempDir d;
+  d.write("sample.txt", sampleText());
+  std::string pdf;
+  ASSERT_EQ(runTilo(d.path, {"-NoM", "-Dpdf:-", "-C1", "-R1", "sample.txt"}, &pdf,
+                    {"TMPDIR=" + d.path}),
+            0);
+  EXPECT_EQ(filesIn(d.path), (std::vector<std::string>{"sample.txt"}));
+  ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+  d.write("out.pdf", pdf);
+  const std::string info = commandOutput("pdfinfo '" + d.file("out.pdf") + "' 2>&1");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  const std::string text = commandOutput("pdftotext '" + d.file("out.pdf") + "' - 2>&1");
+  EXPECT_NE(text.find("the quick brown fox jumps over the lazy dog"), std::string::npos);
+  // PNG sides are files: there is no standard output form of them.
+  std::string out;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dpng:-", "sample.txt"}, &out), 5);
+  EXPECT_NE(out.find("name a prefix"), std::string::npos) << out;
+}
+
 TEST(Pictures, AResidentFontIsSaidInOneLineBeforeCompleted) {
   TempDir d;
   d.write("a.txt", "Some words in a font that the printer is said to hold.\n");
