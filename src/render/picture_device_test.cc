@@ -236,9 +236,9 @@ TEST(Pictures, APdfOnStandardOutputIsThePdfOfTheJob) {
   TempDir d;
   d.write("sample.txt", sampleText());
   std::string pdf;
-  ASSERT_EQ(runTilo(d.path, {"-NoM", "-Dpdf:-", "-C1", "-R1", "sample.txt"}, &pdf,
-                    {"TMPDIR=" + d.path}),
-            0);
+  ASSERT_EQ(
+      runTilo(d.path, {"-NoM", "-Dpdf:-", "-C1", "-R1", "sample.txt"}, &pdf, {"TMPDIR=" + d.path}),
+      0);
   EXPECT_EQ(filesIn(d.path), (std::vector<std::string>{"sample.txt"}));
   ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
   d.write("out.pdf", pdf);
