@@ -73,8 +73,26 @@ std::string pclCommand(Pcl id, std::initializer_list<PclArg> args) {
 }
 
 void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args) {
-  // The command's own bytes hold no line feed; a text argument goes through the translation.
-  stream.write(pclCommand(id, args));
+  // The bytes of pclCommand, written straight into the stream: a box start sends several
+  // commands, and a string for each would cost more than the rest of it. The form's own bytes
+  // hold no line feed; a text argument goes through the translation.
+  const PclArg* arg = args.begin();
+  const char* p = pclForm(id);
+  for (;;) {
+    const char* q = p;
+    while (*q != '\0' && (q[0] != '%' || (q[1] != 'd' && q[1] != 's'))) ++q;
+    stream.writeNoLineFeeds(p, static_cast<std::size_t>(q - p));
+    if (*q == '\0') return;
+    if (arg != args.end()) {
+      if (q[1] == 'd') {
+        stream.writeInt(arg->number);
+      } else {
+        stream.write(arg->text);
+      }
+      ++arg;
+    }
+    p = q + 2;
+  }
 }
 
 // The commands of every text line, written straight into the stream.
@@ -111,7 +129,14 @@ void printPlainAt(OutStream& stream, int x, int y, std::string_view text) {
 }
 
 void solidRectangle(OutStream& stream, int width, int height) {
-  sendPcl(stream, Pcl::SolidRectangle, {width, height});
+  // Five of them a page box: written directly in the catalogue's form.
+  char* p = stream.reserve(64);
+  std::memcpy(p, "\x1b*c", 3);
+  p = formatInt(p + 3, width);
+  std::memcpy(p, "A\x1b*c", 4);
+  p = formatInt(p + 4, height);
+  std::memcpy(p, "B\x1b*c0P", 6);
+  stream.commit(p + 6);
 }
 
 void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness) {

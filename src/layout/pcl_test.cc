@@ -61,6 +61,35 @@ TEST(Pcl, CommandsByteForByte) {
   for (const Case& c : cases) EXPECT_EQ(capture(c.send), esc(c.bytes));
 }
 
+// Every form sends the bytes of its command string, with too few, enough and too many
+// arguments of either kind; a line feed in a text argument is translated in text mode, and only
+// there.
+TEST(Pcl, SentCommandsAreTheirCommandStrings) {
+  const std::initializer_list<PclArg> argumentLists[] = {
+      {},
+      {7},
+      {-12, "a\nb", 2147483647, "", -2147483647 - 1, "x", 0, 9999, 10000},
+      {"t\n", 5, "u", 6, "v", 7, "w", 8, "z"},
+  };
+  for (bool textMode : {false, true}) {
+    for (int i = 0; i < pclCatalogueSize; ++i) {
+      for (const auto& args : argumentLists) {
+        std::string expected = pclCommand(static_cast<Pcl>(i), args);
+        if (textMode) {
+          for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) {
+            expected.insert(at, 1, '\r');
+          }
+        }
+        const std::string sent = capture([&](OutStream& s) {
+          s.setTextMode(textMode);
+          sendPcl(s, static_cast<Pcl>(i), args);
+        });
+        EXPECT_EQ(sent, expected) << pclCatalogue[i].form << " with " << args.size();
+      }
+    }
+  }
+}
+
 TEST(Pcl, JobSetUpPerPaperAndSides) {
   struct Case {
     Sides sides;
