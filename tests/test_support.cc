@@ -152,7 +152,8 @@ void blankHeaderLines(char* block) {
 
 JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files,
                    const std::vector<std::string>& options, bool headers,
-                   const std::function<void(char* block)>& editBlock) {
+                   const std::function<void(char* block)>& editBlock,
+                   const std::function<void(Run&)>& editRun) {
   TempDir dir;
   std::vector<std::string> args = {"tilo", "-NoM", "-D" + dir.file("out.pcl")};
   args.insert(args.end(), options.begin(), options.end());
@@ -171,6 +172,7 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
   result.run->clock.fixed = 1700000000;  // Tuesday 14 November 2023, 22:13:20 UTC
   RecordingView view;
   result.run->view = &view;
+  if (editRun) editRun(*result.run);
   try {
     loadSettings(*result.run, static_cast<int>(argv.size()), argv.data());
     printFiles(*result.run);

@@ -66,7 +66,8 @@ struct PclJob;
 
 // Prints the files (name, contents) written into a temporary directory with the options, in
 // this process, through the job driver (no screen); the header lines are blanked unless headers is
-// set. Returns the termination code; the printer bytes are in *bytes.
+// set; editRun, when given, changes the run before the job. Returns the termination code; the
+// printer bytes are in *bytes.
 struct JobResult {
   int code = -1;
   std::string bytes;
@@ -77,7 +78,8 @@ struct JobResult {
 };
 JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files,
                    const std::vector<std::string>& options, bool headers = false,
-                   const std::function<void(char* block)>& editBlock = {});
+                   const std::function<void(char* block)>& editBlock = {},
+                   const std::function<void(Run&)>& editRun = {});
 
 // The texts of the first page box of a Letter 2 x 2 job without headers, by line: entry k is
 // what printed on the k-th baseline (18 + 22 k dots below the box top), pieces of one line

@@ -38,13 +38,20 @@ void makePrintable(const char* source, char* target, int size) {
 
 namespace {
 
-void printLine(Run& run, char* printable, int n) {
+template <bool kNoEscapes>
+void justify(Run& run, char* text, int x0, int y);
+
+void printLine(Run& run, char* printable, int n, bool noEscapes = false) {
   shadeGreyBar(run);
   const BoxLayout& b = run.box;
   int x0 = b.boxX + b.textInset;
   int y = b.boxY + b.lineY;
   if (run.settings.justify) {
-    printJustified(run, printable, x0, y);
+    if (noEscapes) {
+      justify<true>(run, printable, x0, y);
+    } else {
+      justify<false>(run, printable, x0, y);
+    }
   } else {
     // Output lines never hold a line feed: it ends them.
     printPlainAt(outputStream(run), x0, y, std::string_view(printable, n));
@@ -75,10 +82,24 @@ void emitPlainLine(Run& run, const char* text, int n) {
     printable = run.output.printLine;
     std::memcpy(printable, text, n + 1);
   }
-  printLine(run, printable, n);
+  printLine(run, printable, n, run.fastPaths);
 }
 
-void printJustified(Run& run, char* text, int x0, int y) {
+namespace {
+
+// The width of a piece of a printable line. A line that holds no escape holds no printer
+// command: with uniform widths its width is its length times the width.
+template <bool kNoEscapes>
+int pieceWidth(const Run& run, const char* text, int n) {
+  if (!kNoEscapes) return textWidth(run, text, n);
+  if (run.metrics.uniformWidth >= 0) return n * run.metrics.uniformWidth;
+  int width = 0;
+  for (int i = 0; i < n; ++i) width += run.metrics.charWidths[static_cast<unsigned char>(text[i])];
+  return width;
+}
+
+template <bool kNoEscapes>
+void justify(Run& run, char* text, int x0, int y) {
   const int b = run.metrics.charWidths[static_cast<unsigned char>(' ')];
   const int W = run.box.lineWidth;
   OutputLine& line = run.line;
@@ -108,7 +129,7 @@ void printJustified(Run& run, char* text, int x0, int y) {
       --rest;
     }
     printPlainAt(out, x, y, std::string_view(text + start, end - start));
-    x += textWidth(run, text + start, end - start) + gap;
+    x += pieceWidth<kNoEscapes>(run, text + start, end - start) + gap;
     printingTick(run, 4);
     ++ticks;
     start = end;
@@ -117,6 +138,14 @@ void printJustified(Run& run, char* text, int x0, int y) {
     while (end < len && text[end] != ' ') ++end;
   }
   if (ticks == 0) printingTick(run, 4);
-  if (rest < 2 && line.words > 1) x = x0 + W - textWidth(run, text + start, end - start);
+  if (rest < 2 && line.words > 1) {
+    x = x0 + W - pieceWidth<kNoEscapes>(run, text + start, end - start);
+  }
   printPlainAt(out, x, y, std::string_view(text + start, end - start));
+}
+
+}  // namespace
+
+void printJustified(Run& run, char* text, int x0, int y) {
+  justify<false>(run, text, x0, y);
 }

@@ -1,0 +1,97 @@
+// The shortcuts of the text flow print what the general rules print. Every case is printed with
+// the shortcuts and without them (Run::fastPaths), in several styles of job, and the two jobs
+// must be the same byte for byte. Letter 2 x 2 boxes hold 80 characters of 14 dots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/settings_block.h"
+#include "tests/test_support.h"
+
+namespace {
+
+struct Style {
+  const char* name;
+  std::vector<std::string> options;
+  std::function<void(char*)> editBlock;
+};
+
+const std::string kFont = TILO_SOURCE_DIR "/tests/data/tilo-small.sfp";
+
+const std::vector<Style>& styles() {
+  static const std::vector<Style> all = {
+      {"plain", {}, {}},
+      {"tabs of 4", {"-T4"}, {}},
+      {"five columns", {"-C5"}, {}},
+      {"justify", {"-J"}, {}},
+      {"wrap", {"-W"}, {}},
+      {"wrap and justify", {"-W", "-J"}, {}},
+      {"truncate", {}, [](char* block) { storeField(block, BlockFieldId::Truncate, "T"); }},
+      {"proportional", {}, [](char* block) { storeField(block, BlockFieldId::Proportional, "P"); }},
+      {"proportional, wrap and justify",
+       {"-W", "-J"},
+       [](char* block) { storeField(block, BlockFieldId::Proportional, "P"); }},
+      {"user font, justify", {"-J", "-N" + kFont}, {}},
+      {"user font, wrap and justify", {"-W", "-J", "-N" + kFont}, {}},
+  };
+  return all;
+}
+
+// Where two jobs part, with a few bytes of each from there.
+std::string difference(const std::string& a, const std::string& b) {
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  if (i == a.size() && i == b.size()) return "";
+  auto near = [i](const std::string& s) {
+    const std::size_t from = i < 20 ? 0 : i - 20;
+    std::string shown;
+    for (char c : s.substr(from, 60)) shown += c == 27 ? '~' : c;
+    return shown;
+  };
+  return "byte " + std::to_string(i) + ": \"" + near(a) + "\" against \"" + near(b) + "\"";
+}
+
+struct Case {
+  const char* what;
+  std::string text;
+};
+
+void expectSameAsGeneralRules(const Case& c) {
+  for (const Style& style : styles()) {
+    JobResult fast = printJob({{"a.txt", c.text}}, style.options, false, style.editBlock);
+    JobResult general = printJob({{"a.txt", c.text}}, style.options, false, style.editBlock,
+                                 [](Run& run) { run.fastPaths = false; });
+    ASSERT_EQ(fast.code, 0) << c.what << ", " << style.name;
+    EXPECT_EQ(general.code, 0) << c.what << ", " << style.name;
+    EXPECT_EQ(difference(fast.bytes, general.bytes), "") << c.what << ", " << style.name;
+  }
+}
+
+std::string rep(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(FastPaths, JustifiedLines) {
+  const Case cases[] = {
+      {"one word", "word\n"},
+      {"one word with blanks around it", "   word   \n"},
+      {"only blanks", "      \n"},
+      {"an empty line", "\n\n"},
+      {"leading blanks", "   indented words of a line\n"},
+      {"blanks in runs", "a   b    c     d\n"},
+      {"two words far apart", "a b\n"},
+      {"a gap with a remainder", "aa bbb c dddd ee f\n"},
+      {"a full line of words", rep("word ", 15) + "abcd\n"},
+      {"a line one short of the box", rep("x", 39) + " " + rep("y", 38) + "\n"},
+      {"a word as wide as the box", rep("z", 80) + "\n"},
+      {"a word wider than the box", "ab " + rep("z", 200) + " cd\n"},
+      {"a paragraph", rep("The quick brown fox jumps over the lazy dog. ", 12) + "\n\nEnd.\n"},
+      {"an escape among the words", "a \x1b b \x1b\x1b&d0Dc d\n"},
+  };
+  for (const Case& c : cases) expectSameAsGeneralRules(c);
+}
+
+}  // namespace
