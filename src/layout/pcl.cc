@@ -128,6 +128,80 @@ void printPlainAt(OutStream& stream, int x, int y, std::string_view text) {
   stream.writeNoLineFeeds(text.data(), text.size());
 }
 
+namespace {
+
+// Room for a cursor position and a short text in one piece; a longer text goes on its own.
+constexpr std::size_t kShortText = 512;
+
+// The form's bytes at p, made again first when its numbers differ; the end of the copy.
+template <typename Make>
+char* putKept(char* p, KeptForm& form, long a, long b, Make make) {
+  if (form.length == 0 || form.a != a || form.b != b) {
+    form.a = a;
+    form.b = b;
+    form.length = static_cast<int>(make(form.bytes) - form.bytes);
+  }
+  std::memcpy(p, form.bytes, sizeof form.bytes);  // a whole copy: the room after it is scratch
+  return p + form.length;
+}
+
+char* putCursorX(char* p, KeptForm& form, int x) {
+  return putKept(p, form, x, 0, [x](char* q) {
+    std::memcpy(q, "\x1b*p", 3);
+    q = formatInt(q + 3, x);
+    *q++ = 'x';
+    return q;
+  });
+}
+
+char* putText(OutStream& stream, char* p, std::string_view text) {
+  if (text.size() > kShortText) {
+    stream.commit(p);
+    stream.writeNoLineFeeds(text.data(), text.size());
+    return nullptr;
+  }
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+}  // namespace
+
+void printPlainAt(OutStream& stream, LineForms& forms, int x, int y, std::string_view text) {
+  char* p = stream.reserve(128 + (text.size() <= kShortText ? text.size() : 0));
+  p = putCursorX(p, forms.textX, x);
+  p = formatInt(p, y);
+  *p++ = 'Y';
+  if ((p = putText(stream, p, text))) stream.commit(p);
+}
+
+void printPieceAt(OutStream& stream, LineForms& forms, int x, int y, std::string_view text) {
+  char* p = stream.reserve(128 + (text.size() <= kShortText ? text.size() : 0));
+  std::memcpy(p, "\x1b*p", 3);
+  p = formatInt(p + 3, x);
+  *p++ = 'x';
+  p = putKept(p, forms.pieceY, y, 0, [y](char* q) {
+    q = formatInt(q, y);
+    *q++ = 'Y';
+    return q;
+  });
+  if ((p = putText(stream, p, text))) stream.commit(p);
+}
+
+void shadeRectangle(OutStream& stream, LineForms& forms, int x, int y, int width, int height) {
+  char* p = stream.reserve(192);
+  p = putCursorX(p, forms.barX, x);
+  p = formatInt(p, y);
+  p = putKept(p, forms.barSize, width, height, [width, height](char* q) {
+    std::memcpy(q, "Y\x1b*c", 4);
+    q = formatInt(q + 4, width);
+    *q++ = 'a';
+    q = formatInt(q, height);
+    std::memcpy(q, "B\x1b*c5g2P", 8);
+    return q + 8;
+  });
+  stream.commit(p);
+}
+
 void solidRectangle(OutStream& stream, int width, int height) {
   // Five of them a page box: written directly in the catalogue's form.
   char* p = stream.reserve(64);

@@ -70,14 +70,35 @@ const char* pclForm(Pcl id);
 std::string pclCommand(Pcl id, std::initializer_list<PclArg> args = {});
 void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args = {});
 
+// Bytes of a command made from one or two numbers, kept with the values they were made from.
+struct KeptForm {
+  long a = 0, b = 0;
+  int length = 0;  // 0: none yet
+  char bytes[64];
+};
+
+// Every text line of a box starts at the same x, and so does its grey bar, whose size changes
+// only with the box or the line spacing: those bytes are formatted once, and the pieces of a
+// justified line share their y.
+struct LineForms {
+  KeptForm textX;    // Esc*p<x>x
+  KeptForm pieceY;   // <y>Y
+  KeptForm barX;     // Esc*p<x>x
+  KeptForm barSize;  // Y Esc*c<w>a<h>B Esc*c5g2P
+};
+
 // The operations the rest of the program names.
 void printAt(OutStream& stream, int x, int y, std::string_view text);
 void moveCursor(OutStream& stream, int x, int y);
 // printAt for a text known to hold no line feed.
 void printPlainAt(OutStream& stream, int x, int y, std::string_view text);
+// The same bytes, for the lines of a box and for the pieces of one line (y as the line's).
+void printPlainAt(OutStream& stream, LineForms& forms, int x, int y, std::string_view text);
+void printPieceAt(OutStream& stream, LineForms& forms, int x, int y, std::string_view text);
 void solidRectangle(OutStream& stream, int width, int height);
 void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness);
 void shadeRectangle(Run& run, int x, int y, int width, int height);
+void shadeRectangle(OutStream& stream, LineForms& forms, int x, int y, int width, int height);
 void selectBuiltinFont(OutStream& stream, int spacing);
 void selectHeaderFont(OutStream& stream, int orientation);
 void selectFontById(OutStream& stream, int fontId);

@@ -90,6 +90,48 @@ TEST(Pcl, SentCommandsAreTheirCommandStrings) {
   }
 }
 
+// The numbers kept formatted from line to line never outlive their values: a run of lines, bars
+// and pieces whose positions and sizes repeat and change gives the bytes of the plain forms.
+TEST(Pcl, LineFormsGiveThePlainBytes) {
+  struct Step {
+    char kind;  // 'l' line, 'p' piece, 'b' bar
+    int x, y, width, height;
+    std::string text;
+  };
+  const std::string longText(700, 'L');
+  const Step steps[] = {
+      {'l', 65, 118, 0, 0, "first"},    {'b', 65, 124, 1120, 22, ""},
+      {'l', 65, 140, 0, 0, "second"},   {'l', 65, 140, 0, 0, ""},
+      {'p', 65, 140, 0, 0, "a"},        {'p', 120, 140, 0, 0, "b"},
+      {'l', 65, 162, 0, 0, longText},   {'p', 9999, 10000, 0, 0, longText},
+      {'b', 65, 146, 1120, 22, ""},     {'b', 65, 168, 1120, 28, ""},
+      {'b', 1240, 168, 980, 28, ""},    {'l', 1240, 162, 0, 0, "other box"},
+      {'l', -7, -2147483647, 0, 0, ""}, {'b', -7, 0, -1, 2147483647, ""},
+      {'l', 0, 0, 0, 0, "zero"},        {'b', 0, 0, 0, 0, ""},
+  };
+  TestRun t;  // the plain forms go to its printer
+  OutStream& a = t->streams.printer;
+  std::string kept;
+  OutStream b;
+  b.attachMemory(&kept);
+  LineForms forms;
+  for (const Step& s : steps) {
+    if (s.kind == 'b') {
+      shadeRectangle(*t, s.x, s.y, s.width, s.height);
+      shadeRectangle(b, forms, s.x, s.y, s.width, s.height);
+    } else {
+      printPlainAt(a, s.x, s.y, s.text);
+      if (s.kind == 'l') {
+        printPlainAt(b, forms, s.x, s.y, s.text);
+      } else {
+        printPieceAt(b, forms, s.x, s.y, s.text);
+      }
+    }
+  }
+  b.flush();
+  EXPECT_EQ(kept, t.bytes());
+}
+
 TEST(Pcl, JobSetUpPerPaperAndSides) {
   struct Case {
     Sides sides;

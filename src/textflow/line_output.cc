@@ -54,7 +54,7 @@ void printLine(Run& run, char* printable, int n, bool noEscapes = false) {
     }
   } else {
     // Output lines never hold a line feed: it ends them.
-    printPlainAt(outputStream(run), x0, y, std::string_view(printable, n));
+    printPlainAt(outputStream(run), run.output.forms, x0, y, std::string_view(printable, n));
   }
   printingTick(run, 4);
   endOutputLine(run);
@@ -128,7 +128,7 @@ void justify(Run& run, char* text, int x0, int y) {
       ++x;
       --rest;
     }
-    printPlainAt(out, x, y, std::string_view(text + start, end - start));
+    printPieceAt(out, run.output.forms, x, y, std::string_view(text + start, end - start));
     x += pieceWidth<kNoEscapes>(run, text + start, end - start) + gap;
     printingTick(run, 4);
     ++ticks;
@@ -141,7 +141,7 @@ void justify(Run& run, char* text, int x0, int y) {
   if (rest < 2 && line.words > 1) {
     x = x0 + W - pieceWidth<kNoEscapes>(run, text + start, end - start);
   }
-  printPlainAt(out, x, y, std::string_view(text + start, end - start));
+  printPieceAt(out, run.output.forms, x, y, std::string_view(text + start, end - start));
 }
 
 }  // namespace
