@@ -24,6 +24,10 @@ const std::vector<Style>& styles() {
       {"plain", {}, {}},
       {"tabs of 4", {"-T4"}, {}},
       {"five columns", {"-C5"}, {}},
+      {"margins, justify", {"-ML125", "-J"}, {}},  // 1037-dot lines: 74 characters and a dot
+      {"landscape, wrap and justify",
+       {"-W", "-J"},
+       [](char* block) { storeField(block, BlockFieldId::PaperSize, "5"); }},
       {"justify", {"-J"}, {}},
       {"wrap", {"-W"}, {}},
       {"wrap and justify", {"-W", "-J"}, {}},
@@ -88,8 +92,36 @@ TEST(FastPaths, JustifiedLines) {
       {"a line one short of the box", rep("x", 39) + " " + rep("y", 38) + "\n"},
       {"a word as wide as the box", rep("z", 80) + "\n"},
       {"a word wider than the box", "ab " + rep("z", 200) + " cd\n"},
+      {"words after a broken word", "ab " + rep("z", 100) + " " + rep("word ", 14) + "\n"},
       {"a paragraph", rep("The quick brown fox jumps over the lazy dog. ", 12) + "\n\nEnd.\n"},
       {"an escape among the words", "a \x1b b \x1b\x1b&d0Dc d\n"},
+  };
+  for (const Case& c : cases) expectSameAsGeneralRules(c);
+}
+
+TEST(FastPaths, Words) {
+  const std::string esc2 = "\x1b\x1b&d0D";  // a printer command carried in the text
+  const Case cases[] = {
+      {"words as wide as the box, one short and one over",
+       rep("a", 80) + "\n" + rep("b", 79) + "\n" + rep("c", 81) + "\n"},
+      {"a word that fills the rest of a line", "abc " + rep("d", 76) + " e\n"},
+      {"a word after which no blank fits", "abc " + rep("d", 75) + " e\n"},
+      {"words round the edge of a 74-character line",
+       "ab " + rep("d", 69) + " e\nab " + rep("d", 70) + " e\nab " + rep("d", 71) + " e\n"},
+      {"a word as wide as five lines", "x " + rep("0123456789", 40) + " y\n"},
+      {"a word that fills the output line", rep("w", 511) + " " + rep("v", 600) + "\n"},
+      {"a word up to the end of a piece", rep("p", 10239) + "\nq\n"},
+      {"a word across pieces", rep("r", 25000) + " s\n"},
+      {"words of sixteen characters and round it",
+       rep("0123456789abcdef ", 6) + rep("0123456789abcde ", 6) + "0123456789abcdefg\n"},
+      {"words against tabs, formfeeds and a NUL",
+       std::string("one\ttwo\fthree\0four five\n", 26) + "six\f\nseven\n"},
+      {"a command inside a long word", rep("k", 70) + esc2 + rep("k", 70) + "\n"},
+      {"a command right at the edge", rep("m", 80) + esc2 + "m\n" + rep("n", 79) + esc2 + "nn\n"},
+      {"a single escape in a long word", rep("e", 100) + "\x1b" + rep("e", 100) + "\n"},
+      {"a symbol in a long word", rep("s", 79) + "\xe2\x99\xaa" + rep("s", 90) + "\n"},
+      {"a line after a line with an escape", "a\x1b b\n" + rep("c", 200) + "\n"},
+      {"code page 437 bytes in a long word", rep("\xc4", 130) + "\xb3\n"},
   };
   for (const Case& c : cases) expectSameAsGeneralRules(c);
 }

@@ -15,6 +15,7 @@ constexpr int kPieceLimit = kLineBufferSize - 1;
 int readLine(Run& run) {
   ReaderState& r = run.reader;
   std::size_t n = r.inputFile->readPiece(r.lineBuffer, kPieceLimit);
+  r.noEscapes = !r.inputFile->lastPieceHeldEscape();
   run.line.blankEndedLine = false;
   if (n == 0) {
     r.scanPos = -1;
