@@ -126,4 +126,24 @@ TEST(FastPaths, Words) {
   for (const Case& c : cases) expectSameAsGeneralRules(c);
 }
 
+TEST(FastPaths, BlanksBetweenWords) {
+  std::string edges;
+  for (int k = 76; k <= 81; ++k) edges += rep("x", k) + " y\n" + rep("x", k) + "   z\n";
+  std::string mixed;  // in proportional widths the blank lands on every dot round the edge
+  for (int n = 76; n <= 82; ++n) {
+    for (int k = 0; k < 14; ++k) mixed += rep("m", n - k) + rep("i", k) + " y\n";
+  }
+  std::string full;  // blanks between commands of no width, one of them at the last byte
+  for (int pad = 0; pad < 7; ++pad) full += rep("a", pad) + " " + rep("\x1b\x1b&d0D ", 80) + "\n";
+  const Case cases[] = {
+      {"blanks round the edge of the line", edges},
+      {"blanks round the edge of a 74-character line", "ab " + rep("d", 70) + " e ff\n"},
+      {"blanks round the edge after letters of two widths", mixed},
+      {"blanks among commands that fill the output line", full},
+      {"blanks beside tabs", "a \t b\t c \t\td\n"},
+      {"blanks at line ends and in blank lines", "a \n  \n b  \n\n c\n"},
+  };
+  for (const Case& c : cases) expectSameAsGeneralRules(c);
+}
+
 }  // namespace

@@ -69,6 +69,15 @@ bool printPlainLine(Run& run, int length) {
   return true;
 }
 
+// A blank neither finds the line without room for one more character, nor fills its output
+// line, nor reaches the line width.
+bool blankFitsInLine(const Run& run) {
+  const OutputLine& line = run.line;
+  const int lineWidth = run.box.lineWidth;
+  return lineWidth - line.width > run.metrics.charWidth && line.len < kOutLineSize - 1 &&
+         line.width + run.metrics.charWidths[static_cast<unsigned char>(' ')] < lineWidth;
+}
+
 void scanLine(Run& run) {
   const Settings& s = run.settings;
   while (peekInput(run) != '\0') {
@@ -98,6 +107,15 @@ void scanLine(Run& run) {
     if (c == ' ' || c == '\t') {
       if (first) {
         addLeadingBlanks(run, c);
+      } else if (c == ' ' && run.fastPaths && blankFitsInLine(run)) {
+        // A blank between words, where it ends nothing: placed here, as addBlank places it.
+        OutputLine& line = run.line;
+        line.text[line.len++] = ' ';
+        line.width += run.metrics.charWidths[static_cast<unsigned char>(' ')];
+        line.blankEndedLine = false;
+        if (s.justify) {
+          while (peekInput(run) == ' ') takeInput(run);
+        }
       } else {
         addBlank(run, c);
         if (s.justify && c == ' ') {
