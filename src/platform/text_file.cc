@@ -141,6 +141,7 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
   std::size_t count = 0;
   plain_ = true;
   escape_ = false;
+  tabs_ = false;
   full_ = false;
   if (encoding_ == Encoding::Undecided) lineDecoded_ = false;  // a new line
   while (count < limit) {
@@ -188,7 +189,11 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
         encoding_ = Encoding::Undecided;  // the next line decides for itself
         break;
       }
-      plain_ = false;
+      if (c == '\t') {
+        tabs_ = true;
+      } else {
+        plain_ = false;
+      }
       if (c == 27) escape_ = true;
       continue;
     }

@@ -23,6 +23,7 @@ const std::vector<Style>& styles() {
   static const std::vector<Style> all = {
       {"plain", {}, {}},
       {"tabs of 4", {"-T4"}, {}},
+      {"tabs of 1, double spaced", {"-T1", "-2"}, {}},
       {"five columns", {"-C5"}, {}},
       {"margins, justify", {"-ML125", "-J"}, {}},  // 1037-dot lines: 74 characters and a dot
       {"landscape, wrap and justify",
@@ -122,6 +123,28 @@ TEST(FastPaths, Words) {
       {"a symbol in a long word", rep("s", 79) + "\xe2\x99\xaa" + rep("s", 90) + "\n"},
       {"a line after a line with an escape", "a\x1b b\n" + rep("c", 200) + "\n"},
       {"code page 437 bytes in a long word", rep("\xc4", 130) + "\xb3\n"},
+  };
+  for (const Case& c : cases) expectSameAsGeneralRules(c);
+}
+
+TEST(FastPaths, LinesWithTabs) {
+  std::string edges;  // tabs that end one column short of the box, at its edge and past it
+  for (int k = 62; k <= 81; ++k) {
+    edges += rep("x", k) + "\ty\n" + rep("x", k) + "\t\n" + rep("x", k % 9) + "\t" +
+             rep("w", k - 9) + "\tv\n";
+  }
+  const Case cases[] = {
+      {"tabs round the edge of the box", edges},
+      {"leading tabs and blanks", "\tone\n\t\ttwo\n \tthree\n\t four\n  \t \t five\n"},
+      {"tabs only", "\t\n\t\t\t\n\t \t\n"},
+      {"tabs after words and at the end", "a\tbb\tccc\tdddd\teeeee\tf\nend\t\n"},
+      {"many tabs, past the box and past the output line",
+       rep("\t", 9) + "x\n" + rep("\ta", 70) + "\n" + rep("\t", 70) + "\n"},
+      {"tabs beside symbols and code page 437 bytes",
+       "caf\xc3\xa9\tx\n\xb3\t\xb3\n\xe2\x99\xaa\tnote\n"},
+      {"tabs beside other control bytes", "a\tb\fc\td\n\te\x1b\tf\n\tg\0h\n"},
+      {"tabs in lines with carriage returns", "a\tb\r\n\tc\r\n"},
+      {"tabs in a line longer than the buffer", rep("\tlong", 3000) + "\nafter\n"},
   };
   for (const Case& c : cases) expectSameAsGeneralRules(c);
 }

@@ -39,6 +39,40 @@ constexpr auto kNotPlain = [] {
   return table;
 }();
 
+// A plain line that holds tabs, each a run of blanks up to the next tab stop (at least one), as
+// addLeadingBlanks and addBlank place them; the column is the index, for a plain line holds no
+// printer command. Under the test of printPlainLine the word path would end no line early, since
+// every width it tests on the way is at most the width of the whole line.
+bool printTabbedLine(Run& run, int n) {
+  const char* text = run.reader.lineBuffer;
+  char* out = run.line.text;
+  const int tabSize = run.settings.tabSize;
+  int column = 0;
+  for (int i = 0; i < n; ++i) {
+    if (text[i] != '\t') {
+      out[column++] = text[i];
+    } else {
+      do out[column++] = ' ';
+      while (column % tabSize != 0 && column < kOutLineSize);
+    }
+    if (column > kOutLineSize - 1) return false;
+  }
+  const TextMetrics& m = run.metrics;
+  int width = 0;
+  if (m.uniformWidth >= 0) {
+    width = column * m.uniformWidth;
+  } else {
+    for (int i = 0; i < column; ++i) width += m.charWidths[static_cast<unsigned char>(out[i])];
+  }
+  const int blank = m.charWidths[static_cast<unsigned char>(' ')];
+  if (width + (m.charWidth > blank ? m.charWidth : blank) >= run.box.lineWidth) return false;
+  out[column] = '\0';
+  printingTicks(run, 16, n + 1);
+  printingTick(run, 4);  // as the end of the line would
+  emitPlainLine(run, out, column);
+  return true;
+}
+
 // Most input lines are plain text that fits the box line: with wrap, truncation and
 // justification off and an empty output line, the rules below would only copy such a line, so
 // it is printed as it stands. True when it was.
@@ -48,6 +82,9 @@ bool printPlainLine(Run& run, int length) {
   char* text = run.reader.lineBuffer;
   const int n = length - 1;  // the line feed is last
   if (n > kOutLineSize - 1 || text[n] != '\n') return false;
+  if (run.fastPaths && run.reader.inputFile->lastPieceWasPlainWithTabs()) {
+    return printTabbedLine(run, n);
+  }
   const TextMetrics& m = run.metrics;
   int width;
   if (run.reader.inputFile->lastPieceWasPlain() && m.uniformWidth >= 0) {
