@@ -3,6 +3,7 @@
 #include "textflow/reader.h"
 
 #include <array>
+#include <cstring>
 
 #include "frame/run.h"
 #include "textflow/dot_commands.h"
@@ -44,18 +45,23 @@ constexpr auto kNotPlain = [] {
 // printer command. Under the test of printPlainLine the word path would end no line early, since
 // every width it tests on the way is at most the width of the whole line.
 bool printTabbedLine(Run& run, int n) {
-  const char* text = run.reader.lineBuffer;
+  const char* p = run.reader.lineBuffer;
+  const char* const end = p + n;
   char* out = run.line.text;
   const int tabSize = run.settings.tabSize;
   int column = 0;
-  for (int i = 0; i < n; ++i) {
-    if (text[i] != '\t') {
-      out[column++] = text[i];
-    } else {
-      do out[column++] = ' ';
-      while (column % tabSize != 0 && column < kOutLineSize);
-    }
-    if (column > kOutLineSize - 1) return false;
+  for (;;) {
+    const char* tab = static_cast<const char*>(std::memchr(p, '\t', end - p));
+    const int length = static_cast<int>((tab ? tab : end) - p);
+    if (column + length > kOutLineSize - 1) return false;
+    std::memcpy(out + column, p, length);
+    column += length;
+    if (!tab) break;
+    const int stop = (column / tabSize + 1) * tabSize;
+    if (stop > kOutLineSize - 1) return false;
+    std::memset(out + column, ' ', stop - column);
+    column = stop;
+    p = tab + 1;
   }
   const TextMetrics& m = run.metrics;
   int width = 0;
