@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct Style {
   const char* name;
   std::vector<std::string> options;
@@ -116,7 +118,7 @@ TEST(FastPaths, Words) {
       {"words of sixteen characters and round it",
        rep("0123456789abcdef ", 6) + rep("0123456789abcde ", 6) + "0123456789abcdefg\n"},
       {"words against tabs, formfeeds and a NUL",
-       std::string("one\ttwo\fthree\0four five\n", 26) + "six\f\nseven\n"},
+       "one\ttwo\fthree\0four five\n"s + "six\f\nseven\n"},
       {"a command inside a long word", rep("k", 70) + esc2 + rep("k", 70) + "\n"},
       {"a command right at the edge", rep("m", 80) + esc2 + "m\n" + rep("n", 79) + esc2 + "nn\n"},
       {"a single escape in a long word", rep("e", 100) + "\x1b" + rep("e", 100) + "\n"},
@@ -142,7 +144,7 @@ TEST(FastPaths, LinesWithTabs) {
        rep("\t", 9) + "x\n" + rep("\ta", 70) + "\n" + rep("\t", 70) + "\n"},
       {"tabs beside symbols and code page 437 bytes",
        "caf\xc3\xa9\tx\n\xb3\t\xb3\n\xe2\x99\xaa\tnote\n"},
-      {"tabs beside other control bytes", "a\tb\fc\td\n\te\x1b\tf\n\tg\0h\n"},
+      {"tabs beside other control bytes", "a\tb\fc\td\n\te\x1b\tf\n\tg\0h\n"s},
       {"tabs in lines with carriage returns", "a\tb\r\n\tc\r\n"},
       {"tabs in a line longer than the buffer", rep("\tlong", 3000) + "\nafter\n"},
   };
