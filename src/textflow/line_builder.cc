@@ -289,6 +289,52 @@ void addWord(Run& run) {
   }
 }
 
+bool blankFitsInLine(const Run& run) {
+  const OutputLine& line = run.line;
+  const int lineWidth = run.box.lineWidth;
+  return lineWidth - line.width > run.metrics.charWidth && line.len < kOutLineSize - 1 &&
+         line.width + blankWidth(run) < lineWidth;
+}
+
+void addWords(Run& run) {
+  ReaderState& r = run.reader;
+  OutputLine& line = run.line;
+  const int lineWidth = run.box.lineWidth;
+  const int uniform = run.metrics.uniformWidth;
+  const int blank = blankWidth(run);
+  for (;;) {
+    const char* word = r.lineBuffer + r.scanPos - 1;
+    const int length = wordLength(word);
+    const int width = length * uniform;
+    // Only a word that goes in whole, on the line as it is, is placed here.
+    if ((line.len > 0 && line.width + width + blank >= lineWidth) ||
+        line.width + width >= lineWidth || line.len + length > kOutLineSize - 1) {
+      addWord(run);
+      return;
+    }
+    ++line.words;
+    if (length <= 16) {
+      std::memcpy(line.text + line.len, word, 16);  // both buffers have the slack for it
+    } else {
+      std::memcpy(line.text + line.len, word, length);
+    }
+    line.len += length;
+    line.width += width;
+    line.blankEndedLine = false;
+    r.scanPos += length - 1;
+    // A blank, and a word after it, as the reader's loop takes them.
+    if (r.lineBuffer[r.scanPos] != ' ' || !blankFitsInLine(run)) return;
+    takeInput(run);
+    line.text[line.len++] = ' ';
+    line.width += blank;
+    if (run.settings.justify) {
+      while (peekInput(run) == ' ') takeInput(run);
+    }
+    if (endsWord(peekInput(run))) return;
+    takeInput(run);
+  }
+}
+
 void addTruncating(Run& run, char c) {
   OutputLine& line = run.line;
   ++line.words;

@@ -112,15 +112,6 @@ bool printPlainLine(Run& run, int length) {
   return true;
 }
 
-// A blank neither finds the line without room for one more character, nor fills its output
-// line, nor reaches the line width.
-bool blankFitsInLine(const Run& run) {
-  const OutputLine& line = run.line;
-  const int lineWidth = run.box.lineWidth;
-  return lineWidth - line.width > run.metrics.charWidth && line.len < kOutLineSize - 1 &&
-         line.width + run.metrics.charWidths[static_cast<unsigned char>(' ')] < lineWidth;
-}
-
 void scanLine(Run& run) {
   const Settings& s = run.settings;
   while (peekInput(run) != '\0') {
@@ -167,6 +158,8 @@ void scanLine(Run& run) {
       }
     } else if (s.truncate) {
       addTruncating(run, c);
+    } else if (run.fastPaths && run.reader.noEscapes && run.metrics.uniformWidth >= 0) {
+      addWords(run);
     } else {
       addWord(run);
     }
