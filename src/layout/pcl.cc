@@ -174,19 +174,6 @@ void printPlainAt(OutStream& stream, LineForms& forms, int x, int y, std::string
   if ((p = putText(stream, p, text))) stream.commit(p);
 }
 
-void printPieceAt(OutStream& stream, LineForms& forms, int x, int y, std::string_view text) {
-  char* p = stream.reserve(128 + (text.size() <= kShortText ? text.size() : 0));
-  std::memcpy(p, "\x1b*p", 3);
-  p = formatInt(p + 3, x);
-  *p++ = 'x';
-  p = putKept(p, forms.pieceY, y, 0, [y](char* q) {
-    q = formatInt(q, y);
-    *q++ = 'Y';
-    return q;
-  });
-  if ((p = putText(stream, p, text))) stream.commit(p);
-}
-
 void shadeRectangle(OutStream& stream, LineForms& forms, int x, int y, int width, int height) {
   char* p = stream.reserve(192);
   p = putCursorX(p, forms.barX, x);

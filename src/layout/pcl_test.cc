@@ -99,7 +99,7 @@ TEST(Pcl, LineFormsGiveThePlainBytes) {
     std::string text;
   };
   const std::string longText(700, 'L');
-  const Step steps[] = {
+  std::vector<Step> steps = {
       {'l', 65, 118, 0, 0, "first"},    {'b', 65, 124, 1120, 22, ""},
       {'l', 65, 140, 0, 0, "second"},   {'l', 65, 140, 0, 0, ""},
       {'p', 65, 140, 0, 0, "a"},        {'p', 120, 140, 0, 0, "b"},
@@ -109,6 +109,10 @@ TEST(Pcl, LineFormsGiveThePlainBytes) {
       {'l', -7, -2147483647, 0, 0, ""}, {'b', -7, 0, -1, 2147483647, ""},
       {'l', 0, 0, 0, 0, "zero"},        {'b', 0, 0, 0, 0, ""},
   };
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-=";
+  for (int n : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 66}) {
+    steps.push_back({'p', 100 + n, 500, 0, 0, (letters + letters).substr(0, n)});
+  }
   TestRun t;  // the plain forms go to its printer
   OutStream& a = t->streams.printer;
   std::string kept;
@@ -124,7 +128,7 @@ TEST(Pcl, LineFormsGiveThePlainBytes) {
       if (s.kind == 'l') {
         printPlainAt(b, forms, s.x, s.y, s.text);
       } else {
-        printPieceAt(b, forms, s.x, s.y, s.text);
+        LinePieces(b, s.y).print(s.x, s.text);
       }
     }
   }

@@ -3,6 +3,10 @@
 // holds no line feed of its own; one there is a symbol's glyph, so it is never translated.
 #include "textflow/line_output.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 
 #include "frame/run.h"
@@ -39,7 +43,7 @@ void makePrintable(const char* source, char* target, int size) {
 namespace {
 
 template <bool kNoEscapes>
-void justify(Run& run, char* text, int x0, int y);
+void justify(Run& run, char* text, int len, int x0, int y);
 
 void printLine(Run& run, char* printable, int n, bool noEscapes = false) {
   shadeGreyBar(run);
@@ -48,9 +52,9 @@ void printLine(Run& run, char* printable, int n, bool noEscapes = false) {
   int y = b.boxY + b.lineY;
   if (run.settings.justify) {
     if (noEscapes) {
-      justify<true>(run, printable, x0, y);
+      justify<true>(run, printable, n, x0, y);
     } else {
-      justify<false>(run, printable, x0, y);
+      justify<false>(run, printable, n, x0, y);
     }
   } else {
     // Output lines never hold a line feed: it ends them.
@@ -98,14 +102,36 @@ int pieceWidth(const Run& run, const char* text, int n) {
   return width;
 }
 
+// From i on, the first byte that is a blank (kBlank) or is not, or len. A plain line to justify
+// is a copy in the print line, which has room for sixteen bytes past it: it is searched sixteen
+// bytes at a time.
+template <bool kNoEscapes, bool kBlank>
+int nextWhere(const char* text, int i, int len) {
+#if defined(__SSE2__)
+  if (kNoEscapes) {
+    for (const __m128i blank = _mm_set1_epi8(' '); i < len; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+      if (!kBlank) mask = ~mask & 0xFFFF;
+      if (mask != 0) {
+        const int at = i + __builtin_ctz(mask);
+        return at < len ? at : len;
+      }
+    }
+    return len;
+  }
+#endif
+  while (i < len && (text[i] == ' ') != kBlank) ++i;
+  return i;
+}
+
 template <bool kNoEscapes>
-void justify(Run& run, char* text, int x0, int y) {
+void justify(Run& run, char* text, int len, int x0, int y) {
   const int b = run.metrics.charWidths[static_cast<unsigned char>(' ')];
   const int W = run.box.lineWidth;
   OutputLine& line = run.line;
-  OutStream& out = outputStream(run);
+  LinePieces pieces(outputStream(run), y);
 
-  int len = static_cast<int>(std::strlen(text));
   while (len > 1 && text[len - 1] == ' ') {
     text[--len] = '\0';
     line.width -= b;
@@ -119,8 +145,8 @@ void justify(Run& run, char* text, int x0, int y) {
   // The first piece runs to the first blank after a non-blank, leading blanks included.
   int start = 0;
   int end = 0;
-  while (end < len && text[end] == ' ') ++end;
-  while (end < len && text[end] != ' ') ++end;
+  end = nextWhere<kNoEscapes, false>(text, end, len);
+  end = nextWhere<kNoEscapes, true>(text, end, len);
   int x = x0;
   int ticks = 0;
   while (end < len) {
@@ -128,24 +154,22 @@ void justify(Run& run, char* text, int x0, int y) {
       ++x;
       --rest;
     }
-    printPieceAt(out, run.output.forms, x, y, std::string_view(text + start, end - start));
+    pieces.print(x, std::string_view(text + start, end - start));
     x += pieceWidth<kNoEscapes>(run, text + start, end - start) + gap;
     printingTick(run, 4);
     ++ticks;
-    start = end;
-    while (start < len && text[start] == ' ') ++start;
-    end = start;
-    while (end < len && text[end] != ' ') ++end;
+    start = nextWhere<kNoEscapes, false>(text, end, len);
+    end = nextWhere<kNoEscapes, true>(text, start, len);
   }
   if (ticks == 0) printingTick(run, 4);
   if (rest < 2 && line.words > 1) {
     x = x0 + W - pieceWidth<kNoEscapes>(run, text + start, end - start);
   }
-  printPieceAt(out, run.output.forms, x, y, std::string_view(text + start, end - start));
+  pieces.print(x, std::string_view(text + start, end - start));
 }
 
 }  // namespace
 
 void printJustified(Run& run, char* text, int x0, int y) {
-  justify<false>(run, text, x0, y);
+  justify<false>(run, text, static_cast<int>(std::strlen(text)), x0, y);
 }
