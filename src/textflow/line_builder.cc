@@ -55,8 +55,10 @@ void append(Run& run, char c, int width) {
   line.blankEndedLine = false;
 }
 
-// Places the bytes of an inline command without width.
+// Places the bytes of an inline command without width. A command longer than an output line
+// holds cannot travel in one, and cut it would be another command: it is left out whole.
 void appendCommand(Run& run, const char* p, int n) {
+  if (n > kOutLineSize - 1) return;
   makeRoom(run, n);
   OutputLine& line = run.line;
   std::memcpy(line.text + line.len, p, n);
