@@ -50,7 +50,16 @@ struct Run {
 
   JobView* view;        // never null; shows nothing unless a front end or a test sets it
   int stepCounter = 0;  // steps of work since the view was last told
+
+  // The shortcuts that take common text in bigger steps. They print what the general rules
+  // print; off, every line takes the general rules, so that tests can compare the two.
+  bool fastPaths = true;
 };
+
+// The shortcuts copy text without the styles of its characters: with styles on they step aside.
+inline bool shortcutsApply(const Run& run) {
+  return run.fastPaths && !run.styles.tracking;
+}
 
 // A run on the heap (it holds the fixed buffers of every file it may read).
 std::unique_ptr<Run> makeRun();

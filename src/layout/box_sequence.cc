@@ -76,8 +76,9 @@ void shadeGreyBar(Run& run) {
   const int n = run.settings.greyBarLines;
   if (n == 0 || (run.seq.boxLineCount / n) % 2 == 0) return;
   const BoxLayout& b = run.box;
-  shadeRectangle(run, b.boxX + b.textInset, b.boxY + b.lineY - run.metrics.lineHeight,
-                 b.numberWidth + b.lineWidth, b.linePitch);
+  shadeRectangle(outputStream(run), run.output.forms, b.boxX + b.textInset,
+                 b.boxY + b.lineY - run.metrics.lineHeight, b.numberWidth + b.lineWidth,
+                 b.linePitch);
 }
 
 void endOutputLine(Run& run) {

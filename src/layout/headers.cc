@@ -156,15 +156,38 @@ constexpr auto kSheetWidths = [] {
   return widths;
 }();
 
+// The stamp whose file a header of this kind speaks of.
+const Stamp& fileStampFor(const Run& run, HeaderKind kind) {
+  return kind == HeaderKind::SheetBottom ? run.headers.lastBox.file : run.headers.fileStamp;
+}
+
+// A part whose value changes within a file: a page number, or the size of standard input, which
+// grows as it is read.
+bool changesWithinFile(const Run& run, const char* text) {
+  return holdsVariable(text, "%pn") || (run.files.standardInput && holdsVariable(text, "%fsz"));
+}
+
+// The text of a part, made again only when it speaks of another file or changes within one.
+const std::string& madePart(Run& run, HeaderKind kind, int line, int part) {
+  MadePart& made = run.headers.made[line][part];
+  const int serial = fileStampFor(run, kind).serial;
+  if (serial == 0 || made.serial != serial || made.perPage) {
+    makePartText(run, kind, line, part, made.text);
+    made.serial = serial;
+    made.perPage = changesWithinFile(run, run.settings.headerLines.line[line].parts[part]);
+  }
+  return made.text;
+}
+
 // Places the parts of one line: left from `left`, right ending at `rightEnd`, centre where
 // centreX puts a text of its width; prints them in the order left, right, centre, each even when
 // empty.
 template <typename CentreX>
 void printParts(Run& run, HeaderKind kind, int line, int y, int left, int rightEnd, CentreX centreX,
                 const int* widths) {
-  PlacedPart parts[3];
+  PlacedPart* parts = run.headers.placed;
   for (int k = 0; k < 3; ++k) {
-    parts[k].text = partText(run, kind, line, k);
+    parts[k].text = madePart(run, kind, line, k);
     parts[k].width = partWidth(parts[k].text, widths);
   }
   parts[0].x = left;
@@ -179,7 +202,8 @@ void printSheetHeader(Run& run, HeaderKind kind) {
   const HeaderState& h = run.headers;
   const bool bottom = kind == HeaderKind::SheetBottom;
   // A sheet that ends keeps the margins and paper of its last box.
-  const SheetSettings& sheet = bottom ? h.lastBox : currentSheetSettings(run);
+  if (!bottom) fillSheetSettings(run, run.headers.sheet);
+  const SheetSettings& sheet = bottom ? h.lastBox : h.sheet;
   const int n = h.counts[static_cast<int>(kind)];
   const int x0 = sheet.leftMargin - 50;
   const int d = sheet.usableWidth - (sheet.leftMargin - 100) - (sheet.rightMargin - 100);
@@ -243,9 +267,21 @@ Stamp stampOf(std::time_t moment) {
 }
 
 SheetSettings currentSheetSettings(const Run& run) {
+  SheetSettings sheet;
+  fillSheetSettings(run, sheet);
+  return sheet;
+}
+
+void fillSheetSettings(const Run& run, SheetSettings& sheet) {
   const Settings& s = run.settings;
-  return {s.leftMargin, s.rightMargin,       s.topMargin,          s.bottomMargin,
-          s.paperSize,  usablePaperWidth(s), usablePaperHeight(s), run.headers.fileStamp};
+  sheet.leftMargin = s.leftMargin;
+  sheet.rightMargin = s.rightMargin;
+  sheet.topMargin = s.topMargin;
+  sheet.bottomMargin = s.bottomMargin;
+  sheet.paperSize = s.paperSize;
+  sheet.usableWidth = usablePaperWidth(s);
+  sheet.usableHeight = usablePaperHeight(s);
+  sheet.file = run.headers.fileStamp;  // assigned: a name already there keeps its room
 }
 
 void prepareHeaders(Run& run) {
@@ -258,6 +294,9 @@ void prepareHeaders(Run& run) {
     }
   }
   h.printStamp = stampOf(run.clock.now());
+  for (auto& line : h.made) {
+    for (MadePart& part : line) part.serial = 0;  // the lines may have changed since
+  }
   for (HeaderLine& line : set.line) {
     const char* parts[3] = {line.text, nullptr, nullptr};
     std::size_t lengths[3] = {0, 0, 0};
@@ -299,6 +338,7 @@ void takeFileStamp(Run& run) {
   s.path = files.shownName.empty() ? toCp437(files.standardInput ? entry.name : files.inputPath)
                                    : s.name;
   s.size = entry.size;
+  s.serial = ++run.headers.filesStamped;
   run.headers.fileStamp = s;
   run.headers.fileBoxes = boxesOfFile(run.headers.totals, run.files.inputPath);
 }
@@ -308,11 +348,19 @@ void refreshFileSize(Run& run) {
 }
 
 std::string partText(const Run& run, HeaderKind kind, int line, int part) {
-  const char* text = run.settings.headerLines.line[line].parts[part];
-  if (!std::strchr(text, '%')) return text;
-  const Stamp& file =
-      kind == HeaderKind::SheetBottom ? run.headers.lastBox.file : run.headers.fileStamp;
   std::string out;
+  makePartText(run, kind, line, part, out);
+  return out;
+}
+
+void makePartText(const Run& run, HeaderKind kind, int line, int part, std::string& out) {
+  const char* text = run.settings.headerLines.line[line].parts[part];
+  out.clear();
+  if (!std::strchr(text, '%')) {
+    out = text;
+    return;
+  }
+  const Stamp& file = fileStampFor(run, kind);
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p != '%') {
       out += *p;
@@ -359,7 +407,6 @@ std::string partText(const Run& run, HeaderKind kind, int line, int part) {
     }
     out += '%';
   }
-  return out;
 }
 
 void printHeader(Run& run, HeaderKind kind) {
@@ -371,5 +418,5 @@ void printHeader(Run& run, HeaderKind kind) {
 }
 
 void noteBoxStarted(Run& run) {
-  run.headers.lastBox = currentSheetSettings(run);
+  fillSheetSettings(run, run.headers.lastBox);
 }

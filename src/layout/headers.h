@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/settings.h"
+#include "layout/header_parts.h"
+
 struct Run;
 
 enum class HeaderKind { SheetTop = 0, BoxTop = 1, SheetBottom = 2 };
@@ -18,6 +21,7 @@ struct Stamp {
   std::string name;  // code page 437, one code a character, as shown
   std::string path;  // the same, with the directory part as the file was found
   long long size = 0;
+  int serial = 0;  // which file's stamp: 1, 2, ... in the order of the job; 0 for none
 };
 
 // What a sheet header of a sheet needs to know of it: margins, paper and the file variables.
@@ -40,6 +44,13 @@ struct PageTotals {
   int sheets = -1;
 };
 
+// A header part's text as made for the file of stamp `serial`.
+struct MadePart {
+  std::string text;
+  int serial = 0;
+  bool perPage = false;  // changes within a file (a page number): made for every box or sheet
+};
+
 struct HeaderState {
   int counts[3] = {0, 0, 0};  // top, in-box, bottom lines printed
   Stamp printStamp;
@@ -49,11 +60,18 @@ struct HeaderState {
   int fileBoxes = -1;    // the page boxes of the file printing now, -1 when not known
   std::string userName;  // looked up only when a header line shows it
   std::string hostName;
+  int filesStamped = 0;
+  // Every box and sheet prints its header lines: what stays the same within a file is made once,
+  // and the parts being placed keep their room from line to line.
+  MadePart made[kHeaderLineCount][3];
+  PlacedPart placed[3];
+  SheetSettings sheet;  // the settings of the sheet whose top header prints
 };
 
 Stamp stampOf(std::time_t moment);
 
 SheetSettings currentSheetSettings(const Run& run);
+void fillSheetSettings(const Run& run, SheetSettings& sheet);
 void noteBoxStarted(Run& run);
 
 void prepareHeaders(Run& run);
@@ -64,3 +82,5 @@ void takeFileStamp(Run& run);
 void refreshFileSize(Run& run);
 void printHeader(Run& run, HeaderKind kind);
 std::string partText(const Run& run, HeaderKind kind, int line, int part);
+// partText into out, which keeps its room.
+void makePartText(const Run& run, HeaderKind kind, int line, int part, std::string& out);

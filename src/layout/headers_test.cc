@@ -156,6 +156,60 @@ TEST(Headers, BottomHeaderOfTheSheetThatEnds) {
   EXPECT_TRUE(readPcl(r.bytes).sheets.empty());
 }
 
+// Parts are made once per file where they can be: each box and sheet still speaks of its own
+// file and page, and a bottom line of the file that ended.
+TEST(Headers, EveryBoxAndSheetShowsItsOwnFileAndPage) {
+  auto lines = [](char* block) {
+    const int at = blockField(BlockFieldId::HeaderLines).offset;
+    std::memset(block + at, ' ', 15 * 80);
+    std::memcpy(block + at, "%fnm|sheet %PN|%fsz", 19);
+    std::memcpy(block + at + 5 * 80, "File: %fnm|%fsz bytes|Page: %pn", 31);
+    std::memcpy(block + at + 10 * 80, "end of %fnm", 11);
+  };
+  std::string a, b;
+  for (int i = 0; i < 70; ++i) a += "a line\n";  // three boxes of 30 lines
+  for (int i = 0; i < 40; ++i) b += "bb\n";      // two
+  JobResult r =
+      printJob({{"a.txt", a}, {"b-longer-name.txt", b}}, {"-C2", "-R1", "-L30"}, true, lines);
+  ASSERT_EQ(r.code, 0);
+  const PclJob job = readPcl(r.bytes);
+  ASSERT_EQ(job.sheets.size(), 3u);
+  struct Sheet {
+    std::string top, bottom;
+    std::vector<std::string> boxes;  // the in-box lines, left and right
+  };
+  const Sheet expected[] = {
+      {"a.txt sheet   1 490",
+       "end of a.txt",
+       {"File: a.txt 490 bytes Page:   1", "File: a.txt 490 bytes Page:   2"}},
+      {"a.txt sheet   2 490",
+       "end of b-longer-name.txt",
+       {"File: a.txt 490 bytes Page:   3", "File: b-longer-name.txt 120 bytes Page:   1"}},
+      {"b-longer-name.txt sheet   3 120",
+       "end of b-longer-name.txt",
+       {"File: b-longer-name.txt 120 bytes Page:   2"}},
+  };
+  auto joined = [](const PclSheet& sheet, int y, int fromX, int toX) {
+    std::vector<const PclText*> texts;
+    for (const PclText& t : sheet.texts) {
+      if (t.y == y && t.x >= fromX && t.x < toX && !t.text.empty()) texts.push_back(&t);
+    }
+    std::sort(texts.begin(), texts.end(), [](auto p, auto q) { return p->x < q->x; });
+    std::string line;
+    for (const PclText* t : texts) line += (line.empty() ? "" : " ") + t->text;
+    return line;
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    const PclSheet& sheet = job.sheets[i];
+    EXPECT_EQ(joined(sheet, 140, 0, 2400), expected[i].top) << i;
+    EXPECT_EQ(joined(sheet, 3185, 0, 2400), expected[i].bottom) << i;
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::string box = joined(sheet, 215, 50 + 1175 * k, 1225 + 1175 * k);
+      EXPECT_EQ(box, k < expected[i].boxes.size() ? expected[i].boxes[k] : "") << i << " " << k;
+    }
+  }
+}
+
 // The texts printed on the baseline y of a sheet, as "x:text", left to right.
 std::vector<std::string> lineAt(const PclSheet& sheet, int y) {
   std::vector<const PclText*> texts;

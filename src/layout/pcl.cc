@@ -74,8 +74,26 @@ std::string pclCommand(Pcl id, std::initializer_list<PclArg> args) {
 }
 
 void sendPcl(OutStream& stream, Pcl id, std::initializer_list<PclArg> args) {
-  // The command's own bytes hold no line feed; a text argument goes through the translation.
-  stream.write(pclCommand(id, args));
+  // The bytes of pclCommand, written straight into the stream: a box start sends several
+  // commands, and a string for each would cost more than the rest of it. The form's own bytes
+  // hold no line feed; a text argument goes through the translation.
+  const PclArg* arg = args.begin();
+  const char* p = pclForm(id);
+  for (;;) {
+    const char* q = p;
+    while (*q != '\0' && (q[0] != '%' || (q[1] != 'd' && q[1] != 's'))) ++q;
+    stream.writeNoLineFeeds(p, static_cast<std::size_t>(q - p));
+    if (*q == '\0') return;
+    if (arg != args.end()) {
+      if (q[1] == 'd') {
+        stream.writeInt(arg->number);
+      } else {
+        stream.write(arg->text);
+      }
+      ++arg;
+    }
+    p = q + 2;
+  }
 }
 
 // The commands of every text line, written straight into the stream.
@@ -111,8 +129,76 @@ void printPlainAt(OutStream& stream, int x, int y, std::string_view text) {
   stream.writeNoLineFeeds(text.data(), text.size());
 }
 
+namespace {
+
+// Room for a cursor position and a short text in one piece; a longer text goes on its own.
+constexpr std::size_t kShortText = 512;
+
+// The form's bytes at p, made again first when its numbers differ; the end of the copy.
+template <typename Make>
+char* putKept(char* p, KeptForm& form, long a, long b, Make make) {
+  if (form.length == 0 || form.a != a || form.b != b) {
+    form.a = a;
+    form.b = b;
+    form.length = static_cast<int>(make(form.bytes) - form.bytes);
+  }
+  std::memcpy(p, form.bytes, sizeof form.bytes);  // a whole copy: the room after it is scratch
+  return p + form.length;
+}
+
+char* putCursorX(char* p, KeptForm& form, int x) {
+  return putKept(p, form, x, 0, [x](char* q) {
+    std::memcpy(q, "\x1b*p", 3);
+    q = formatInt(q + 3, x);
+    *q++ = 'x';
+    return q;
+  });
+}
+
+char* putText(OutStream& stream, char* p, std::string_view text) {
+  if (text.size() > kShortText) {
+    stream.commit(p);
+    stream.writeNoLineFeeds(text.data(), text.size());
+    return nullptr;
+  }
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+}  // namespace
+
+void printPlainAt(OutStream& stream, LineForms& forms, int x, int y, std::string_view text) {
+  char* p = stream.reserve(128 + (text.size() <= kShortText ? text.size() : 0));
+  p = putCursorX(p, forms.textX, x);
+  p = formatInt(p, y);
+  *p++ = 'Y';
+  if ((p = putText(stream, p, text))) stream.commit(p);
+}
+
+void shadeRectangle(OutStream& stream, LineForms& forms, int x, int y, int width, int height) {
+  char* p = stream.reserve(192);
+  p = putCursorX(p, forms.barX, x);
+  p = formatInt(p, y);
+  p = putKept(p, forms.barSize, width, height, [width, height](char* q) {
+    std::memcpy(q, "Y\x1b*c", 4);
+    q = formatInt(q + 4, width);
+    *q++ = 'a';
+    q = formatInt(q, height);
+    std::memcpy(q, "B\x1b*c5g2P", 8);
+    return q + 8;
+  });
+  stream.commit(p);
+}
+
 void solidRectangle(OutStream& stream, int width, int height) {
-  sendPcl(stream, Pcl::SolidRectangle, {width, height});
+  // Five of them a page box: written directly in the catalogue's form.
+  char* p = stream.reserve(64);
+  std::memcpy(p, "\x1b*c", 3);
+  p = formatInt(p + 3, width);
+  std::memcpy(p, "A\x1b*c", 4);
+  p = formatInt(p + 4, height);
+  std::memcpy(p, "B\x1b*c0P", 6);
+  stream.commit(p + 6);
 }
 
 void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness) {

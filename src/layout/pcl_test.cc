@@ -61,6 +61,81 @@ TEST(Pcl, CommandsByteForByte) {
   for (const Case& c : cases) EXPECT_EQ(capture(c.send), esc(c.bytes));
 }
 
+// Every form sends the bytes of its command string, with too few, enough and too many
+// arguments of either kind; a line feed in a text argument is translated in text mode, and only
+// there.
+TEST(Pcl, SentCommandsAreTheirCommandStrings) {
+  const std::initializer_list<PclArg> argumentLists[] = {
+      {},
+      {7},
+      {-12, "a\nb", 2147483647, "", -2147483647 - 1, "x", 0, 9999, 10000},
+      {"t\n", 5, "u", 6, "v", 7, "w", 8, "z"},
+  };
+  for (bool textMode : {false, true}) {
+    for (int i = 0; i < pclCatalogueSize; ++i) {
+      for (const auto& args : argumentLists) {
+        std::string expected = pclCommand(static_cast<Pcl>(i), args);
+        if (textMode) {
+          for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) {
+            expected.insert(at, 1, '\r');
+          }
+        }
+        const std::string sent = capture([&](OutStream& s) {
+          s.setTextMode(textMode);
+          sendPcl(s, static_cast<Pcl>(i), args);
+        });
+        EXPECT_EQ(sent, expected) << pclCatalogue[i].form << " with " << args.size();
+      }
+    }
+  }
+}
+
+// The numbers kept formatted from line to line never outlive their values: a run of lines, bars
+// and pieces whose positions and sizes repeat and change gives the bytes of the plain forms.
+TEST(Pcl, LineFormsGiveThePlainBytes) {
+  struct Step {
+    char kind;  // 'l' line, 'p' piece, 'b' bar
+    int x, y, width, height;
+    std::string text;
+  };
+  const std::string longText(700, 'L');
+  std::vector<Step> steps = {
+      {'l', 65, 118, 0, 0, "first"},    {'b', 65, 124, 1120, 22, ""},
+      {'l', 65, 140, 0, 0, "second"},   {'l', 65, 140, 0, 0, ""},
+      {'p', 65, 140, 0, 0, "a"},        {'p', 120, 140, 0, 0, "b"},
+      {'l', 65, 162, 0, 0, longText},   {'p', 9999, 10000, 0, 0, longText},
+      {'b', 65, 146, 1120, 22, ""},     {'b', 65, 168, 1120, 28, ""},
+      {'b', 1240, 168, 980, 28, ""},    {'l', 1240, 162, 0, 0, "other box"},
+      {'l', -7, -2147483647, 0, 0, ""}, {'b', -7, 0, -1, 2147483647, ""},
+      {'l', 0, 0, 0, 0, "zero"},        {'b', 0, 0, 0, 0, ""},
+  };
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-=";
+  for (int n : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 66}) {
+    steps.push_back({'p', 100 + n, 500, 0, 0, (letters + letters).substr(0, n)});
+  }
+  TestRun t;  // the plain forms go to its printer
+  OutStream& a = t->streams.printer;
+  std::string kept;
+  OutStream b;
+  b.attachMemory(&kept);
+  LineForms forms;
+  for (const Step& s : steps) {
+    if (s.kind == 'b') {
+      shadeRectangle(*t, s.x, s.y, s.width, s.height);
+      shadeRectangle(b, forms, s.x, s.y, s.width, s.height);
+    } else {
+      printPlainAt(a, s.x, s.y, s.text);
+      if (s.kind == 'l') {
+        printPlainAt(b, forms, s.x, s.y, s.text);
+      } else {
+        LinePieces(b, s.y).print(s.x, s.text);
+      }
+    }
+  }
+  b.flush();
+  EXPECT_EQ(kept, t.bytes());
+}
+
 TEST(Pcl, JobSetUpPerPaperAndSides) {
   struct Case {
     Sides sides;

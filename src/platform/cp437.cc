@@ -92,6 +92,13 @@ std::string toCp437(std::string_view text) {
   auto p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   const bool utf8 = isUtf8Text(text);
+  if (!utf8) {  // the bytes as they stand, but for line feeds: every file name passes here
+    out.assign(text);
+    for (char& c : out) {
+      if (c == '\n') c = '?';
+    }
+    return out;
+  }
   for (std::size_t i = 0; i < n;) {
     char32_t u;
     const int len = utf8 ? decodeUtf8(p + i, n - i, &u) : 0;

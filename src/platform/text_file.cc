@@ -158,6 +158,8 @@ std::uint64_t controlOrHigh(std::uint64_t w) {
 std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
   std::size_t count = 0;
   plain_ = true;
+  escape_ = false;
+  tabs_ = false;
   full_ = false;
   if (encoding_ == Encoding::Undecided) lineDecoded_ = false;  // a new line
   while (count < limit) {
@@ -205,7 +207,12 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
         encoding_ = Encoding::Undecided;  // the next line decides for itself
         break;
       }
-      plain_ = false;
+      if (c == '\t') {
+        tabs_ = true;
+      } else {
+        plain_ = false;
+      }
+      if (c == 27) escape_ = true;
       continue;
     }
     if (c == 26) {  // Ctrl-Z: the file ends here
@@ -250,6 +257,7 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       dest[count++] = '\r';
       dest[count++] = static_cast<char>(code + 64);
       plain_ = false;
+      escape_ = true;
     } else {
       const unsigned char shown = code < 0 ? '?' : static_cast<unsigned char>(code);
       if (shown < 0x20) plain_ = false;

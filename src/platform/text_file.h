@@ -61,7 +61,11 @@ class TextFile {
   }
 
   // The last piece holds no byte below 32 except a final line feed.
-  bool lastPieceWasPlain() const { return plain_; }
+  bool lastPieceWasPlain() const { return plain_ && !tabs_; }
+  // The same, but for tabs, of which it holds at least one.
+  bool lastPieceWasPlainWithTabs() const { return plain_ && tabs_; }
+  // The last piece holds an escape: the file's own, or the one of a symbol's form.
+  bool lastPieceHeldEscape() const { return escape_; }
   // The line of the last piece was read as UTF-8: its codes stand for the characters the file
   // holds, not for the file's bytes.
   bool lineWasDecoded() const { return lineDecoded_; }
@@ -81,6 +85,8 @@ class TextFile {
   int fd_ = -1;
   bool ended_ = false;  // end of file, read error or Ctrl-Z seen
   bool plain_ = false;
+  bool escape_ = false;
+  bool tabs_ = false;
   bool full_ = false;
   bool lineDecoded_ = false;
   Encoding encoding_ = Encoding::Undecided;  // of the line being read

@@ -4,6 +4,10 @@
 // is one character of its code's width.
 #include "textflow/line_builder.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -51,8 +55,10 @@ void append(Run& run, char c, int width) {
   line.blankEndedLine = false;
 }
 
-// Places the bytes of an inline command without width.
+// Places the bytes of an inline command without width. A command longer than an output line
+// holds cannot travel in one, and cut it would be another command: it is left out whole.
 void appendCommand(Run& run, const char* p, int n) {
+  if (n > kOutLineSize - 1) return;
   makeRoom(run, n);
   OutputLine& line = run.line;
   std::memcpy(line.text + line.len, p, n);
@@ -159,6 +165,28 @@ int wordEnd(const char* p, int n) {
   return n;
 }
 
+// wordEnd(p, 0) sixteen bytes at a time. The line buffer has sixteen bytes of room after the NUL
+// that ends its text, and the first end in memory order is the one that counts.
+int wordLength(const char* p) {
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'),
+                lineFeed = _mm_set1_epi8('\n'), formFeed = _mm_set1_epi8('\f'),
+                nul = _mm_setzero_si128();
+  for (int n = 0;; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    const __m128i ends = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, lineFeed), _mm_cmpeq_epi8(v, formFeed))),
+        _mm_cmpeq_epi8(v, nul));
+    if (int mask = _mm_movemask_epi8(ends)) {
+      return n + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+  }
+#else
+  return wordEnd(p, 0);
+#endif
+}
+
 // How many of the n plain characters at p the line still takes: each goes in while the line's
 // width is below the line width.
 int charactersThatFit(const Run& run, const char* p, int n, int width) {
@@ -181,10 +209,18 @@ void addWord(Run& run) {
   const int* widths = run.metrics.charWidths;
   OutputLine& line = run.line;
   const int lineWidth = run.box.lineWidth;
-  // Measure the word; once it is wider than a line, only its end is still wanted.
+  const int uniform = run.metrics.uniformWidth;
+  // Measure the word; once it is wider than a line, only its end is still wanted. A word wider
+  // than the line takes the same turns below whatever width past the line it is given, so a
+  // line without escapes in uniform widths needs only the word's length.
   int length = 0;
   int width = 0;
   bool escapes = false;
+  const bool fast = shortcutsApply(run);
+  if (fast && run.reader.noEscapes && uniform >= 0) {
+    length = wordLength(word);  // the loop below then finds nothing more to measure
+    width = length * uniform;
+  }
   for (char c; !endsWord(c = word[length]);) {
     if (c == 27) {
       int command = inlineCommandLength(word + length);
@@ -228,33 +264,87 @@ void addWord(Run& run) {
     noteStyles(run, word, length);
     return;
   }
-  // A word broken over lines: each character goes in while the line is not yet full.
+  // A word broken over lines: each character goes in while the line is not yet full. A word
+  // without escapes holds no command or symbol to look for.
+  const bool units = escapes || !fast;
   for (int i = 0; i < length;) {
     if (line.width >= lineWidth || line.len == kOutLineSize - 1) endLine(run);
-    int command = inlineCommandLength(word + i);
-    if (command > 0) {
-      appendCommand(run, word + i, command);
-      i += command;
-      continue;
-    }
-    if (isGlyphForm(word + i)) {
-      appendGlyphForm(run, word + i);
-      i += kGlyphFormSize;
-      continue;
+    if (units) {
+      int command = inlineCommandLength(word + i);
+      if (command > 0) {
+        appendCommand(run, word + i, command);
+        i += command;
+        continue;
+      }
+      if (isGlyphForm(word + i)) {
+        appendGlyphForm(run, word + i);
+        i += kGlyphFormSize;
+        continue;
+      }
     }
     // The run of plain characters that this line still takes, copied at once.
     const int most = std::min(length - i, kOutLineSize - 1 - line.len);
     int n = charactersThatFit(run, word + i, most, line.width);
-    for (int k = 1; k < n; ++k) {
+    for (int k = 1; units && k < n; ++k) {
       if (startsUnit(word + i + k)) n = k;  // a command or a symbol goes in by itself
     }
     if (n == 0) n = 1;  // the line is not full, so one more goes in
-    for (int k = 0; k < n; ++k) line.width += widths[static_cast<unsigned char>(word[i + k])];
+    if (fast && uniform >= 0) {
+      line.width += n * uniform;
+    } else {
+      for (int k = 0; k < n; ++k) line.width += widths[static_cast<unsigned char>(word[i + k])];
+    }
     std::memcpy(line.text + line.len, word + i, n);
     line.len += n;
     noteStyles(run, word + i, n);
     line.blankEndedLine = false;
     i += n;
+  }
+}
+
+bool blankFitsInLine(const Run& run) {
+  const OutputLine& line = run.line;
+  const int lineWidth = run.box.lineWidth;
+  return lineWidth - line.width > run.metrics.charWidth && line.len < kOutLineSize - 1 &&
+         line.width + blankWidth(run) < lineWidth;
+}
+
+void addWords(Run& run) {
+  ReaderState& r = run.reader;
+  OutputLine& line = run.line;
+  const int lineWidth = run.box.lineWidth;
+  const int uniform = run.metrics.uniformWidth;
+  const int blank = blankWidth(run);
+  for (;;) {
+    const char* word = r.lineBuffer + r.scanPos - 1;
+    const int length = wordLength(word);
+    const int width = length * uniform;
+    // Only a word that goes in whole, on the line as it is, is placed here.
+    if ((line.len > 0 && line.width + width + blank >= lineWidth) ||
+        line.width + width >= lineWidth || line.len + length > kOutLineSize - 1) {
+      addWord(run);
+      return;
+    }
+    ++line.words;
+    if (length <= 16) {
+      std::memcpy(line.text + line.len, word, 16);  // both buffers have the slack for it
+    } else {
+      std::memcpy(line.text + line.len, word, length);
+    }
+    line.len += length;
+    line.width += width;
+    line.blankEndedLine = false;
+    r.scanPos += length - 1;
+    // A blank, and a word after it, as the reader's loop takes them.
+    if (r.lineBuffer[r.scanPos] != ' ' || !blankFitsInLine(run)) return;
+    takeInput(run);
+    line.text[line.len++] = ' ';
+    line.width += blank;
+    if (run.settings.justify) {
+      while (peekInput(run) == ' ') takeInput(run);
+    }
+    if (endsWord(peekInput(run))) return;
+    takeInput(run);
   }
 }
 

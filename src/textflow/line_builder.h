@@ -33,6 +33,13 @@ void endLine(Run& run);
 void addLeadingBlanks(Run& run, char c);
 void addBlank(Run& run, char c);
 void addWord(Run& run);
+// addWord, then the single blanks and the words that follow while they end nothing, placed as
+// addBlank and addWord place them; for a line without escapes in uniform widths. It stops before
+// anything else, for the reader to take.
+void addWords(Run& run);
+// A blank placed now neither finds the line without room for one more character, nor fills the
+// output line, nor reaches the line width: it ends nothing.
+bool blankFitsInLine(const Run& run);
 void addTruncating(Run& run, char c);
 
 // The width in dots of a text (up to its NUL or n characters), as the font advances it.

@@ -73,6 +73,30 @@ TEST(LineBuilder, PrinterCommandsInTheTextHaveNoWidth) {
   EXPECT_EQ(printed("ab" + command + "\tc\n", {"-T4"}), (Lines{"ab  c"}));
 }
 
+// A command longer than an output line holds is left out whole, wherever it stands, and the text
+// round it prints; nothing overruns the line.
+TEST(LineBuilder, ACommandLongerThanALineIsLeftOut) {
+  const std::string command = "\x1b\x1b&d0" + rep('h', 600) + "D";
+  auto truncate = [](char* block) { storeField(block, BlockFieldId::Truncate, "T"); };
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::function<void(char*)> editBlock;
+  };
+  const Case cases[] = {
+      {"plain", {}, {}}, {"wrap and justify", {"-W", "-J"}, {}}, {"truncate", {}, truncate}};
+  for (const Case& c : cases) {
+    JobResult r = printJob({{"a.txt", "ab" + command + " cd\n" + command + "\nef\n"}}, c.options,
+                           false, c.editBlock);
+    ASSERT_EQ(r.code, 0) << c.what;
+    EXPECT_EQ(r.bytes.find("&d0h"), std::string::npos) << c.what;
+    const Lines lines = firstBoxLines(readPcl(r.bytes));
+    // Justified, a line's words print one by one and come out joined here.
+    const Lines expected = c.options.empty() ? Lines{"ab cd", "", "ef"} : Lines{"abcdef"};
+    EXPECT_EQ(lines, expected) << c.what;
+  }
+}
+
 // Characters without width never fill a line by width: the line ends when its 511 characters are
 // used up, and the rest of the word goes on in the next line; nothing is lost or overrun.
 TEST(LineBuilder, AFullOutputLineEndsFirst) {

@@ -3,6 +3,10 @@
 // holds no line feed of its own; one there is a symbol's glyph, so it is never translated.
 #include "textflow/line_output.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 
 #include "frame/run.h"
@@ -40,18 +44,25 @@ void makePrintable(const char* source, char* target, int size) {
 
 namespace {
 
+template <bool kNoEscapes>
+void justify(Run& run, char* text, int len, int x0, int y);
+
 // `length` is that of the output line that `printable` was made from.
-void printLine(Run& run, char* printable, int n, int length) {
+void printLine(Run& run, char* printable, int n, int length, bool noEscapes = false) {
   shadeGreyBar(run);
   const BoxLayout& b = run.box;
   int x0 = b.boxX + b.textInset;
   int y = b.boxY + b.lineY;
   if (run.settings.numbers) x0 = printLineNumber(run, length, x0, y);
   if (run.settings.justify) {
-    printJustified(run, printable, x0, y);
+    if (noEscapes) {
+      justify<true>(run, printable, n, x0, y);
+    } else {
+      justify<false>(run, printable, n, x0, y);
+    }
   } else {
     // Output lines never hold a line feed: it ends them.
-    printPlainAt(outputStream(run), x0, y, std::string_view(printable, n));
+    printPlainAt(outputStream(run), run.output.forms, x0, y, std::string_view(printable, n));
   }
   printingTick(run, 4);
   endOutputLine(run);
@@ -80,20 +91,56 @@ void emitPlainLine(Run& run, const char* text, int n) {
     printable = run.output.printLine;
     std::memcpy(printable, text, n + 1);
   }
-  printLine(run, printable, n, n);
+  printLine(run, printable, n, n, shortcutsApply(run));
 }
 
 void printFinishedLine(Run& run, char* printable, int n, int length) {
   printLine(run, printable, n, length);
 }
 
-void printJustified(Run& run, char* text, int x0, int y) {
+namespace {
+
+// The width of a piece of a printable line. A line that holds no escape holds no printer
+// command: with uniform widths its width is its length times the width.
+template <bool kNoEscapes>
+int pieceWidth(const Run& run, const char* text, int n) {
+  if (!kNoEscapes) return textWidth(run, text, n);
+  if (run.metrics.uniformWidth >= 0) return n * run.metrics.uniformWidth;
+  int width = 0;
+  for (int i = 0; i < n; ++i) width += run.metrics.charWidths[static_cast<unsigned char>(text[i])];
+  return width;
+}
+
+// From i on, the first byte that is a blank (kBlank) or is not, or len. A plain line to justify
+// is a copy in the print line, which has room for sixteen bytes past it: it is searched sixteen
+// bytes at a time.
+template <bool kNoEscapes, bool kBlank>
+int nextWhere(const char* text, int i, int len) {
+#if defined(__SSE2__)
+  if (kNoEscapes) {
+    for (const __m128i blank = _mm_set1_epi8(' '); i < len; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+      if (!kBlank) mask = ~mask & 0xFFFF;
+      if (mask != 0) {
+        const int at = i + __builtin_ctz(mask);
+        return at < len ? at : len;
+      }
+    }
+    return len;
+  }
+#endif
+  while (i < len && (text[i] == ' ') != kBlank) ++i;
+  return i;
+}
+
+template <bool kNoEscapes>
+void justify(Run& run, char* text, int len, int x0, int y) {
   const int b = run.metrics.charWidths[static_cast<unsigned char>(' ')];
   const int W = run.box.lineWidth;
   OutputLine& line = run.line;
-  OutStream& out = outputStream(run);
+  LinePieces pieces(outputStream(run), y);
 
-  int len = static_cast<int>(std::strlen(text));
   while (len > 1 && text[len - 1] == ' ') {
     text[--len] = '\0';
     line.width -= b;
@@ -107,8 +154,8 @@ void printJustified(Run& run, char* text, int x0, int y) {
   // The first piece runs to the first blank after a non-blank, leading blanks included.
   int start = 0;
   int end = 0;
-  while (end < len && text[end] == ' ') ++end;
-  while (end < len && text[end] != ' ') ++end;
+  end = nextWhere<kNoEscapes, false>(text, end, len);
+  end = nextWhere<kNoEscapes, true>(text, end, len);
   int x = x0;
   int ticks = 0;
   while (end < len) {
@@ -116,16 +163,22 @@ void printJustified(Run& run, char* text, int x0, int y) {
       ++x;
       --rest;
     }
-    printPlainAt(out, x, y, std::string_view(text + start, end - start));
-    x += textWidth(run, text + start, end - start) + gap;
+    pieces.print(x, std::string_view(text + start, end - start));
+    x += pieceWidth<kNoEscapes>(run, text + start, end - start) + gap;
     printingTick(run, 4);
     ++ticks;
-    start = end;
-    while (start < len && text[start] == ' ') ++start;
-    end = start;
-    while (end < len && text[end] != ' ') ++end;
+    start = nextWhere<kNoEscapes, false>(text, end, len);
+    end = nextWhere<kNoEscapes, true>(text, start, len);
   }
   if (ticks == 0) printingTick(run, 4);
-  if (rest < 2 && line.words > 1) x = x0 + W - textWidth(run, text + start, end - start);
-  printPlainAt(out, x, y, std::string_view(text + start, end - start));
+  if (rest < 2 && line.words > 1) {
+    x = x0 + W - pieceWidth<kNoEscapes>(run, text + start, end - start);
+  }
+  pieces.print(x, std::string_view(text + start, end - start));
+}
+
+}  // namespace
+
+void printJustified(Run& run, char* text, int x0, int y) {
+  justify<false>(run, text, static_cast<int>(std::strlen(text)), x0, y);
 }

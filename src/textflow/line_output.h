@@ -2,6 +2,8 @@
 // in one piece or, justified, word by word. Positions are printer coordinates in dots.
 #pragma once
 
+#include "layout/pcl.h"
+
 struct Run;
 
 // Room for the printable form of a full output line even when every character is an escape
@@ -10,6 +12,7 @@ inline constexpr int kPrintLineSize = 6 * 511 + 1;
 
 struct LineOutput {
   char printLine[kPrintLineSize];
+  LineForms forms;
 };
 
 void emitLine(Run& run, const char* text);

@@ -22,8 +22,7 @@ int pclCommandLength(const char* p) {
   int i = 2;
   if (inRange(p[i], 0x60, 0x7E)) ++i;
   for (;;) {
-    while (i < kLongestPclCommand && valueChar(p[i])) ++i;
-    if (i >= kLongestPclCommand) return kLongestPclCommand;
+    while (valueChar(p[i])) ++i;
     if (inRange(p[i], 0x60, 0x7E)) {
       ++i;  // a combined command goes on
       continue;

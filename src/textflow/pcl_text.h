@@ -4,13 +4,10 @@
 
 #include "platform/text_file.h"
 
-// The longest command that travels in a line: one that goes on further (a text of lower-case
-// letters after "Esc(s" reads as one) is cut there, so that it always fits in an output line.
-inline constexpr int kLongestPclCommand = 128;
-
 // The length of the PCL command whose escape byte is at p (the escape included): 2 for a
-// two-character command, more for a parameterized one, at most kLongestPclCommand; 1 when no
-// valid command follows the escape. Never reads past a NUL.
+// two-character command, more for a parameterized one (a text of lower-case letters after
+// "Esc(s" reads as one long command; the line builder leaves out whole a command longer than an
+// output line holds); 1 when no valid command follows the escape. Never reads past a NUL.
 int pclCommandLength(const char* p);
 
 // The number of bytes of a doubled escape and the command after it that start at p in the

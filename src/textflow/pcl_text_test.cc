@@ -22,15 +22,15 @@ TEST(PclText, CommandLengths) {
       {"\x1b(s0p12.5h0S", 12},
       {"\x1b(s3", 4},  // cut short by the end of the text
       {"\x1b", 1},
-      // Lower-case letters continue a command: a word of them after "(s" would never end.
-      {"\x1b(s" + std::string(5000, 'x'), kLongestPclCommand},
-      {"\x1b(s" + std::string(kLongestPclCommand - 4, 'x') + "B", kLongestPclCommand},
+      // Lower-case letters continue a command: a word of them after "(s" goes on to its end.
+      {"\x1b(s" + std::string(5000, 'x'), 5003},
+      {"\x1b(s" + std::string(124, 'x') + "B rest", 128},
   };
   for (const Case& c : cases) EXPECT_EQ(pclCommandLength(c.text.c_str()), c.length) << c.text;
 }
 
-// A doubled escape sends the command after it in the line; however long the text makes it, the
-// line holds it and the rest of the text prints.
+// A doubled escape sends the command after it in the line; one longer than a line holds is left
+// out whole (cut, it would be another command), and the rest of the text prints.
 TEST(PclText, ALongCommandInTheTextFitsItsLine) {
   const std::string word(5000, 'x');
   for (const char* option : {"-NoW", "-W"}) {
@@ -40,7 +40,7 @@ TEST(PclText, ALongCommandInTheTextFitsItsLine) {
     std::string printed;
     for (const PclText& t : job.sheets.at(0).texts) printed += t.text;
     EXPECT_NE(printed.find("end"), std::string::npos) << option;
-    EXPECT_NE(r.bytes.find("\x1b(s" + std::string(kLongestPclCommand - 3, 'x')), std::string::npos);
+    EXPECT_EQ(r.bytes.find("\x1b(sx"), std::string::npos) << option;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "textflow/reader.h"
 
 #include <array>
+#include <cstring>
 
 #include "frame/run.h"
 #include "textflow/dot_commands.h"
@@ -17,6 +18,7 @@ constexpr int kPieceLimit = kLineBufferSize - 1;
 int readLine(Run& run) {
   ReaderState& r = run.reader;
   std::size_t n = r.inputFile->readPiece(r.lineBuffer, kPieceLimit);
+  r.noEscapes = !r.inputFile->lastPieceHeldEscape();
   run.line.blankEndedLine = false;
   if (n == 0) {
     r.scanPos = -1;
@@ -43,6 +45,45 @@ constexpr auto kNotPlain = [] {
   return table;
 }();
 
+// A plain line that holds tabs, each a run of blanks up to the next tab stop (at least one), as
+// addLeadingBlanks and addBlank place them; the column is the index, for a plain line holds no
+// printer command. Under the test of printPlainLine the word path would end no line early, since
+// every width it tests on the way is at most the width of the whole line.
+bool printTabbedLine(Run& run, int n) {
+  const char* p = run.reader.lineBuffer;
+  const char* const end = p + n;
+  char* out = run.line.text;
+  const int tabSize = run.settings.tabSize;
+  int column = 0;
+  for (;;) {
+    const char* tab = static_cast<const char*>(std::memchr(p, '\t', end - p));
+    const int length = static_cast<int>((tab ? tab : end) - p);
+    if (column + length > kOutLineSize - 1) return false;
+    std::memcpy(out + column, p, length);
+    column += length;
+    if (!tab) break;
+    const int stop = (column / tabSize + 1) * tabSize;
+    if (stop > kOutLineSize - 1) return false;
+    std::memset(out + column, ' ', stop - column);
+    column = stop;
+    p = tab + 1;
+  }
+  const TextMetrics& m = run.metrics;
+  int width = 0;
+  if (m.uniformWidth >= 0) {
+    width = column * m.uniformWidth;
+  } else {
+    for (int i = 0; i < column; ++i) width += m.charWidths[static_cast<unsigned char>(out[i])];
+  }
+  const int blank = m.charWidths[static_cast<unsigned char>(' ')];
+  if (width + (m.charWidth > blank ? m.charWidth : blank) >= run.box.lineWidth) return false;
+  out[column] = '\0';
+  printingTicks(run, 16, n + 1);
+  printingTick(run, 4);  // as the end of the line would
+  emitPlainLine(run, out, column);
+  return true;
+}
+
 // Most input lines are plain text that fits the box line: with wrap, truncation and
 // justification off and an empty output line, the rules below would only copy such a line, so
 // it is printed as it stands. True when it was.
@@ -52,6 +93,9 @@ bool printPlainLine(Run& run, int length) {
   char* text = run.reader.lineBuffer;
   const int n = length - 1;  // the line feed is last
   if (n > kOutLineSize - 1 || text[n] != '\n') return false;
+  if (shortcutsApply(run) && run.reader.inputFile->lastPieceWasPlainWithTabs()) {
+    return printTabbedLine(run, n);
+  }
   const TextMetrics& m = run.metrics;
   int width;
   if (run.reader.inputFile->lastPieceWasPlain() && m.uniformWidth >= 0) {
@@ -102,6 +146,15 @@ void scanLine(Run& run) {
     if (c == ' ' || c == '\t') {
       if (first) {
         addLeadingBlanks(run, c);
+      } else if (c == ' ' && shortcutsApply(run) && blankFitsInLine(run)) {
+        // A blank between words, where it ends nothing: placed here, as addBlank places it.
+        OutputLine& line = run.line;
+        line.text[line.len++] = ' ';
+        line.width += run.metrics.charWidths[static_cast<unsigned char>(' ')];
+        line.blankEndedLine = false;
+        if (s.justify) {
+          while (peekInput(run) == ' ') takeInput(run);
+        }
       } else {
         addBlank(run, c);
         if (s.justify && c == ' ') {
@@ -110,6 +163,8 @@ void scanLine(Run& run) {
       }
     } else if (s.truncate) {
       addTruncating(run, c);
+    } else if (shortcutsApply(run) && run.reader.noEscapes && run.metrics.uniformWidth >= 0) {
+      addWords(run);
     } else {
       addWord(run);
     }

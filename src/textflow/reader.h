@@ -14,6 +14,7 @@ struct ReaderState {
   // sixteen bytes at a time.
   char lineBuffer[kLineBufferSize + 1 + 16];
   int scanPos = -1;               // -1: the last read found the end of the file
+  bool noEscapes = false;         // the line in lineBuffer is known to hold no escape
   TextFile files[kIncludeLimit];  // the main file (0) and the included ones
   TextFile* includeStack[kIncludeLimit] = {};
   int includeDepth = 0;

@@ -1,6 +1,7 @@
 // Fuzzes the input reader with dot commands on: any bytes as an input file, in a directory that
 // holds a few files for .IN to include (names relative to the current directory). Built with the
-// highlighting library, most inputs are also highlighted in one of a few languages.
+// highlighting library, most inputs are also highlighted in one of a few languages. Every input
+// also checks that the shortcuts of the text flow print what the general rules print.
 #include <unistd.h>
 
 #include <array>
@@ -31,23 +32,28 @@ const bool kDirectory = [] {
   return true;
 }();
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  (void)kDirectory;
-  writeFile("input", std::string(reinterpret_cast<const char*>(data), size));
+// One job of the input file, its bytes into *printed; the termination code, -1 for none.
+int printOnce(std::size_t size, bool fastPaths, std::string* printed) {
   auto run = makeRun();
   std::array<char, kStoredBlockSize> block = deliveredBlock();
   run->block = block.data();
   Run& r = *run;
   decodeSettings(r.block, r.settings);
+  r.fastPaths = fastPaths;
   r.settings.dotCommands = true;
   r.settings.wrap = size % 2 == 1;
   r.settings.justify = size % 3 == 1;
   r.settings.doubleSpaced = size % 5 == 1;
   r.settings.numbers = size % 7 < 3;
+  r.settings.truncate = size % 11 == 3;
+  r.settings.tabSize = 1 + static_cast<int>(size % 9);
+  if (size % 7 == 2) {  // widths that are not all the same
+    for (int c = 'a'; c <= 'z'; c += 3) r.metrics.charWidths[c] = 9;
+    r.metrics.charWidths[static_cast<unsigned char>(' ')] = 5;
+    widthsChanged(r.metrics);
+  }
   r.clock.fixed = 1700000000;
-  r.streams.printer.attachDiscard();
+  r.streams.printer.attachMemory(printed);
   r.streams.discard.attachDiscard();
   r.streams.output = &r.streams.printer;
   prepareHeaders(r);
@@ -68,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.styles.language = kLanguages[size % 7];
   }
 #endif
+  int code = -1;
   try {
     if (TextFile* file = nextInputFile(r)) {
       takeFileStamp(r);
@@ -78,6 +85,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     endJob(r);
   } catch (const Termination& t) {
     if (t.code != 0 && (t.code < 14 || t.code > 19)) __builtin_trap();
+    code = t.code;
   }
+  r.streams.printer.close();
+  return code;
+}
+
+}  // namespace
+
+// Each input prints twice, with the shortcuts of the text flow and without them: the two jobs
+// must end alike and print the same bytes.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  (void)kDirectory;
+  writeFile("input", std::string(reinterpret_cast<const char*>(data), size));
+  std::string fast, general;
+  const int fastCode = printOnce(size, true, &fast);
+  const int generalCode = printOnce(size, false, &general);
+  if (fastCode != generalCode || fast != general) __builtin_trap();
   return 0;
 }
