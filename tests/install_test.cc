@@ -29,7 +29,15 @@ TEST(Install, TheTreeUnderAPrefix) {
   EXPECT_TRUE(executable(prefix.file("bin/tilo")));
   EXPECT_EQ(runCommand({prefix.file("bin/tilo"), "--version"}).output, "tilo 3.3\n");
   EXPECT_EQ(readFile(prefix.file("share/man/man1/tilo.1")), readFile(kManPage));
+  // The modules lie in lib/tilo, where the installed program finds them.
+  EXPECT_FALSE(readFile(prefix.file("lib/tilo/tilo-pictures.so")).empty());
+  prefix.write("a.txt", "a line\n");
+  const CommandResult pictures = runCommand(
+      {prefix.file("bin/tilo"), "-NoM", "-Dpdf:" + prefix.file("a.pdf"), prefix.file("a.txt")});
+  EXPECT_EQ(pictures.output, "Completed\n");
+  EXPECT_EQ(readFile(prefix.file("a.pdf")).substr(0, 5), "%PDF-");
 #if TILO_HAVE_CUPS_DEVICE
+  EXPECT_FALSE(readFile(prefix.file("lib/tilo/tilo-spooler.so")).empty());
   EXPECT_TRUE(executable(prefix.file("lib/cups/filter/tilo-cups")));
   EXPECT_EQ(runCommand({prefix.file("lib/cups/filter/tilo-cups")}).output,
             "ERROR: Usage: " + prefix.file("lib/cups/filter/tilo-cups") +

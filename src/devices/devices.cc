@@ -4,9 +4,6 @@
 #include <memory>
 #include <string>
 
-#if TILO_HAVE_CUPS_DEVICE
-#include "devices/cups_device.h"
-#endif
 #include "devices/socket_device.h"
 #include "devices/stdout_device.h"
 #include "platform/devices.h"
@@ -31,7 +28,4 @@ void addPrinterDeviceKinds() {
   added = true;
   addDeviceKind({kStandardOutputName, makeStdout});
   addDeviceKind({kSocketPrefix, makeSocket});
-#if TILO_HAVE_CUPS_DEVICE
-  addCupsDeviceKind();
-#endif
 }

@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/run.h"
-#include "frame/termination.h"
 #include "platform/devices.h"
 #include "platform/retry.h"
 #include "render/render.h"
@@ -205,14 +203,19 @@ std::unique_ptr<Device> makeAnyPicture(const std::string& name) {
 constexpr const char* kRenderUsage =
     "Usage: tilo --render JOB.pcl -Dpdf:FILE | -Dpng:PREFIX | -Dpng8:PREFIX\n";
 
-[[noreturn]] void badRenderLine(const std::string& problem) {
-  throw Termination{4, "tilo --render: " + shown(problem) + "\n" + kRenderUsage};
+RenderCommandResult badRenderLine(const std::string& problem) {
+  RenderCommandResult r;
+  r.code = 4;
+  r.text = "tilo --render: " + shown(problem) + "\n" + kRenderUsage;
+  return r;
 }
 
-[[noreturn]] void picturesFailed(Run& run, const std::string& device, const std::string& note) {
-  setCurrentArg(run, device.c_str());
-  run.terminationNote = shown(note);
-  terminate(run, 5);
+RenderCommandResult picturesFailed(const std::string& device, const std::string& note) {
+  RenderCommandResult r;
+  r.code = 5;
+  r.device = device;
+  r.note = shown(note);
+  return r;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -237,37 +240,36 @@ std::unique_ptr<Device> makePictureDevice(const std::string& name) {
   return std::make_unique<PictureDevice>(name, *form);
 }
 
-bool asksToRender(int argc, const char* const* argv) {
-  return argc >= 2 && std::strcmp(argv[1], "--render") == 0;
-}
-
-void renderJobFile(Run& run, int argc, const char* const* argv) {
+RenderCommandResult renderCommand(int argc, const char* const* argv) {
   std::string job, device;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.starts_with("-D") && device.empty()) {
       device = arg.substr(2);
-      if (!findForm(device)) badRenderLine("not a picture device: " + arg);
+      if (!findForm(device)) return badRenderLine("not a picture device: " + arg);
     } else if (!arg.starts_with("-") && job.empty()) {
       job = arg;
     } else {
-      badRenderLine("one job file and one picture device only, not also " + arg);
+      return badRenderLine("one job file and one picture device only, not also " + arg);
     }
   }
-  if (job.empty() || device.empty()) badRenderLine("name a job file and a picture device");
+  if (job.empty() || device.empty()) return badRenderLine("name a job file and a picture device");
 
   const PictureForm& form = *findForm(device);
   const RenderOptions options = optionsOf(form, device);
-  if (options.path.empty()) picturesFailed(run, device, form.usage);
+  if (options.path.empty()) return picturesFailed(device, form.usage);
   if (options.kind == PictureKind::Pdf && sameFile(job, options.path)) {
-    picturesFailed(run, device, job + " is the job file itself; name another file for the PDF");
+    return picturesFailed(device, job + " is the job file itself; name another file for the PDF");
   }
   const RenderResult result = renderPclFile(job, options);
+  RenderCommandResult r;
   if (result.unreadable) {
     // The job file itself could not be read (the table's codes all speak of something else).
-    throw Termination{1, shown(result.error) + "\n"};
+    r.code = 1;
+    r.text = shown(result.error) + "\n";
+    return r;
   }
-  if (!result.ok) picturesFailed(run, device, result.error);
-  for (const std::string& note : result.notes) reportToUser(run, note);
-  terminate(run, 0);
+  if (!result.ok) return picturesFailed(device, result.error);
+  r.notes = result.notes;
+  return r;
 }

@@ -5,10 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/device.h"
-
-struct Run;
 
 // Adds the kinds pdf:, png: and png8: to the device names (platform/devices.h); once is enough,
 // a second call adds nothing.
@@ -20,7 +20,24 @@ std::unique_ptr<Device> makePictureDevice(const std::string& name);
 
 // tilo --render JOB -Dpdf:FILE (or a PNG form): pictures of a job file written earlier, with no
 // settings and no screen. asksToRender says whether the command line is that form.
-bool asksToRender(int argc, const char* const* argv);
-// Ends with "Completed", code 5 with the device name when the pictures cannot be written, code 1
-// when the job file cannot be read, code 4 for a command line of another form.
-[[noreturn]] void renderJobFile(Run& run, int argc, const char* const* argv);
+inline bool asksToRender(int argc, const char* const* argv) {
+  return argc >= 2 && std::string_view(argv[1]) == "--render";
+}
+
+// How the command ended: 0 (with lines for the user), 5 when the pictures cannot be written (the
+// device name and what went wrong), 1 when the job file cannot be read, 4 for a command line of
+// another form (1 and 4 with the whole message). It throws nothing, so that it can be called
+// across a module's edge.
+struct RenderCommandResult {
+  int code = 0;
+  std::string text;
+  std::string device;
+  std::string note;
+  std::vector<std::string> notes;
+};
+RenderCommandResult renderCommand(int argc, const char* const* argv);
+
+// extern "C" bool tiloRenderCommand(int interface, int argc, const char* const* argv,
+// RenderCommandResult* result): renderCommand in the pictures module (platform/device_module.h
+// gives the interface revision).
+inline constexpr const char* kRenderCommandEntry = "tiloRenderCommand";

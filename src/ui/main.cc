@@ -11,6 +11,7 @@
 #include "platform/devices.h"
 #include "render/picture_device.h"
 #include "ui/front_end.h"
+#include "ui/modules.h"
 #include "ui/terminal.h"
 
 namespace {
@@ -36,18 +37,18 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   addPrinterDeviceKinds();
-  addPictureDeviceKinds();
   auto run = makeFrontEnd();
   run->programPath = runningExecutablePath();
+  addModuleDeviceKinds(run->programPath);
 #ifdef TILO_HIGHLIGHT_MODULE
-  // The highlighting module lies beside the program; it is loaded only when a run highlights.
-  std::unique_ptr<Highlighter> highlighter = loadSyntaxHighlighter(
-      run->programPath.substr(0, run->programPath.rfind('/') + 1) + TILO_HIGHLIGHT_MODULE);
+  // The highlighting module is loaded only when a run highlights.
+  std::unique_ptr<Highlighter> highlighter =
+      loadSyntaxHighlighter(moduleFile(run->programPath, TILO_HIGHLIGHT_MODULE));
   run->styles.highlighter = highlighter.get();
 #endif
   run->useTerminal = true;
   try {
-    if (asksToRender(argc, argv)) renderJobFile(*run, argc, argv);
+    if (asksToRender(argc, argv)) renderThroughModule(*run, run->programPath, argc, argv);
     runJob(*run, argc, argv);
   } catch (const Termination& t) {
     terminalStop();
