@@ -13,6 +13,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "devices/stdout_device.h"
 #include "frame/command_line.h"
 #include "frame/job.h"
 #include "frame/run.h"
@@ -142,16 +143,12 @@ bool checkProgramOptions(const std::vector<std::string>& options, std::string* e
 }
 
 // Standard output: the next filter of the queue, or the backend that sends the job on.
-class StandardOutput : public FileDevice {
- public:
-  StandardOutput() : FileDevice("-", STDOUT_FILENO) {}
-  bool write(const char* data, std::size_t n) override {
-    if (FileDevice::write(data, n)) return true;
-    if (note().empty()) {
-      setNote("standard output: " + std::string(std::strerror(errno)) +
-              "; the print server stopped taking the job");
-    }
-    return false;
+// Standard output as the program's "-" makes it, with the reason a print server gives.
+class StandardOutput : public StdoutDevice {
+ protected:
+  void writeFailed(int error) override {
+    setNote("standard output: " + std::string(std::strerror(error)) +
+            "; the print server stopped taking the job");
   }
 };
 

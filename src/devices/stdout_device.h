@@ -2,9 +2,7 @@
 // opened). Nothing else of the run may reach standard output then.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
+#include <string>
 
 #include "platform/device.h"
 
@@ -13,23 +11,14 @@ inline constexpr const char* kStandardOutputName = "-";
 // Writes through a duplicate of descriptor 1, so that its end closes only the duplicate:
 // descriptor 1 stays open and nothing opened later can take its number and receive bytes meant
 // for somewhere else.
-class StdoutDevice : public Device {
+// Its identity is the file the shell opened for standard output, so that a job appended to one
+// of its own input files never reads what it writes.
+class StdoutDevice : public FileDevice {
  public:
-  StdoutDevice() : Device(kStandardOutputName) {}
-  ~StdoutDevice() override;
+  StdoutDevice() : FileDevice(kStandardOutputName, std::string(), false) {}
 
   bool open() override;
-  bool write(const char* data, std::size_t n) override;
-  bool mayWait() const override { return !regular_; }
-  bool end() override;
-  // The file the shell opened for standard output, so that a job appended to one of its own
-  // input files never reads what it writes.
-  bool identity(dev_t* device, ino_t* inode) const override;
 
- private:
-  void failed(int error);
-
-  int fd_ = -1;
-  bool regular_ = false;
-  bool failed_ = false;
+ protected:
+  void writeFailed(int error) override;
 };

@@ -5,12 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/retry.h"
 
 FileDevice::FileDevice(std::string name, std::string path, bool create)
     : Device(std::move(name)), path_(std::move(path)), create_(create) {}
 
-FileDevice::FileDevice(std::string name, int fd) : Device(std::move(name)), fd_(fd) {
+FileDevice::FileDevice(std::string name, int fd) : Device(std::move(name)) {
+  adopt(fd);
+}
+
+void FileDevice::adopt(int fd) {
+  fd_ = fd;
   struct stat st;
   regular_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -26,13 +33,12 @@ bool FileDevice::open() {
     return false;
   }
   const int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | (create_ ? O_CREAT : 0);
-  fd_ = retryInterrupted([&] { return ::open(path_.c_str(), flags, 0666); });
-  if (fd_ < 0) {
+  const int fd = retryInterrupted([&] { return ::open(path_.c_str(), flags, 0666); });
+  if (fd < 0) {
     openFailed(errno);
     return false;
   }
-  struct stat st;
-  regular_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  adopt(fd);
   return true;
 }
 
@@ -42,6 +48,7 @@ bool FileDevice::write(const char* data, std::size_t n) {
     ssize_t w = retryInterrupted([&] { return ::write(fd_, data, n); });
     if (w <= 0) {
       failed_ = true;
+      writeFailed(w < 0 ? errno : ENOSPC);
       return false;
     }
     data += w;
@@ -55,7 +62,11 @@ bool FileDevice::end() {
   // A close interrupted by a signal has still closed the descriptor; only a real error counts.
   const bool closed = ::close(fd_) == 0 || errno == EINTR;
   fd_ = -1;
-  return closed && !failed_;
+  if (!closed && !failed_) {
+    failed_ = true;
+    writeFailed(errno);
+  }
+  return !failed_;
 }
 
 bool FileDevice::identity(dev_t* device, ino_t* inode) const {

@@ -87,7 +87,7 @@ class MemoryDevice : public Device {
 class FileDevice : public Device {
  public:
   FileDevice(std::string name, std::string path, bool create);
-  // An open descriptor that the device takes over (tests, standard output).
+  // An open descriptor that the device takes over (tests).
   FileDevice(std::string name, int fd);
   ~FileDevice() override;
 
@@ -100,8 +100,14 @@ class FileDevice : public Device {
 
  protected:
   int fd() const { return fd_; }
+  // Takes over an open descriptor, as open() would have opened it (a device of another kind
+  // opens its descriptor itself).
+  void adopt(int fd);
   // Called by open() when the path cannot be opened, with errno's value.
   virtual void openFailed(int error) { (void)error; }
+  // Called once, when a write or the closing fails, with errno's value (ENOSPC for a write that
+  // took nothing).
+  virtual void writeFailed(int error) { (void)error; }
 
  private:
   std::string path_;
