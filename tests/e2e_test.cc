@@ -19,47 +19,6 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// The built program in dir with standard output on outFd (a file or a pipe) and standard error
-// in the file .stderr, the size of the files it writes limited when fileSizeLimit is not 0.
-// While it runs, `meanwhile` gets its turn; the program is killed when it runs for 20 s.
-// Returns the exit status, 128 + the signal that ended it.
-int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int outFd,
-              rlim_t fileSizeLimit, const std::function<void()>& meanwhile, std::string* err) {
-  std::vector<std::string> strings = {TILO_BINARY};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : strings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string errPath = dir + "/.stderr";
-  const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int inFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) {
-      _exit(97);
-    }
-    rlimit limit{fileSizeLimit, fileSizeLimit};
-    if (fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(98);
-    execv(TILO_BINARY, argv.data());
-    _exit(99);
-  }
-  close(errFd);
-  close(inFd);
-  if (meanwhile) meanwhile();
-  int status = 0;
-  const auto end = steady_clock::now() + std::chrono::seconds(20);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (err) *err = readFile(errPath);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // Takes n bytes from a reader opened without waiting (no writer yet reads as nothing), then
 // goes away as `head -c n` does. Gives up after 20 s.
 void readThenLeave(int fd, std::size_t n) {
@@ -197,12 +156,12 @@ TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
     ASSERT_EQ(lseek(stdoutFile, 0, SEEK_SET), 0);
     std::string err;
     const int status = spawnTilo(
-        d.path, {"-NoM", std::string("-D") + c.device, "long.txt"}, c.outFd, c.fileSizeLimit,
+        d.path, {"-NoM", std::string("-D") + c.device, "long.txt"}, c.outFd, &err,
         [&] {
           if (c.outFd == pipeFds[1]) close(pipeFds[1]);
           if (c.readerFd >= 0) readThenLeave(c.readerFd, 100);
         },
-        &err);
+        c.fileSizeLimit);
     EXPECT_EQ(status, 5);
     const std::string message = kUnableTo + c.device + "\n";
     EXPECT_EQ(c.messageOnStderr ? err : readFile(d.file(".stdout")), message);

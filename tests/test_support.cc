@@ -2,16 +2,20 @@
 #include "tests/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -127,6 +131,44 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
   waitpid(pid, &status, 0);
   if (out) *out = readFile(outPath);
   unlink(outPath.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int outFd,
+              std::string* err, const std::function<void()>& meanwhile, rlim_t fileSizeLimit) {
+  std::vector<std::string> strings = {TILO_BINARY};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string errPath = dir + "/.stderr";
+  const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int inFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setsid() < 0 || chdir(dir.c_str()) != 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 ||
+        dup2(errFd, 2) < 0) {
+      _exit(97);
+    }
+    rlimit limit{fileSizeLimit, fileSizeLimit};
+    if (fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(98);
+    execv(TILO_BINARY, argv.data());
+    _exit(99);
+  }
+  close(errFd);
+  close(inFd);
+  if (meanwhile) meanwhile();
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (err) *err = readFile(errPath);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -2,6 +2,8 @@
 // in memory, and small byte-string utilities.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -61,6 +63,15 @@ std::string readFile(const std::string& path);
 // Runs the built program with the arguments in dir; returns its exit status and fills out.
 int runTilo(const std::string& dir, const std::vector<std::string>& args, std::string* out,
             const std::vector<std::string>& env = {});
+
+// The built program in dir with standard output on outFd (a file or a pipe) and standard error
+// in *err (when not null), in a session of its own: it has no controlling terminal, so it never
+// takes the one of whoever runs the tests. The size of the files it writes is limited when
+// fileSizeLimit is not 0. While it runs, `meanwhile` gets its turn; it is killed after 20 s.
+// Returns the exit status, 128 + the signal that ended it.
+int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int outFd,
+              std::string* err, const std::function<void()>& meanwhile = {},
+              rlim_t fileSizeLimit = 0);
 
 struct PclJob;
 

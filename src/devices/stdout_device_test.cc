@@ -20,49 +20,8 @@
 
 namespace {
 
-using std::chrono::steady_clock;
-
 const std::string kUnableTo = "Unable to access printer.  Use correct device with -D\n";
 const std::string kFont = TILO_SOURCE_DIR "/tests/data/tilo-small.sfp";
-
-// The built program in dir with standard output on outFd and standard error in *err, in a
-// session of its own: it has no controlling terminal, so it never takes the one of whoever runs
-// the tests. While it runs, `meanwhile` gets its turn; it is killed after 20 s.
-int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int outFd,
-              std::string* err, const std::function<void()>& meanwhile = {}) {
-  std::vector<std::string> strings = {TILO_BINARY};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : strings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string errPath = dir + "/.stderr";
-  const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int inFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setsid() < 0 || chdir(dir.c_str()) != 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 ||
-        dup2(errFd, 2) < 0) {
-      _exit(97);
-    }
-    execv(TILO_BINARY, argv.data());
-    _exit(99);
-  }
-  close(errFd);
-  close(inFd);
-  if (meanwhile) meanwhile();
-  int status = 0;
-  const auto end = steady_clock::now() + std::chrono::seconds(20);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  *err = readFile(errPath);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // Standard output in the file dir/name, appended to when `append` is set.
 int spawnIntoFile(const std::string& dir, const std::string& name,
