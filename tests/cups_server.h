@@ -94,3 +94,10 @@ class CupsServer {
 
 // The job id in lp's "request id is QUEUE-ID (1 file(s))", 0 when there is none.
 int jobIdFromLp(const std::string& output);
+
+// In a test: skips it, saying why, where no private server can be had here.
+#define SKIP_WITHOUT_CUPSD()                                             \
+  do {                                                                   \
+    const std::string why = CupsServer::unavailable();                   \
+    if (!why.empty()) GTEST_SKIP() << "no private CUPS server: " << why; \
+  } while (0)

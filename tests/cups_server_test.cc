@@ -21,12 +21,6 @@ namespace {
 using std::chrono::seconds;
 using Clock = std::chrono::steady_clock;
 
-#define SKIP_WITHOUT_CUPSD()                                             \
-  do {                                                                   \
-    const std::string why = CupsServer::unavailable();                   \
-    if (!why.empty()) GTEST_SKIP() << "no private CUPS server: " << why; \
-  } while (0)
-
 // Every byte value, then enough more to take the backend many writes.
 std::string rawJob() {
   std::string job = "\033E";

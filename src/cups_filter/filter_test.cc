@@ -23,12 +23,6 @@ extern char** environ;
 
 namespace {
 
-#define SKIP_WITHOUT_CUPSD()                                             \
-  do {                                                                   \
-    const std::string why = CupsServer::unavailable();                   \
-    if (!why.empty()) GTEST_SKIP() << "no private CUPS server: " << why; \
-  } while (0)
-
 TEST(CupsFilter, JobOptionsMapOntoTheSettings) {
   struct Case {
     const char* options;

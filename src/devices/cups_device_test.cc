@@ -16,12 +16,6 @@ namespace {
 using std::chrono::seconds;
 using Clock = std::chrono::steady_clock;
 
-#define SKIP_WITHOUT_CUPSD()                                             \
-  do {                                                                   \
-    const std::string why = CupsServer::unavailable();                   \
-    if (!why.empty()) GTEST_SKIP() << "no private CUPS server: " << why; \
-  } while (0)
-
 const std::string kUnableTo = "Unable to access printer.  Use correct device with -D\n";
 
 // The built program against the server at `server` ("127.0.0.1:PORT"), with English messages
