@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/removed_on_signal.h"
 #include "ui/keys.h"
 #include "ui/screen_backend.h"
 #include "ui/text_page.h"
@@ -75,8 +76,17 @@ void restoreTerminalNow() {
 
 void onSignal(int sig) {
   restoreTerminalNow();
+  removeHeldFilesNow();
   // The action is the default again (SA_RESETHAND); the signal ends the process once the
-  // handler returns and it is no longer blocked.
+  // handler returns and it is no longer blocked. A handler that was there before the terminal
+  // was taken (one that removes unfinished files) runs first.
+  for (std::size_t i = 0; i < kSavedCount; ++i) {
+    const struct sigaction& saved = savedActions[i];
+    if (kSavedSignals[i] == sig && !(saved.sa_flags & SA_SIGINFO) && saved.sa_handler != SIG_DFL &&
+        saved.sa_handler != SIG_IGN) {
+      sigaction(sig, &saved, nullptr);
+    }
+  }
   raise(sig);
 }
 
