@@ -87,11 +87,74 @@ TEST(Program, BadOptionsEndBeforeAnythingIsOpened) {
   }
 }
 
+// Every specification that gives nothing and every file that cannot be read is named on
+// standard error with its reason; the job prints the others. When files were named and none
+// can be printed, the device is never opened: an earlier file of its name stays as it was.
+TEST(Program, InputsThatGiveNothingAreNamedAndNoneMeansNoJob) {
+  struct Case {
+    std::vector<std::string> specs;
+    int code;
+    const char* errors;
+    bool printed;  // the job went to the device
+  } cases[] = {
+      {{"nosuch.txt"}, 20, "tilo: nosuch.txt: No such file or directory\n", false},
+      {{"*.zz", "nodir/*.c", "sub", "dangling"},
+       20,
+       "tilo: *.zz: no matching files\ntilo: nodir/*.c: No such file or directory\n"
+       "tilo: sub: is a directory\ntilo: dangling: No such file or directory\n",
+       false},
+      {{"nosuch.txt", "a.txt", "*.zz"},
+       0,
+       "tilo: nosuch.txt: No such file or directory\ntilo: *.zz: no matching files\n",
+       true},
+      {{}, 0, "", true},  // no file named at all: the job as before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.specs.empty() ? "no files" : c.specs[0]);
+    TempDir d;
+    d.write("a.txt", "alpha\n");
+    d.write("x.pcl", "an earlier job\n");
+    mkdir(d.file("sub").c_str(), 0700);
+    ASSERT_EQ(symlink("gone", d.file("dangling").c_str()), 0);
+    std::vector<std::string> args = {"-NoM", "-Dx.pcl"};
+    args.insert(args.end(), c.specs.begin(), c.specs.end());
+    const int out = open(d.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string err;
+    EXPECT_EQ(spawnTilo(d.path, args, out, &err), c.code);
+    close(out);
+    EXPECT_EQ(err, c.errors);
+    EXPECT_EQ(readFile(d.file(".stdout")),
+              c.code == 0 ? "Completed\n" : "No file to print; nothing was sent to the printer\n");
+    const std::string job = readFile(d.file("x.pcl"));
+    EXPECT_EQ(job == "an earlier job\n", !c.printed);
+    EXPECT_EQ(job.find("alpha") != std::string::npos, c.printed && !c.specs.empty());
+  }
+}
+
+// Whether the messages leave standard output is decided by the device the name finally stands
+// for, also where a TILO_ variable replaces a name of the table.
+TEST(Program, MessagesLeaveStandardOutputWhenTheJobTakesIt) {
+  TempDir d;
+  d.write("a.txt", "alpha\n");
+  const int out = open(d.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string err;
+  setenv("TILO_PRINTER", "-", 1);
+  EXPECT_EQ(spawnTilo(d.path, {"-NoM", "-DPRINTER", "a.txt"}, out, &err), 0);
+  unsetenv("TILO_PRINTER");
+  close(out);
+  EXPECT_EQ(err, "Completed\n");
+  const std::string job = readFile(d.file(".stdout"));
+  EXPECT_NE(job.find("alpha"), std::string::npos);
+  EXPECT_EQ(job.find("Completed"), std::string::npos);
+}
+
 TEST(Program, DeviceThatCannotBeOpened) {
   TempDir d;
   std::string out;
   EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/no/such/dir/Printer"}, &out), 5);
-  EXPECT_EQ(out, "Unable to access printer.  Use correct device with -D\n/no/such/dir/Printer\n");
+  EXPECT_EQ(out,
+            "Unable to access printer.  Use correct device with -D\n/no/such/dir/Printer\n"
+            "/no/such/dir/Printer: No such file or directory\n");
   // A device name of the table replaced through the environment.
   d.write("lp.out", "");
   EXPECT_EQ(runTilo(d.path, {"-NoM", "-DLpt1"}, &out, {"TILO_LPT1=" + d.file("lp.out")}), 0);
@@ -144,11 +207,12 @@ TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
     int readerFd;  // -1: nobody reads
     rlim_t fileSizeLimit;
     bool messageOnStderr;
+    const char* reason;
   } cases[] = {
-      {"standard output, a pipe", "/dev/stdout", pipeFds[1], pipeFds[0], 0, true},
+      {"standard output, a pipe", "/dev/stdout", pipeFds[1], pipeFds[0], 0, true, "Broken pipe"},
       {"a named pipe", "fifo", stdoutFile,
-       open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0, false},
-      {"a file over the size limit", "out.pcl", stdoutFile, -1, 40000, false},
+       open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0, false, "Broken pipe"},
+      {"a file over the size limit", "out.pcl", stdoutFile, -1, 40000, false, "File too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +227,7 @@ TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
         },
         c.fileSizeLimit);
     EXPECT_EQ(status, 5);
-    const std::string message = kUnableTo + c.device + "\n";
+    const std::string message = kUnableTo + c.device + "\n" + c.device + ": " + c.reason + "\n";
     EXPECT_EQ(c.messageOnStderr ? err : readFile(d.file(".stdout")), message);
     EXPECT_EQ(readFile(d.file("long.txt")), text);
   }
@@ -183,7 +247,8 @@ TEST(Program, APrinterPipeThatClosesGivesTheTerminalBack) {
   readThenLeave(reader, 100);
   ASSERT_TRUE(tmux.waitFor("EXIT=")) << tmux.screen();
   const std::string screen = tmux.screen();
-  EXPECT_NE(screen.find(kUnableTo + "fifo\nEXIT=5"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(kUnableTo + "fifo\nfifo: Broken pipe\nEXIT=5"), std::string::npos)
+      << screen;
   EXPECT_EQ(screen.find("░"), std::string::npos) << "the full screen was left";
 }
 
@@ -246,7 +311,9 @@ TEST(Program, AFullDeviceIsNeverCompleted) {
   d.write("a.txt", "x\n");
   std::string out;
   EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/dev/full", "a.txt"}, &out), 5);
-  EXPECT_EQ(out, "Unable to access printer.  Use correct device with -D\n/dev/full\n");
+  EXPECT_EQ(out,
+            "Unable to access printer.  Use correct device with -D\n/dev/full\n"
+            "/dev/full: No space left on device\n");
 }
 
 TEST(Program, HelpVersionAndNoTerminal) {

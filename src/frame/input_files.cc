@@ -2,9 +2,13 @@
 #include "frame/input_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "frame/run.h"
@@ -104,6 +108,40 @@ std::vector<std::string> search(const std::string& spec) {
   return names;
 }
 
+// Whether the path can be opened for reading, with the system's reason when not. A regular
+// file is opened and closed again; anything else (a pipe would wait for a writer, a port may
+// act on an open) is only asked about.
+bool canRead(const std::string& path, const struct stat& st, std::string* reason) {
+  int error = 0;
+  if (S_ISREG(st.st_mode)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+      ::close(fd);
+    } else {
+      error = errno;
+    }
+  } else if (access(path.c_str(), R_OK) != 0) {
+    error = errno;
+  }
+  if (error != 0) *reason = std::strerror(error);
+  return error == 0;
+}
+
+// Why a specification matched nothing: the system's reason for a name or a directory that
+// cannot be reached, else that no name matches.
+std::string noMatchReason(const std::string& spec) {
+  std::size_t slash = spec.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : spec.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  const bool wild = pattern.find_first_of("?*") != std::string::npos;
+  struct stat st;
+  const std::string& asked = wild ? directory : spec;
+  if (stat(asked.c_str(), &st) != 0) return std::strerror(errno);
+  if (!wild) return S_ISDIR(st.st_mode) ? "is a directory" : "not a file";
+  if (access(directory.c_str(), R_OK | X_OK) != 0) return std::strerror(errno);
+  return "no matching files";
+}
+
 bool isPrinterOutput(const Run& run, const TextFile& file) {
   const PrinterStreams& s = run.streams;
   return s.identified && file.device() == s.device && file.inode() == s.inode;
@@ -125,6 +163,13 @@ void appendSpec(InputFiles& files, const std::string& piece, bool quote) {
 }
 
 }  // namespace
+
+void tellProblem(Run& run, const std::string& name, const std::string& reason) {
+  std::vector<std::string>& told = run.files.toldProblems;
+  if (std::find(told.begin(), told.end(), name) != told.end()) return;
+  told.push_back(name);
+  run.view->inputProblem(name, reason);
+}
 
 void appendFileSpec(InputFiles& files, const std::string& argument) {
   std::size_t start = 0;
@@ -172,6 +217,42 @@ std::string firstFileName(const InputFiles& files) {
   return {};
 }
 
+InputSurvey surveyInputs(const InputFiles& files) {
+  InputSurvey survey;
+  std::size_t cursor = 0;
+  for (std::string spec; takeSpec(files.fileSpecList, cursor, spec);) {
+    survey.anySpecification = true;
+    if (spec == kStandardInputSpec) {
+      struct stat st;
+      InputSurvey::Input in{spec, true};
+      if (fstat(STDIN_FILENO, &st) == 0) {
+        in.device = st.st_dev;
+        in.inode = st.st_ino;
+      }
+      survey.readable.push_back(in);
+      continue;
+    }
+    const std::vector<std::string> names = search(spec);
+    if (names.empty()) survey.problems.emplace_back(spec, noMatchReason(spec));
+    const std::size_t slash = spec.rfind('/');
+    const bool wild =
+        spec.find_first_of("?*", slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+    for (const std::string& name : names) {
+      const std::string path = makeInputPath(spec, name);
+      struct stat st;
+      std::string reason;
+      if (stat(path.c_str(), &st) != 0) {
+        survey.problems.emplace_back(path, std::strerror(errno));
+      } else if (!canRead(path, st, &reason)) {
+        survey.problems.emplace_back(path, reason);
+      } else {
+        survey.readable.push_back({path, !wild, st.st_dev, st.st_ino});
+      }
+    }
+  }
+  return survey;
+}
+
 std::string makeInputPath(const std::string& spec, const std::string& name) {
   std::size_t slash = spec.rfind('/');
   return (slash == std::string::npos ? std::string() : spec.substr(0, slash + 1)) + name;
@@ -193,6 +274,7 @@ TextFile* nextInputFile(Run& run) {
       f.searchDone = f.matches.empty();
       if (f.searchDone) {
         run.view->noMatchingFiles();
+        tellProblem(run, f.currentSpec, noMatchReason(f.currentSpec));
         continue;
       }
     }
@@ -205,7 +287,12 @@ TextFile* nextInputFile(Run& run) {
       file.close();
       return &file;
     }
-    if (!(f.standardInput ? file.openStandardInput() : file.open(f.inputPath))) continue;
+    errno = 0;
+    if (!(f.standardInput ? file.openStandardInput() : file.open(f.inputPath))) {
+      const int error = errno;
+      tellProblem(run, f.inputPath, error ? std::strerror(error) : "cannot be read");
+      continue;
+    }
     // The file's entry as it stands when it is opened. Standard input has no entry: it is as
     // old as the run, and its size grows as it is read.
     f.findBlock.name = name;

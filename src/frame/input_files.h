@@ -2,8 +2,11 @@
 // wildcards expanded in the byte order of the names.
 #pragma once
 
+#include <sys/types.h>
+
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Run;
@@ -35,7 +38,28 @@ struct InputFiles {
   // When set, the name every file shows in the headers in place of its own (a spooled job's
   // title, where the file is the spooler's copy).
   std::string shownName;
+  // The inputs already told as problems to the view, so that none is told twice.
+  std::vector<std::string> toldProblems;
 };
+
+// The inputs as the job will find them, looked at before the printer is opened: every
+// specification expanded, links followed.
+struct InputSurvey {
+  struct Input {
+    std::string path;    // as the job opens it; "-" for standard input
+    bool exact = false;  // named as it stands, not matched by a wildcard
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  std::vector<Input> readable;  // the files that can be opened for reading
+  // The specifications that give no file and the files that cannot be read, with the reason.
+  std::vector<std::pair<std::string, std::string>> problems;
+  bool anySpecification = false;
+};
+InputSurvey surveyInputs(const InputFiles& files);
+
+// Tells the view of a specification that gives no file or a file that cannot be read, once.
+void tellProblem(Run& run, const std::string& name, const std::string& reason);
 
 // Appends one command-line argument: each argument is one specification, except that commas
 // inside it still separate; a specification holding a blank or a quote is quoted.

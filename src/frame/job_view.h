@@ -13,6 +13,12 @@ class JobView {
   // The file search takes the next specification; it matched nothing.
   virtual void specificationBegins(std::string_view spec) { (void)spec; }
   virtual void noMatchingFiles() {}
+  // A specification that gives no file, or a file that cannot be read, with the reason (the
+  // system's own where it gave one). Each is told once, and printing goes on with the others.
+  virtual void inputProblem(std::string_view name, std::string_view reason) {
+    (void)name;
+    (void)reason;
+  }
   // A file is opened for printing (its path as the search built it).
   virtual void fileBegins(std::string_view path) { (void)path; }
   // A page box begins: the file's name as the headers show it, and the box's number in the file.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/input_files.h"
 #include "frame/run.h"
 #include "layout/builtin_font.h"
 #include "layout/pcl.h"
@@ -29,33 +30,55 @@ bool sameFile(const struct stat& a, const std::string& path) {
   return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opening the device for writing would empty a file that the job is still to read: one named
-// exactly among the files to print, or the user's font. A character device (a port, a terminal,
-// /dev/null) is not changed by what is written to it. A wildcard match of the device is only
-// skipped when it comes (the printer's own output is never read back).
-void refuseInputAsDevice(Run& run, const std::string& path) {
+// The file PRINTER of the current directory, as the table gives it: the program's own output.
+bool isOwnOutputFile(const std::string& deviceName) {
+  const DeviceTarget target = deviceTarget(deviceName);
+  return target.tableName && std::string(target.tableName) == "PRINTER" && target.path == "PRINTER";
+}
+
+// Before anything is opened for writing: opening the device would empty a file that the job is
+// still to read, one named among the files to print, one a wildcard matches, standard input, or
+// the user's font. Only the program's own file PRINTER may be matched by a wildcard: that match
+// is skipped when it comes, as the printer's output is never read back. A character device (a
+// port, a terminal, /dev/null) is not changed by what is written to it.
+void refuseInputAsDevice(Run& run, const std::string& path, const InputSurvey& survey) {
   struct stat device;
   if (stat(path.c_str(), &device) != 0 || S_ISCHR(device.st_mode) || S_ISDIR(device.st_mode)) {
     return;  // a directory is refused by the opening itself
   }
-  std::vector<std::string> inputs = exactFileSpecs(run.files.fileSpecList);
+  const bool ownOutput = isOwnOutputFile(run.settings.deviceName);
+  for (const InputSurvey::Input& input : survey.readable) {
+    if (input.device == device.st_dev && input.inode == device.st_ino &&
+        (input.exact || !ownOutput)) {
+      const std::string shown = input.path == kStandardInputSpec ? "standard input" : input.path;
+      printerFailed(run, shown + " is also an input file; name another printer with -D");
+    }
+  }
   if (userFontInUse(run.settings)) {
     std::string font = run.settings.userFontFile;
     font.erase(font.find_last_not_of(' ') + 1);
-    inputs.push_back(font);
-  }
-  for (const std::string& input : inputs) {
-    if (sameFile(device, input)) {
-      printerFailed(run, input + " is also an input file; name another printer with -D");
+    if (sameFile(device, font)) {
+      printerFailed(run, font + " is also an input file; name another printer with -D");
     }
   }
+}
+
+// The files to print, looked at before the device is opened: each that cannot be printed is
+// told with its reason; when files were asked for and none can be printed, the device is never
+// opened (a file would be created or emptied for nothing) and the run ends.
+void checkInputs(Run& run, const std::string& devicePath) {
+  const InputSurvey survey = surveyInputs(run.files);
+  if (!devicePath.empty()) refuseInputAsDevice(run, devicePath, survey);
+  for (const auto& [name, reason] : survey.problems) tellProblem(run, name, reason);
+  if (survey.anySpecification && survey.readable.empty()) terminate(run, kNoFileToPrint);
 }
 
 }  // namespace
 
 bool jobOnStandardOutput(const Settings& settings) {
-  // The printer there, or a PDF of the job.
-  return settings.deviceName == "-" || settings.deviceName == "pdf:-";
+  // The printer there, or a PDF of the job; also where a TILO_ variable sends a table name.
+  const std::string name = replacedDeviceName(settings.deviceName);
+  return name == "-" || name == "pdf:-";
 }
 
 void openPrinter(Run& run) {
@@ -64,7 +87,7 @@ void openPrinter(Run& run) {
   std::unique_ptr<Device> device =
       streams.discardAll ? std::make_unique<DiscardDevice>() : makeDevice(run.settings.deviceName);
   device->setJobTitle(firstFileName(run.files));
-  if (std::string path = device->filePath(); !path.empty()) refuseInputAsDevice(run, path);
+  if (!streams.discardAll) checkInputs(run, device->filePath());
   // Opening a port may wait (a printer that is off line, a pipe without reader): what is done so
   // far shows first.
   run.view->beforeWait();

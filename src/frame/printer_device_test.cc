@@ -123,8 +123,8 @@ TEST(PrinterDevice, PortsOfTheTableAreOpenedNeverCreated) {
 }
 
 // Opening the device empties it: a device that is one of the files the job reads is refused
-// before that, whatever name or link leads to it. A wildcard that matches the device only skips
-// it (it holds the job's own output by then).
+// before that, whatever name, link or wildcard leads to it. Only the program's own file
+// PRINTER may be matched by a wildcard: that match is skipped when it comes.
 TEST(PrinterDevice, ADeviceThatIsAlsoAnInputIsRefused) {
   const std::string kText = "notes that must not be lost\n";
   TempDir dir;
@@ -141,7 +141,9 @@ TEST(PrinterDevice, ADeviceThatIsAlsoAnInputIsRefused) {
       {"a link to the input", dir.file("link"), notes, "", notes},
       {"a hard link", dir.file("hard"), notes, "", notes},
       {"the font file", notes, dir.file("b.txt"), notes + "   ", notes},
-      {"a wildcard match", notes, dir.path + "/*.txt", "", ""},
+      {"a wildcard match", notes, dir.path + "/*.txt", "", notes},
+      {"a wildcard match of a link", dir.file("link"), dir.path + "/n*", "", notes},
+      {"the own output file", "PRINTER", dir.path + "/*", "", ""},
       {"a character device", "/dev/null", "/dev/null", "", ""},
   };
   for (const Case& c : cases) {

@@ -33,6 +33,7 @@ constexpr Message kMessages[] = {
     {17, ".XX - value out of range"},
     {18, ".IN filename - can't open file "},
     {19, ".IN - nesting limit exceeded"},
+    {kNoFileToPrint, "No file to print; nothing was sent to the printer"},
 };
 
 // The context line as the terminal shows it. It comes from outside (a name, a line of a file), so

@@ -8,6 +8,9 @@ struct Run;
 
 inline constexpr int kCurrentArgSize = 80;  // at most 79 characters and a NUL
 
+// Files were named, and none of them can be printed: the run ends before the printer is opened.
+inline constexpr int kNoFileToPrint = 20;
+
 struct Termination {
   int code;
   std::string text;  // what is written instead of the code's message (usage, version), if set

@@ -12,7 +12,8 @@ TEST(Termination, MessagesOfTheTable) {
   EXPECT_STREQ(terminationMessage(10), "-Ccols must be between 1 and 5");
   EXPECT_STREQ(terminationMessage(18), ".IN filename - can't open file ");
   EXPECT_STREQ(terminationMessage(19), ".IN - nesting limit exceeded");
-  for (int code : {1, 3, 8, 20, -1, 255}) EXPECT_STREQ(terminationMessage(code), "No message");
+  EXPECT_STREQ(terminationMessage(20), "No file to print; nothing was sent to the printer");
+  for (int code : {1, 3, 8, 21, -1, 255}) EXPECT_STREQ(terminationMessage(code), "No message");
 }
 
 TEST(Termination, ThrowsTheCodeAndShowsTheContext) {

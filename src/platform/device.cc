@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/retry.h"
 
@@ -35,7 +36,9 @@ bool FileDevice::open() {
   const int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | (create_ ? O_CREAT : 0);
   const int fd = retryInterrupted([&] { return ::open(path_.c_str(), flags, 0666); });
   if (fd < 0) {
-    openFailed(errno);
+    const int error = errno;
+    openFailed(error);
+    if (note().empty()) setNote(path_ + ": " + std::strerror(error));
     return false;
   }
   adopt(fd);
@@ -48,7 +51,7 @@ bool FileDevice::write(const char* data, std::size_t n) {
     ssize_t w = retryInterrupted([&] { return ::write(fd_, data, n); });
     if (w <= 0) {
       failed_ = true;
-      writeFailed(w < 0 ? errno : ENOSPC);
+      noteWriteFailure(w < 0 ? errno : ENOSPC);
       return false;
     }
     data += w;
@@ -64,9 +67,14 @@ bool FileDevice::end() {
   fd_ = -1;
   if (!closed && !failed_) {
     failed_ = true;
-    writeFailed(errno);
+    noteWriteFailure(errno);
   }
   return !failed_;
+}
+
+void FileDevice::noteWriteFailure(int error) {
+  writeFailed(error);
+  if (note().empty()) setNote((path_.empty() ? name() : path_) + ": " + std::strerror(error));
 }
 
 bool FileDevice::identity(dev_t* device, ino_t* inode) const {

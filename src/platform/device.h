@@ -103,13 +103,16 @@ class FileDevice : public Device {
   // Takes over an open descriptor, as open() would have opened it (a device of another kind
   // opens its descriptor itself).
   void adopt(int fd);
-  // Called by open() when the path cannot be opened, with errno's value.
+  // Called by open() when the path cannot be opened, with errno's value. A note it does not set
+  // is the path and the system's reason.
   virtual void openFailed(int error) { (void)error; }
   // Called once, when a write or the closing fails, with errno's value (ENOSPC for a write that
-  // took nothing).
+  // took nothing). A note it does not set is the path and the system's reason.
   virtual void writeFailed(int error) { (void)error; }
 
  private:
+  void noteWriteFailure(int error);
+
   std::string path_;
   bool create_ = true;
   int fd_ = -1;

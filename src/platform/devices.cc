@@ -103,15 +103,20 @@ std::unique_ptr<Device> deviceOfKind(const std::string& name) {
 
 }  // namespace
 
+std::string replacedDeviceName(const std::string& deviceName) {
+  if (const Target* target = findTarget(deviceName)) {
+    const std::string variable = std::string("TILO_") + target->name;
+    if (const char* value = std::getenv(variable.c_str()); value && *value) return value;
+  }
+  return deviceName;
+}
+
 std::unique_ptr<Device> makeDevice(const std::string& deviceName) {
   if (std::unique_ptr<Device> device = deviceOfKind(deviceName)) return device;
   // A name of the table whose TILO_ variable names a device of an added kind (TILO_PRINTER=
   // socket://laser) is that device.
-  if (const Target* target = findTarget(deviceName)) {
-    const std::string variable = std::string("TILO_") + target->name;
-    if (const char* value = std::getenv(variable.c_str()); value && *value) {
-      if (std::unique_ptr<Device> device = deviceOfKind(value)) return device;
-    }
+  if (const std::string replaced = replacedDeviceName(deviceName); replaced != deviceName) {
+    if (std::unique_ptr<Device> device = deviceOfKind(replaced)) return device;
   }
   return std::make_unique<TargetDevice>(deviceName, deviceTarget(deviceName));
 }

@@ -37,6 +37,9 @@ struct DeviceKind {
 // Adds a kind; kinds added later are tried first. The table's names and paths need none.
 void addDeviceKind(const DeviceKind& kind);
 
+// The name a table name stands for when its TILO_ variable replaces it, else the name itself.
+std::string replacedDeviceName(const std::string& deviceName);
+
 // The device a name stands for, not yet opened: the kind whose prefix the name begins with,
 // else a table name, else a file path as given.
 std::unique_ptr<Device> makeDevice(const std::string& deviceName);

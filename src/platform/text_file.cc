@@ -37,8 +37,11 @@ bool TextFile::openStandardInput() {
 bool TextFile::openDescriptor(int fd) {
   if (fd < 0) return false;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const bool known = fstat(fd, &st) == 0;
+  if (!known || S_ISDIR(st.st_mode)) {
+    const int error = known ? EISDIR : errno;
     ::close(fd);
+    errno = error;
     return false;
   }
   fd_ = fd;
@@ -200,6 +203,11 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     pos_ += plain;
     if (plain == avail) continue;
     unsigned char c = buffer_[pos_];
+    if (c == 0) {  // a NUL prints as a blank, and the rest of its line after it
+      ++pos_;
+      dest[count++] = ' ';
+      continue;
+    }
     if (c < 0x20 && c != '\r' && c != 26) {
       ++pos_;
       dest[count++] = static_cast<char>(c);

@@ -43,8 +43,9 @@ TEST(Reader, DoubleSpacedInput) {
 
 TEST(Reader, DosTextAndBytes) {
   EXPECT_EQ(printed("a\r\nb\r\n\x1aignored\n"), (Lines{"a", "b"}));
-  // A NUL ends the scan of its line, line feed included.
-  EXPECT_EQ(printed("ab\0cd\nef\n"s), (Lines{"abef"}));
+  // A NUL prints as a blank, and the rest of its line after it.
+  EXPECT_EQ(printed("ab\0cd\nef\n"s), (Lines{"ab cd", "ef"}));
+  EXPECT_EQ(printed("\0\0x\0\n"s, {"-W"}), (Lines{"  x  "}));
   // A UTF-8 line becomes code page 437; characters it lacks become "?".
   EXPECT_EQ(printed("caf\xc3\xa9 \xc2\xbd \xe2\x94\x80 \xe2\x82\xac\n"),
             (Lines{"caf\x82 \xab \xc4 ?"}));

@@ -86,6 +86,20 @@ void ScreenView::userLine(const std::string& line) {
   std::fflush(out);
 }
 
+void ScreenView::inputProblem(std::string_view name, std::string_view reason) {
+  // The name comes from outside: its control bytes are no commands to the terminal.
+  std::string line = "tilo: ";
+  for (char c : name) {
+    line += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+  }
+  line += ": " + std::string(reason) + "\n";
+  if (fe_.screen.backend) {
+    fe_.deferredErrors.push_back(line);
+    return;
+  }
+  std::fputs(line.c_str(), stderr);
+}
+
 void ScreenView::runEnds(int code) {
   if (!fe_.screen.backend) return;
   if (code != 0) {

@@ -27,6 +27,7 @@ class ScreenView : public JobView {
   void workStep() override;
   void beforeWait() override;
   void userLine(const std::string& line) override;
+  void inputProblem(std::string_view name, std::string_view reason) override;
   void runEnds(int code) override;
 
  private:
@@ -44,6 +45,8 @@ struct FrontEnd : Run {
 
   // Lines meant for standard output while the full screen is up; written at the end, in order.
   std::vector<std::string> deferredOutput;
+  // Lines meant for standard error while the full screen is up (inputs that give nothing).
+  std::vector<std::string> deferredErrors;
   std::string programPath;   // the running executable, for saving the settings
   bool useTerminal = false;  // the run may take the terminal for its full screen
 

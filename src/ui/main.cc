@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   } catch (const Termination& t) {
     terminalStop();
     closePrinterStreams(*run);
+    for (const std::string& line : run->deferredErrors) std::fputs(line.c_str(), stderr);
     std::string out;
     for (const std::string& line : run->deferredOutput) out += line;
     out += terminationOutput(*run, t);
