@@ -200,7 +200,7 @@ def write_mixed(path):
         b"Before a formfeed\fafter it, in a new box.\n",
         b"\f\n",
         b"A formfeed line came just before this one.\n",
-        b"A NUL ends the scan\x00 so this is never seen.\n",
+        b"A NUL prints as a blank\x00and the rest of its line prints too.\n",
         b"A word longer than any box line: " + b"x" * 700 + b" and after it.\n",
         b"Long words in a row: " + b" ".join(bytes([97 + i]) * (90 + 37 * i) for i in range(8)) + b".\n",
         # A line longer than the reader's buffer, with no line feed at its buffer's end.
