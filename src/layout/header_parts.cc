@@ -82,3 +82,8 @@ void separateParts(PlacedPart& left, PlacedPart& centre, PlacedPart& right, cons
   }
   if (right.width > 0) cutBack(centre, right.x - blank, widths);
 }
+
+void keepWithin(PlacedPart& part, int from, int to, const int* widths) {
+  if (part.x < from) cutFront(part, from, widths);
+  if (part.x + part.width > to) cutBack(part, to, widths);
+}

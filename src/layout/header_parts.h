@@ -19,3 +19,7 @@ int partWidth(const std::string& text, const int* widths);
 // than a blank's width, then the centre where it would come that close to either; the
 // characters that stay keep their places.
 void separateParts(PlacedPart& left, PlacedPart& centre, PlacedPart& right, const int* widths);
+
+// Cuts a part to the dots from `from` to `to`, the edges of the band or box it prints in; the
+// characters that stay keep their places.
+void keepWithin(PlacedPart& part, int from, int to, const int* widths);

@@ -180,8 +180,8 @@ const std::string& madePart(Run& run, HeaderKind kind, int line, int part) {
 }
 
 // Places the parts of one line: left from `left`, right ending at `rightEnd`, centre where
-// centreX puts a text of its width; prints them in the order left, right, centre, each even when
-// empty.
+// centreX puts a text of its width, none reaching out of the band or box, from `left` to
+// `rightEnd`; prints them in the order left, right, centre, each even when empty.
 template <typename CentreX>
 void printParts(Run& run, HeaderKind kind, int line, int y, int left, int rightEnd, CentreX centreX,
                 const int* widths) {
@@ -194,6 +194,7 @@ void printParts(Run& run, HeaderKind kind, int line, int y, int left, int rightE
   parts[2].x = rightEnd - parts[2].width;
   parts[1].x = centreX(parts[1].width);
   separateParts(parts[0], parts[1], parts[2], widths);
+  for (int k = 0; k < 3; ++k) keepWithin(parts[k], left, rightEnd, widths);
   OutStream& out = outputStream(run);
   for (int k : {0, 2, 1}) printAt(out, parts[k].x, y, parts[k].text);
 }

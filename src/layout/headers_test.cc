@@ -247,6 +247,12 @@ TEST(Headers, PartsNeverPrintOverOneAnother) {
       {5, "-C5", "File: %fnm|Dated: 11/14/23", {"59:File: a.txt", "234:: 11/14/23"}},
       {5, "-C5", std::string(30, 'x') + "|centre|Page: %pn", {"59:" + std::string(30, 'x')}},
       {5, "-C5", "a|b|c", {"59:a", "262:b", "465:c"}},
+      // No part reaches out of its box or band: a left part is cut at the end of the line, a
+      // right or centre part at its start.
+      {5, "-C5", std::string(40, 'x'), {"59:" + std::string(30, 'x')}},
+      {5, "-C5", "||" + std::string(40, 'R'), {"59:" + std::string(30, 'R')}},
+      {5, "-C5", "|" + std::string(40, 'C'), {"59:" + std::string(30, 'C')}},
+      {0, "-C2", std::string(90, 'L'), {"60:" + std::string(76, 'L')}},
       // A printer command is dropped whole, never cut into printed characters.
       {5,
        "-C5",
@@ -268,15 +274,35 @@ TEST(Headers, PartsNeverPrintOverOneAnother) {
   }
 }
 
-// The delivered in-box line in every column count, with a short and a long file name.
+// The delivered in-box line in every column count, with a short and a long file name: the name
+// stays whole where the box has room for it, and is cut at the end of the line where not.
 TEST(Headers, DeliveredInBoxLineFitsNarrowBoxes) {
-  for (const char* name : {"a.txt", "a-rather-long-file-name.txt"}) {
+  for (const char* name : {"a.txt", "a-rather-long-file-name.txt", ""}) {
     for (const char* columns : {"-C1", "-C2", "-C3", "-C4", "-C5"}) {
-      JobResult r = printJob({{name, "x\n"}}, {columns}, true);
+      const std::string file = *name ? name : std::string(240, 'n') + ".txt";
+      JobResult r = printJob({{file, "x\n"}}, {columns}, true);
       ASSERT_EQ(r.code, 0);
-      std::vector<std::string> parts = lineAt(readPcl(r.bytes).sheets.at(0), 335);
+      const PclJob job = readPcl(r.bytes);
+      const PclSheet& sheet = job.sheets.at(0);
+      std::vector<std::string> parts = lineAt(sheet, 335);
       ASSERT_FALSE(parts.empty());
-      EXPECT_EQ(parts[0].substr(parts[0].find(':') + 1), std::string("File: ") + name);
+      const std::string left = parts[0].substr(parts[0].find(':') + 1);
+      if (*name && columns != std::string("-C5")) {
+        EXPECT_EQ(left, "File: " + file);
+      } else {
+        EXPECT_TRUE(("File: " + file).starts_with(left)) << left;
+      }
+      // Every part ends inside the box's outline, the rule left of the next box.
+      int boxRight = 1 << 30;
+      for (const PclRect& rect : sheet.rects) {
+        if (rect.shaded && rect.y <= 335 && 335 < rect.y + rect.height && rect.x <= 59) {
+          boxRight = rect.x + rect.width;
+        }
+      }
+      for (const std::string& part : parts) {
+        const int end = std::stoi(part) + 14 * static_cast<int>(part.size() - part.find(':') - 1);
+        EXPECT_LE(end, boxRight) << columns << " " << part;
+      }
       for (std::size_t k = 1; k < parts.size(); ++k) {
         const int end = std::stoi(parts[k - 1]) +
                         14 * static_cast<int>(parts[k - 1].size() - parts[k - 1].find(':') - 1);
