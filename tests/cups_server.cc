@@ -495,3 +495,13 @@ std::string CupsServer::errorLog() const {
   return lastLines(slurp(root_ + "/log/error_log"), 400) + "\n--- cupsd standard error ---\n" +
          slurp(root_ + "/log/cupsd.out");
 }
+
+std::vector<std::string> CupsServer::jobLog(int jobId) const {
+  const std::string tag = "[Job " + std::to_string(jobId) + "] ";
+  std::vector<std::string> lines;
+  std::istringstream in(slurp(root_ + "/log/error_log"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(tag) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}

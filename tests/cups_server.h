@@ -77,6 +77,10 @@ class CupsServer {
   // Waits until the job has ended (completed, aborted or canceled) or the timeout has passed.
   JobEnd waitForJob(int jobId, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
+  // The lines of the scheduler's error_log about one job ("[Job ID] " in them), in order: what
+  // the server did with it and, at LogLevel debug, each status line of its filters and backend.
+  std::vector<std::string> jobLog(int jobId) const;
+
   // The last 400 lines of the scheduler's error_log (LogLevel debug: every filter's and backend's
   // lines) and what cupsd wrote to its standard error, for the message of a failed expectation.
   std::string errorLog() const;

@@ -56,6 +56,9 @@ void RecordingView::fontDownload(std::string_view status) {
 void RecordingView::userLine(const std::string& line) {
   events.push_back("line " + line);
 }
+void RecordingView::dotCommandRefused(std::string_view keyword) {
+  events.push_back("refused " + std::string(keyword));
+}
 
 std::string RecordingView::last(const std::string& kind) const {
   for (auto e = events.rbegin(); e != events.rend(); ++e) {

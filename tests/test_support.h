@@ -30,7 +30,8 @@ struct TestRun {
 };
 
 // A view that writes down what the job reports, one line per event: "specification SPEC",
-// "no matching files", "file PATH", "box N of NAME", "font STATUS", "line TEXT".
+// "no matching files", "file PATH", "box N of NAME", "font STATUS", "line TEXT",
+// "refused KEYWORD".
 struct RecordingView : JobView {
   std::vector<std::string> events;
   void specificationBegins(std::string_view spec) override;
@@ -39,6 +40,7 @@ struct RecordingView : JobView {
   void pageBoxBegins(std::string_view fileName, int boxNumber) override;
   void fontDownload(std::string_view status) override;
   void userLine(const std::string& line) override;
+  void dotCommandRefused(std::string_view keyword) override;
   // The text of the last event of a kind ("file", "font"...), or "".
   std::string last(const std::string& kind) const;
 };

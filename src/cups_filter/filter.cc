@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "devices/stdout_device.h"
@@ -122,22 +124,65 @@ std::vector<std::string> words(const std::string& text) {
   return found;
 }
 
+char upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// -No and a letter of the program's negations; -N with anything else names a font file, the
+// empty name too. A negation that the program gains and this list lacks is taken for a name and
+// left out: the safe side.
+bool namesFontFile(const std::string& word) {
+  if (upper(word[1]) != 'N') return false;
+  const bool negation = word.size() >= 4 && upper(word[2]) == 'O' &&
+                        std::strchr("BEFGJMOPRWZ", upper(word[3])) != nullptr;
+  return !negation;
+}
+
+// The program's options that name a file, a device or a path. The job's user is not the
+// server's: such an option is left out, unlooked at, and the job prints with the rest.
+struct RefusedOption {
+  const char* shown;  // how the warning names it: never with its argument
+  bool (*matches)(const std::string& word);
+  const char* why;
+};
+
+constexpr RefusedOption kRefusedOptions[] = {
+    {"-D", [](const std::string& w) { return upper(w[1]) == 'D'; },
+     "the job goes to the queue's printer"},
+    {"-N", namesFontFile, "the job prints with the fonts of the filter's own settings"},
+    {"--render", [](const std::string& w) { return w.starts_with("--render"); },
+     "the job prints its own document"},
+};
+
 // tilo-options sets how the document prints, nothing else: a file name would print a file of
-// the server's, and a device would write where the job must not go.
+// the server's, and a device would write where the job must not go. A refused option gives one
+// warning for its kind, however often the job names it.
 bool checkProgramOptions(const std::vector<std::string>& options, std::string* error,
                          std::vector<std::string>* warnings, std::vector<std::string>* kept) {
+  bool warned[std::size(kRefusedOptions)] = {};
   for (const std::string& word : options) {
     if (word.size() < 2 || word[0] != '-' || word == "--help" || word == "--version") {
       *error = std::string(kProgramOptions) + ": " + word +
                " is not an option for a print job; the job prints its own document only";
       return false;
     }
-    if (word[1] == 'D' || word[1] == 'd') {
-      warnings->push_back(std::string(kProgramOptions) + ": " + word +
-                          " is ignored: the job goes to the queue's printer");
+    const RefusedOption* refused = nullptr;
+    for (const RefusedOption& r : kRefusedOptions) {
+      if (r.matches(word)) {
+        refused = &r;
+        break;
+      }
+    }
+    if (!refused) {
+      kept->push_back(word);
       continue;
     }
-    kept->push_back(word);
+    bool& done = warned[refused - kRefusedOptions];
+    if (!done) {
+      warnings->push_back(std::string(kProgramOptions) + ": " + refused->shown +
+                          " is left out: " + refused->why);
+    }
+    done = true;
   }
   return true;
 }
@@ -222,6 +267,7 @@ bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* 
   parseCommandLine(run, static_cast<int>(optionArgv.size()), optionArgv.data());
 
   run.settings.showMenu = false;
+  run.settings.textOpensFiles = false;
   // A queue on a printer that takes PDF gets the job as the pictures of its sides.
   const char* final = std::getenv("FINAL_CONTENT_TYPE");
   const bool pdf = final && std::strcmp(final, "application/pdf") == 0;
@@ -262,4 +308,16 @@ void FilterLog::fontDownload(std::string_view status) {
 
 void FilterLog::userLine(const std::string& line) {
   logLines(log_, "INFO", line);
+}
+
+void FilterLog::dotCommandRefused(std::string_view keyword) {
+  // Once a kind of command for the document: a text of many such lines would flood the log.
+  const std::string kind(keyword);
+  for (const std::string& k : refused_) {
+    if (k == kind) return;
+  }
+  refused_.push_back(kind);
+  logLines(
+      log_, "WARNING",
+      "." + kind + " lines that name a file are skipped: the text of a print job opens no file");
 }

@@ -27,8 +27,10 @@ bool applyJobOptions(const std::string& options, Settings& settings,
 // argv[6] the file, if any): the stored defaults, the job's options, then tilo-options through
 // the program's own command line (a bad one ends through terminate with its code), the file or
 // standard input, the title that the file variables show, the printer on standard output.
-// False, with the reason in *error, for arguments the filter cannot take; warnings, each a
-// line, go to *warnings.
+// Nothing of the job names a file: tilo-options that would (-D, -N with a name, --render) are
+// left out with a warning, and the text's dot commands open no file (textOpensFiles off); the
+// stored settings, the administrator's, keep their fonts. False, with the reason in *error, for
+// arguments the filter cannot take; warnings, each a line, go to *warnings.
 bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* error,
                       std::vector<std::string>* warnings);
 
@@ -42,13 +44,17 @@ int finishFilterRun(const Run& run, const Termination& end, std::FILE* log);
 // Writes each line of text with the prefix ("INFO", "ERROR") as CUPS reads them.
 void logLines(std::FILE* log, const char* prefix, const std::string& text);
 
-// What the job shows while it prints, as INFO: lines: the font download, the lines for the user.
+// What the job shows while it prints, as INFO: lines: the font download, the lines for the user;
+// and as a WARNING: line each kind of dot command of the document that was skipped because it
+// would open a file (once for the document).
 class FilterLog : public JobView {
  public:
   explicit FilterLog(std::FILE* log) : log_(log) {}
   void fontDownload(std::string_view status) override;
   void userLine(const std::string& line) override;
+  void dotCommandRefused(std::string_view keyword) override;
 
  private:
   std::FILE* log_;
+  std::vector<std::string> refused_;  // the keywords already told
 };

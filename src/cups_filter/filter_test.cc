@@ -4,13 +4,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "tests/cups_server.h"
@@ -18,6 +22,7 @@
 #include "tests/picture_reader.h"
 #include "tests/print_listener.h"
 #include "tests/test_support.h"
+#include "ui/save_settings.h"
 
 extern char** environ;
 
@@ -116,6 +121,9 @@ int prepare(TestRun& t, std::vector<std::string> args, std::string* error,
 TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
   TempDir d;
   d.write("d00012-001", "text\n");
+  const std::string kNoDevice = "tilo-options: -D is left out: the job goes to the queue's printer";
+  const std::string kNoFont =
+      "tilo-options: -N is left out: the job prints with the fonts of the filter's own settings";
   struct Case {
     std::string options;
     int code;  // -1 ready, -2 refused, else the termination code
@@ -140,10 +148,22 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
        "tilo-options: --help is not an option for a print job; the job prints its own document "
        "only",
        {}},
-      {"tilo-options='-C3 -D/var/spool/cups/x'",
+      // Options that name a file, a device or a path are left out with one warning a kind,
+      // which names the option and never its argument.
+      {"tilo-options='-C3 -D/var/spool/cups/x'", -1, "", {kNoDevice}},
+      {"tilo-options='-d/dev/lp0 -C3 -D-'", -1, "", {kNoDevice}},
+      {"tilo-options='-C3 -N/etc/cups/private.sfp'", -1, "", {kNoFont}},
+      {"tilo-options='-C3 -N'", -1, "", {kNoFont}},  // the empty name is a name too
+      {"tilo-options='-C3 -n/x -No -NoX -Nowrap'", -1, "", {kNoFont}},
+      {"tilo-options='-C3 -nog'", -1, "", {}},  // a negation is kept
+      {"tilo-options='--render -C3'",
        -1,
        "",
-       {"tilo-options: -D/var/spool/cups/x is ignored: the job goes to the queue's printer"}},
+       {"tilo-options: --render is left out: the job prints its own document"}},
+      {"tilo-options='-N/a -C3 -D/b --render -N/c -NoG'",
+       -1,
+       "",
+       {kNoFont, kNoDevice, "tilo-options: --render is left out: the job prints its own document"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -158,6 +178,11 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
     if (c.code != -1) continue;
     EXPECT_EQ(t->settings.columns, 3);
     EXPECT_EQ(t->settings.deviceName, "-");
+    EXPECT_FALSE(userFontInUse(t->settings)) << t->settings.userFontFile;
+    const bool negated =
+        c.options.find("-nog") != std::string::npos || c.options.find("-NoG") != std::string::npos;
+    EXPECT_EQ(t->settings.gridLines, !negated);
+    EXPECT_FALSE(t->settings.textOpensFiles);
     std::string quoted = d.file("d00012-001");
     quoted.insert(quoted.begin(), '"');
     quoted += "\" ";
@@ -399,6 +424,135 @@ TEST(CupsFilter, APdfQueuePrintsThePdfOfTheJob) {
   d.write("arrived.pdf", arrived);
   const std::string text = commandOutput("pdftotext '" + d.file("arrived.pdf") + "' - 2>&1");
   EXPECT_NE(text.find("File: notes.txt"), std::string::npos) << text;
+}
+
+// The filter's program file with its stored settings changed, as an administrator's save of
+// them leaves it; "" when the file holds no settings block.
+std::string filterWithStoredSettings(const std::function<void(Settings&)>& edit) {
+  std::string image = readFile(TILO_FILTER_BINARY);
+  const std::size_t at =
+      findSettingsBlock(image, std::string_view(settingsBlock.data(), kMarkerSize));
+  if (at == std::string::npos) return "";
+  std::array<char, kStoredBlockSize> block;
+  std::memcpy(block.data(), image.data() + at, kStoredBlockSize);
+  Settings s;
+  decodeSettings(block.data(), s);
+  edit(s);
+  encodeSettings(s, block.data());
+  image.replace(at, kBlockSize, block.data(), kBlockSize);
+  return image;
+}
+
+// A file that only the account that runs the server's filters may read: lp when the tests run
+// as root, else the tests' own user.
+void spoolerOnly(const std::string& path) {
+  if (geteuid() == 0) {
+    const passwd* lp = getpwnam("lp");
+    ASSERT_NE(lp, nullptr);
+    ASSERT_EQ(chown(path.c_str(), lp->pw_uid, lp->pw_gid), 0) << path;
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0) << path;
+}
+
+// The messages of a job's log at one level ('W' for the filters' WARNING: lines, 'E' for
+// ERROR:), as cupsd writes them: "W [date] [Job 3] text", with its backslash before quotes.
+std::vector<std::string> logged(const std::vector<std::string>& log, char level) {
+  std::vector<std::string> found;
+  for (const std::string& line : log) {
+    const std::size_t job = line.find("] [Job ");
+    if (line[0] != level || job == std::string::npos) continue;
+    std::string text = line.substr(line.find("] ", job + 2) + 2);
+    for (std::size_t at; (at = text.find("\\'")) != std::string::npos;) text.erase(at, 1);
+    found.push_back(text);
+  }
+  return found;
+}
+
+// Whoever may print sends the options and the text of a job; the files that the filter could
+// open are the server's. Neither makes it open one: a soft font that only the spooler's account
+// may read is not downloaded, a FIFO does not stall the queue, a file of the spooler's is not
+// included, even with dot commands on in the stored settings. The job prints its text, the font
+// of the stored settings still prints, and the log says what was left out, never a path.
+TEST(CupsFilter, AJobOpensNoFileOfTheServer) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  ASSERT_EQ(chmod(d.path.c_str(), 0755), 0);  // the spooler's account may look inside
+  const std::string font = readFile(TILO_SOURCE_DIR "/tests/data/tilo-small.sfp");
+  ASSERT_NE(font.find("TILO Small Prop"), std::string::npos);
+  d.write("stored.sfp", font);
+  chmod(d.file("stored.sfp").c_str(), 0644);
+  std::string other = font;
+  other.replace(other.find("TILO Small Prop"), 15, "KEEP OUT SERVER");
+  d.write("private.sfp", other);
+  d.write("private.txt", "SECRET INCLUDED TEXT\n");
+  ASSERT_EQ(mkfifo(d.file("fifo").c_str(), 0600), 0);
+  for (const char* name : {"private.sfp", "private.txt", "fifo"}) spoolerOnly(d.file(name));
+  const std::string image = filterWithStoredSettings([&](Settings& s) {
+    s.dotCommands = true;
+    std::strcpy(s.userFontFile, d.file("stored.sfp").c_str());
+  });
+  ASSERT_FALSE(image.empty()) << "no settings block in " TILO_FILTER_BINARY;
+
+  const std::string privateFont = d.file("private.sfp");
+  const std::string fifo = d.file("fifo");
+  const std::string noFont =
+      "tilo-options: -N is left out: the job prints with the fonts of the filter's own settings";
+  auto skipped = [](const char* keyword) {
+    return std::string(".") + keyword +
+           " lines that name a file are skipped: the text of a print job opens no file";
+  };
+  struct Case {
+    std::string options, text;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"-N" + privateFont + " -C3",
+       "first line\n.IN " + d.file("private.txt") + "\n.DN 5 " + privateFont + "\n.FN 6 " +
+           privateFont + "\n.IN " + d.file("private.txt") + "\nlast line\n",
+       {noFont, skipped("IN"), skipped("DN"), skipped("FN")}},
+      {"-N" + fifo, "first line\n.IN " + fifo + "\nlast line\n", {noFont, skipped("IN")}},
+      {"-D" + fifo + " --render -C3",
+       "first line\nlast line\n",
+       {"tilo-options: -D is left out: the job goes to the queue's printer",
+        "tilo-options: --render is left out: the job prints its own document"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    PrintListener printer;
+    ASSERT_TRUE(printer.ok()) << printer.error();
+    CupsServer cups;
+    ASSERT_TRUE(cups.ok()) << cups.error();
+    ASSERT_TRUE(cups.addFilter("tilo-cups", image));
+    const CommandResult added =
+        cups.addQueue("laser", printer.uri(), TILO_SOURCE_DIR "/packaging/tilo.ppd");
+    ASSERT_TRUE(added.ok()) << added.output;
+    d.write("job.txt", c.text);
+    chmod(d.file("job.txt").c_str(), 0644);
+    std::string lp;
+    const int id =
+        cups.submit("laser", d.file("job.txt"), {"-o", "tilo-options='" + c.options + "'"}, &lp);
+    ASSERT_GT(id, 0) << lp;
+    const JobEnd end = cups.waitForJob(id);
+    EXPECT_TRUE(end.completed()) << end.state << " " << end.reasons << " " << end.message << "\n"
+                                 << cups.errorLog();
+    ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
+    const std::string arrived = printer.firstJob();
+    EXPECT_NE(arrived.find("first line"), std::string::npos);
+    EXPECT_NE(arrived.find("last line"), std::string::npos);
+    EXPECT_NE(arrived.find(esc("~)s64W") + font.substr(6, 64)), std::string::npos)
+        << "the stored font";
+    EXPECT_EQ(arrived.find("KEEP OUT SERVER"), std::string::npos) << "the job's font";
+    EXPECT_EQ(arrived.find("SECRET INCLUDED TEXT"), std::string::npos) << "the included file";
+    const std::vector<std::string> log = cups.jobLog(id);
+    EXPECT_EQ(logged(log, 'W'), c.warnings) << cups.errorLog();
+    EXPECT_EQ(logged(log, 'E'), std::vector<std::string>{}) << cups.errorLog();
+    // No line of the job tells of the paths but the server's own note of the filter's options.
+    for (const std::string& line : log) {
+      if (line.find("] argv[5]=") == std::string::npos) {
+        EXPECT_EQ(line.find(d.path), std::string::npos) << line;
+      }
+    }
+  }
 }
 
 }  // namespace

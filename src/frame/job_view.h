@@ -34,6 +34,9 @@ class JobView {
   virtual void beforeWait() {}
   // A line for the user (the font selection, the save report); it ends without a line end.
   virtual void userLine(const std::string& line) { (void)line; }
+  // A dot command of the text that would open a file ("IN", "DN", "FN") and was skipped, since
+  // the run's text may open none (Settings::textOpensFiles); told for each such line.
+  virtual void dotCommandRefused(std::string_view keyword) { (void)keyword; }
   // The run ends with this termination code; the message follows on the normal screen.
   virtual void runEnds(int code) { (void)code; }
 };

@@ -67,6 +67,10 @@ struct Settings {
   HeaderSet headerLines = {};
   // Set for the run only (the stored block has no room for it); the menu leaves it alone.
   bool numbers = false;  // each input line's number at the left of its first output line
+  // Whether the text's own commands may open files (.IN, and .DN or .FN with a font file). Set
+  // for the run only: a print server's filter clears it, since the text of its jobs comes from
+  // whoever may print, and the files are those of the server.
+  bool textOpensFiles = true;
 };
 
 // A user soft font is in use when the name's first character is not a blank.

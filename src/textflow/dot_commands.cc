@@ -177,12 +177,26 @@ void userFont(Run& run, Tokens& t, bool send) {
   computeTextArea(run);
 }
 
+// Whether a command would open a file, from its arguments. They are read from a copy of the
+// tokens, so that the command itself still reads them all when it is carried out.
+// .IN: an include, even one that lacks its name.
+bool alwaysAFile(Tokens) {
+  return true;
+}
+
+// .DN and .FN: a font ID, then the font file's name.
+bool fontFileNamed(Tokens t) {
+  std::string_view token;
+  return t.next(kNumberSeparators, token) && t.next(kNameSeparators, token);
+}
+
 enum class Ends { No, Yes };
 
 struct DotCommand {
   const char* keyword;
   Ends endsLine;
   void (*run)(Run&, Tokens&);
+  bool (*namesFile)(Tokens) = nullptr;  // for the commands that open a file
 };
 
 const DotCommand kCommands[] = {
@@ -190,13 +204,13 @@ const DotCommand kCommands[] = {
     {"BM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.bottomMargin); }},
     {"C", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.columns, 1, 5); }},
     {"CO", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.columns, 1, 5); }},
-    {"DN", Ends::Yes, [](Run& r, Tokens& t) { userFont(r, t, true); }},
+    {"DN", Ends::Yes, [](Run& r, Tokens& t) { userFont(r, t, true); }, fontFileNamed},
     {"E", Ends::No, [](Run& r, Tokens&) { r.settings.sides = Sides::EvenOnly; }},
     {"F", Ends::No, [](Run& r, Tokens& t) { r.settings.respectFormfeeds = dotSwitch(t); }},
-    {"FN", Ends::Yes, [](Run& r, Tokens& t) { userFont(r, t, false); }},
+    {"FN", Ends::Yes, [](Run& r, Tokens& t) { userFont(r, t, false); }, fontFileNamed},
     {"G", Ends::No, [](Run& r, Tokens& t) { r.settings.gridLines = dotSwitch(t); }},
     {"H", Ends::No, [](Run&, Tokens&) {}},
-    {"IN", Ends::No, include},
+    {"IN", Ends::No, include, alwaysAFile},
     {"J", Ends::No, [](Run& r, Tokens& t) { r.settings.justify = dotSwitch(t); }},
     {"LD", Ends::No, lineSpacing},
     {"LM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.leftMargin); }},
@@ -249,6 +263,13 @@ void runDotCommand(Run& run, const char* line) {
     }
   }
   if (!command) terminate(run, 16);
+  // A text that may open no file has such a line skipped whole, before anything of it is done:
+  // the file is never looked at. .DN or .FN without a name opens nothing and fails as it would.
+  if (!run.settings.textOpensFiles && command->namesFile && command->namesFile(tokens)) {
+    run.view->dotCommandRefused(command->keyword);
+    run.currentArg[0] = ' ';
+    return;
+  }
   if (command->endsLine == Ends::Yes) endCurrentLine(run);
   command->run(run, tokens);
   run.currentArg[0] = ' ';

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "tests/pcl_reader.h"
@@ -312,6 +314,63 @@ TEST(DotCommands, LinesAfterAFontChangeStayInTheirBox) {
     }
     EXPECT_GT(lines, 150) << keyword;  // more than a box: the second box was reached
   }
+}
+
+// A text that may open no file (a print server's job): .IN, and .DN or .FN with a file name,
+// are skipped whole and told to the view, each time; the rest of the text is carried out.
+TEST(DotCommands, ATextThatMayOpenNoFileSkipsTheCommandsThatWould) {
+  TempDir d;
+  d.write("inner.txt", "inner\n");
+  const std::string inner = d.file("inner.txt");
+  const std::string font = TILO_SOURCE_DIR "/tests/data/tilo-small.sfp";
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;  // wrap on: a skipped line ends no output line
+    std::vector<std::string> refused;
+    int code = 0;
+  };
+  const Case cases[] = {
+      {"before\n.IN " + inner + "\nafter\n", {"before after "}, {"IN"}},
+      {".IN\nafter\n", {"after "}, {"IN"}},
+      {"one\n.DN 5 " + font + "\ntwo\n.FN 6 " + font + "\nthree\n.dn 7," + font + "\n",
+       {"one two three "},
+       {"DN", "FN", "DN"}},
+      {".DN 0 " + font + "\nx\n", {"x "}, {"DN"}},  // skipped before its number is read
+      {".DN 5\nx\n", {}, {}, 14},                   // names no file: fails as it would
+      {".WW OFF\na\nb\n", {"a", "b"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    JobResult r = printJob({{"a.txt", c.text}}, {"-W"}, false, dotsOn,
+                           [](::Run& run) { run.settings.textOpensFiles = false; });
+    EXPECT_EQ(r.code, c.code) << r.currentArg;
+    std::vector<std::string> refused;
+    for (const std::string& e : r.events) {
+      if (e.rfind("refused ", 0) == 0) refused.push_back(e.substr(8));
+    }
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(r.bytes.find("TILO Small"), std::string::npos) << "the font";
+    if (c.code == 0) {
+      EXPECT_EQ(firstBoxLines(readPcl(r.bytes)), c.lines);
+    }
+  }
+  // The pass that counts the sheets before the job prints skips them too, and tells nothing.
+  d.write("long.txt", "1\f2\f3\f4\f5\f6\n");
+  JobResult r = printJob(
+      {{"a.txt", "x\n.IN " + d.file("long.txt") + "\n"}}, {}, true,
+      [](char* block) {
+        dotsOn(block);
+        blankHeaderLines(block);
+        std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset, "of %pt", 6);
+      },
+      [](::Run& run) { run.settings.textOpensFiles = false; });
+  ASSERT_EQ(r.code, 0) << r.currentArg;
+  const PclJob job = readPcl(r.bytes);
+  ASSERT_EQ(job.sheets.size(), 1u);
+  std::vector<std::string> texts;
+  for (const PclText& t : job.sheets[0].texts) texts.push_back(t.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"of 1", "x"}));
+  EXPECT_EQ(std::count(r.events.begin(), r.events.end(), "refused IN"), 1);
 }
 
 TEST(DotCommands, OffMeansText) {
