@@ -219,6 +219,42 @@ TEST(MenuInTerminal, SavedDefaultsAreTheNextRunsSettings) {
   EXPECT_TRUE(again.shows("3 Columns, 2 Rows, NoZigzag")) << again.screen();
 }
 
+// A device named with -D is the one in force on the printer screen: opening and leaving that
+// screen prints there; a change of the device row prints where the row then says.
+TEST(MenuInTerminal, TheDeviceGivenWithDStaysUnlessItsRowIsChanged) {
+  REQUIRE_TMUX();
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // on the printer screen
+    const char* shown;              // the device row after them
+    const char* printer;            // where the job arrives
+    const char* untouched;
+  } cases[] = {
+      {"left with Esc", {"Escape"}, "Device is out.pcl", "out.pcl", "PRINTER"},
+      {"left with F3 after help", {"F1", "x", "F3"}, "Device is out.pcl", "out.pcl", "PRINTER"},
+      {"changed, then left", {"-", "Escape"}, "Device is PRINTER", "PRINTER", "out.pcl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    d.write("a.txt", "alpha\n");
+    Session s(d.path, TILO_BINARY, "-M -Dout.pcl a.txt");
+    ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
+    s.keys({"F9"});
+    EXPECT_TRUE(s.shows("║═►Device is out.pcl ")) << s.screen();
+    s.keys(c.keys);
+    ASSERT_TRUE(s.shows("Name the Files")) << s.screen();
+    s.keys({"F9"});
+    EXPECT_TRUE(s.shows(std::string("║═►") + c.shown + " ")) << s.screen();
+    s.keys({"Escape", "F2"});
+    EXPECT_EQ(s.exitStatus(), "exit=0\n") << s.screen();
+    const PclJob job = readPcl(readFile(d.file(c.printer)));
+    ASSERT_EQ(job.sheets.size(), 1u);
+    EXPECT_EQ(runsOf(job.sheets[0], "alpha").size(), 1u) << describeTexts(job.sheets[0]);
+    EXPECT_FALSE(std::filesystem::exists(d.file(c.untouched)));
+  }
+}
+
 // The terminal after the run: the normal screen, no mouse reports, the cursor shown.
 std::string terminalState(const Session& s) {
   return s.term().format("#{alternate_on} #{mouse_standard_flag} #{cursor_flag}");
