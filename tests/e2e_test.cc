@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "tests/pcl_reader.h"
@@ -323,6 +326,34 @@ TEST(Program, HelpVersionAndNoTerminal) {
   EXPECT_EQ(out.rfind("Usage: tilo", 0), 0u);
   EXPECT_EQ(runTilo(d.path, {"--version"}, &out), 0);
   EXPECT_EQ(out, "tilo 3.3\n");
+}
+
+// The text asked for is the whole work of the run: when standard output does not take it, the
+// run fails with the system's reason, and the text goes nowhere else.
+TEST(Program, HelpOrVersionThatCannotBeWrittenFails) {
+  TempDir d;
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  close(pipeFds[0]);  // nobody reads
+  struct Case {
+    const char* option;
+    int outFd;
+    int error;
+  } cases[] = {
+      {"--help", full, ENOSPC},
+      {"--version", full, ENOSPC},
+      {"--version", pipeFds[1], EPIPE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + std::strerror(c.error));
+    std::string err;
+    EXPECT_EQ(spawnTilo(d.path, {c.option}, c.outFd, &err), 1);
+    EXPECT_EQ(err, std::string("tilo: standard output: ") + std::strerror(c.error) + "\n");
+  }
+  close(full);
+  close(pipeFds[1]);
 }
 
 TEST(Program, WildcardsAndMissingFiles) {

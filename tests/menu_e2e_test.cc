@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -219,9 +222,184 @@ TEST(MenuInTerminal, SavedDefaultsAreTheNextRunsSettings) {
   EXPECT_TRUE(again.shows("3 Columns, 2 Rows, NoZigzag")) << again.screen();
 }
 
+// A device named with -D is the one in force on the printer screen: opening and leaving that
+// screen prints there; a change of the device row prints where the row then says.
+TEST(MenuInTerminal, TheDeviceGivenWithDStaysUnlessItsRowIsChanged) {
+  REQUIRE_TMUX();
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // on the printer screen
+    const char* shown;              // the device row after them
+    const char* printer;            // where the job arrives
+    const char* untouched;
+  } cases[] = {
+      {"left with Esc", {"Escape"}, "Device is out.pcl", "out.pcl", "PRINTER"},
+      {"left with F3 after help", {"F1", "x", "F3"}, "Device is out.pcl", "out.pcl", "PRINTER"},
+      {"changed, then left", {"-", "Escape"}, "Device is PRINTER", "PRINTER", "out.pcl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    d.write("a.txt", "alpha\n");
+    Session s(d.path, TILO_BINARY, "-M -Dout.pcl a.txt");
+    ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
+    s.keys({"F9"});
+    EXPECT_TRUE(s.shows("║═►Device is out.pcl ")) << s.screen();
+    s.keys(c.keys);
+    ASSERT_TRUE(s.shows("Name the Files")) << s.screen();
+    s.keys({"F9"});
+    EXPECT_TRUE(s.shows(std::string("║═►") + c.shown + " ")) << s.screen();
+    s.keys({"Escape", "F2"});
+    EXPECT_EQ(s.exitStatus(), "exit=0\n") << s.screen();
+    const PclJob job = readPcl(readFile(d.file(c.printer)));
+    ASSERT_EQ(job.sheets.size(), 1u);
+    EXPECT_EQ(runsOf(job.sheets[0], "alpha").size(), 1u) << describeTexts(job.sheets[0]);
+    EXPECT_FALSE(std::filesystem::exists(d.file(c.untouched)));
+  }
+}
+
 // The terminal after the run: the normal screen, no mouse reports, the cursor shown.
 std::string terminalState(const Session& s) {
   return s.term().format("#{alternate_on} #{mouse_standard_flag} #{cursor_flag}");
+}
+
+// A running program held at one moment of its work, found by tracing its system calls: it runs
+// one call at a time until the moment, and a signal sent there arrives exactly there. Attaching
+// needs the right to trace the process (the same user and no rule against it, or root).
+class Tracer {
+ public:
+  explicit Tracer(pid_t pid) : pid_(pid) {
+    attached_ = ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) == 0 &&
+                ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) == 0 && stopped();
+  }
+  ~Tracer() {
+    if (attached_) ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+  }
+  bool attached() const { return attached_; }
+
+  // Lets the process run until the entry or exit of a system call where at(entry, number)
+  // holds; false when it ended first or the moment did not come within 20 s.
+  template <typename At>
+  bool runUntil(At at) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int signal = 0;
+    while (attached_ && std::chrono::steady_clock::now() < end) {
+      if (ptrace(PTRACE_SYSCALL, pid_, nullptr, signal) != 0 || !stopped()) return false;
+      signal = 0;
+      if (WSTOPSIG(status_) != (SIGTRAP | 0x80)) {
+        // A signal for the process goes on to it; the stop of the attach passes.
+        if (status_ >> 16 == 0) signal = WSTOPSIG(status_);
+        continue;
+      }
+      __ptrace_syscall_info info{};
+      if (ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0) return false;
+      if (info.op == PTRACE_SYSCALL_INFO_ENTRY) number_ = static_cast<long>(info.entry.nr);
+      if (at(info.op == PTRACE_SYSCALL_INFO_ENTRY, number_)) return true;
+    }
+    return false;
+  }
+
+  // Sends the signal and lets the process go on untraced: it takes the signal as it leaves the
+  // call it was held in.
+  void release(int sig) {
+    kill(pid_, sig);
+    ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+    attached_ = false;
+  }
+
+ private:
+  bool stopped() { return waitpid(pid_, &status_, __WALL) == pid_ && WIFSTOPPED(status_); }
+
+  pid_t pid_;
+  bool attached_ = false;
+  int status_ = 0;
+  long number_ = -1;  // the call the process is in
+};
+
+// The process whose executable is `path`; 0 when none runs within 5 s.
+pid_t processOf(const std::string& path) {
+  for (int i = 0; i < 250; ++i) {
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code error;
+      if (std::filesystem::read_symlink(e.path() / "exe", error) == path) return std::stoi(name);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 0;
+}
+
+// The names of the new copies that a save writes beside the program file.
+std::vector<std::string> copiesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(".tilo-save-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// A save into the program file that a signal ends leaves neither its new copy nor a changed
+// program file, whenever the signal comes: as the copy is made, while it is written, while it is
+// flushed. Until it gets the program file's bits the copy is private to the user.
+TEST(MenuInTerminal, ASaveEndedByASignalLeavesNoCopyAndTheProgramAsItWas) {
+  REQUIRE_TMUX();
+  const std::string original = readFile(TILO_BINARY);
+  enum class Moment { Made, Written, Flushed };
+  struct Case {
+    int signal;
+    Moment moment;
+    mode_t mode;  // of the copy at that moment
+  } cases[] = {
+      {SIGINT, Moment::Made, 0600},     {SIGTERM, Moment::Made, 0600},
+      {SIGHUP, Moment::Made, 0600},     {SIGINT, Moment::Written, 0600},
+      {SIGTERM, Moment::Written, 0600}, {SIGHUP, Moment::Written, 0600},
+      {SIGINT, Moment::Flushed, 0755},  {SIGTERM, Moment::Flushed, 0755},
+      {SIGHUP, Moment::Flushed, 0755},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + " when the copy is " +
+                 (c.moment == Moment::Made      ? "made"
+                  : c.moment == Moment::Written ? "written"
+                                                : "flushed"));
+    TempDir d;
+    const std::string program = d.file("tilo");
+    std::filesystem::copy_file(TILO_BINARY, program);
+    chmod(program.c_str(), 0755);
+    Session s(d.path, program, "-DPRINTER");
+    ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
+    s.keys({"F7", "Down", "Enter", "c", "F3"});  // a change, so that a save changes the file
+    ASSERT_TRUE(s.shows("3 Columns, 2 Rows, NoZigzag")) << s.screen();
+    s.keys({"Escape", "F5"});
+    ASSERT_TRUE(s.shows("Do you want to update TILO.EXE now? [Press Y or N]")) << s.screen();
+    const pid_t pid = processOf(program);
+    ASSERT_NE(pid, 0);
+    Tracer tracer(pid);
+    if (!tracer.attached()) GTEST_SKIP() << "the program cannot be traced here";
+    s.keys({"y"});
+    struct stat copy {};
+    const bool held = tracer.runUntil([&](bool entry, long call) {
+      const std::vector<std::string> copies = copiesIn(d.path);
+      if (copies.empty()) return false;
+      const bool there = c.moment == Moment::Made      ? true
+                         : c.moment == Moment::Written ? entry && call == SYS_write
+                                                       : entry && call == SYS_fsync;
+      return there && stat(d.file(copies[0]).c_str(), &copy) == 0;
+    });
+    ASSERT_TRUE(held) << s.screen();
+    EXPECT_EQ(copy.st_mode & 07777, c.mode);
+    EXPECT_EQ(copy.st_size, c.moment == Moment::Flushed ? static_cast<off_t>(original.size()) : 0);
+    EXPECT_TRUE(readFile(program) == original) << "the program file changed before the signal";
+    tracer.release(c.signal);
+    EXPECT_EQ(s.exitStatus(), "exit=" + std::to_string(128 + c.signal) + "\n") << s.screen();
+    EXPECT_EQ(copiesIn(d.path), std::vector<std::string>{});
+    EXPECT_TRUE(readFile(program) == original) << "the program file changed";
+    struct stat st {};
+    ASSERT_EQ(stat(program.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(terminalState(s), "0 0 1\n");
+  }
 }
 
 TEST(MenuInTerminal, AClickOnTheFilesDialogIsDroppedNotActedOnLater) {

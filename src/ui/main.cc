@@ -2,7 +2,9 @@
 // the terminal is given back, the message is written and the code becomes the exit status.
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -16,16 +18,30 @@
 
 namespace {
 
+// Writes the text to standard output; 0, or the reason of the write that failed.
+int writeToStandardOutput(const std::string& out) {
+  errno = 0;
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+  return 0;
+}
+
 // The message goes to standard output, or to standard error when standard output carries the
 // job; when standard output is a printer pipe whose reader went away, the user still reads it on
-// standard error.
-void writeMessage(const std::string& out, bool jobOnStdout) {
-  bool written = false;
+// standard error. A text that the run was asked for (the usage, the version) is the run's whole
+// work: when it cannot be written, the run fails with the reason, and the exit status becomes 1.
+int writeMessage(const Termination& t, const std::string& out, bool jobOnStdout) {
   if (!jobOnStdout) {
-    written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-    written = std::fflush(stdout) == 0 && written;
+    const int error = writeToStandardOutput(out);
+    if (error == 0) return t.code;
+    if (t.code == 0 && !t.text.empty()) {
+      std::fprintf(stderr, "tilo: standard output: %s\n", std::strerror(error));
+      return 1;
+    }
   }
-  if (!written) std::fwrite(out.data(), 1, out.size(), stderr);
+  std::fwrite(out.data(), 1, out.size(), stderr);
+  return t.code;
 }
 
 }  // namespace
@@ -57,8 +73,7 @@ int main(int argc, char** argv) {
     std::string out;
     for (const std::string& line : run->deferredOutput) out += line;
     out += terminationOutput(*run, t);
-    writeMessage(out, jobOnStandardOutput(run->settings));
-    return t.code;
+    return writeMessage(t, out, jobOnStandardOutput(run->settings));
   } catch (const std::exception& e) {
     terminalStop();
     std::fprintf(stderr, "tilo: %s\n", e.what());

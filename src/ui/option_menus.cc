@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/cp437.h"
 #include "ui/front_end.h"
 #include "ui/header_editor.h"
 #include "ui/help_screen.h"
@@ -88,11 +89,25 @@ void cycleSides(FrontEnd& run, OptionAction action) {
   run.settings.sides = static_cast<Sides>(sides);
 }
 
-// Drawing the row puts the name of the table entry back, over a name given with -D.
+// The device in force: a name given with -D until the row is changed. The name comes from
+// outside, so it shows as the screen shows names, and a marker byte in it shows as itself.
 std::string deviceLabel(FrontEnd& run, const OptionItem& item) {
+  std::string label = item.labels[0];
+  for (const char c : toCp437(run.settings.deviceName)) {
+    if (static_cast<unsigned char>(c) == run.screen.hotKeyMarker) label += c;
+    label += c;
+  }
+  return label;
+}
+
+// A change steps through the table, whatever name is in force, and names its entry.
+void cycleDevice(FrontEnd& run, OptionAction action) {
   Settings& s = run.settings;
-  if (s.deviceIndex >= 0 && s.deviceIndex < kDeviceCount) s.deviceName = deviceTable[s.deviceIndex];
-  return std::string(item.labels[0]) + s.deviceName;
+  int index = s.deviceIndex + (action == OptionAction::Increase ? 1 : -1);
+  if (index >= kDeviceCount) index = 0;
+  if (index < 0) index = kDeviceCount - 1;
+  s.deviceIndex = index;
+  s.deviceName = deviceTable[index];
 }
 
 constexpr const char* kPaperNames[] = {"Letter",
@@ -141,7 +156,6 @@ constexpr Range kTabRange = {1, 9, 1, 6};
 constexpr Range kMarginRange = {100, 500, 10, 7};
 constexpr Range kLeadingRange = {0, 999, 1, 5};
 constexpr Range kGreyBarCycle = {0, 5, 1, 0};
-constexpr Range kDeviceCycle = {0, kDeviceCount - 1, 1, 0};
 constexpr Range kPaperCycle = {1, 4, 1, 0};  // stored landscape sizes 5-8 step down to 4
 
 constexpr OptionItem flagItem(int n, const char* keys, bool S::*flag, const char* whenTrue,
@@ -202,7 +216,7 @@ const OptionItem kItems[] = {
              "No Page \376Break on new file"),
     specialItem(808, "DOE", sidesLabel, cycleSides),
 
-    numberItem(901, "D", &S::deviceIndex, kDeviceCycle, "\376Device is ", nullptr, deviceLabel),
+    specialItem(901, "D", deviceLabel, cycleDevice, "\376Device is "),
     flagItem(902, "P", &S::permanentFont, "Make font \376Permanent", "Font Not \376Permanent"),
     flagItem(903, "R", &S::residentFont, "Soft font is \376Resident",
              "Soft font is not \376Resident"),

@@ -164,7 +164,7 @@ TEST(OptionItems, LabelsSayTheValueWithTheirHotKeys) {
       {808, [](Settings& s) { s.sides = Sides::OddOnly; }, "^Odd pages only"},
       {808, [](Settings& s) { s.sides = Sides::EvenOnly; }, "^Even pages only"},
       {808, [](Settings& s) { s.sides = Sides::Both; }, "Both ^Even and Odd pages"},
-      {901, [](Settings& s) { s.deviceIndex = 3; }, "^Device is COM1"},
+      {901, [](Settings& s) { s.deviceName = "COM1"; }, "^Device is COM1"},
       {902, [](Settings& s) { s.permanentFont = true; }, "Make font ^Permanent"},
       {902, [](Settings& s) { s.permanentFont = false; }, "Font Not ^Permanent"},
       {903, [](Settings& s) { s.residentFont = true; }, "Soft font is ^Resident"},
@@ -191,13 +191,41 @@ TEST(OptionItems, LabelsSayTheValueWithTheirHotKeys) {
   }
 }
 
-TEST(OptionItems, DrawingTheDeviceRowPutsTheTableNameBack) {
-  Options o;
-  o.t->settings.deviceIndex = 5;
-  o.t->settings.deviceName = "/tmp/given-with-D";
-  o.submenu(901, 905);
-  EXPECT_EQ(o.t->settings.deviceName, "PRINTER");
-  expectRow(o.s, 11, "^Device is PRINTER", true);
+// A name given with -D is the device in force: the printer screen shows it (as the screen shows
+// names), opening and leaving the screen keeps it, and only a change of the row puts a name of
+// the table in its place.
+TEST(OptionItems, TheDeviceRowShowsTheNameInForce) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    int index;
+    std::string name;
+    std::string row;
+  } cases[] = {
+      {"opened and left",
+       {ext(key::kF3)},
+       5,
+       "pdf:\xc3\xbc\xe2\x96\xa0.pdf",
+       "Device is pdf:ü■.pdf"},
+      {"opened, help, left",
+       {ext(key::kF1), ch('x'), ext(key::kF3)},
+       5,
+       "pdf:\xc3\xbc\xe2\x96\xa0.pdf",
+       "Device is pdf:ü■.pdf"},
+      {"increased", {ch('+'), ext(key::kF3)}, 0, "LPT1", "Device is LPT1"},
+      {"decreased", {ch('-'), ext(key::kF3)}, 4, "COM2", "Device is COM2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Options o(c.steps);
+    o.t->settings.deviceIndex = 5;
+    o.t->settings.deviceName = "pdf:\xc3\xbc\xe2\x96\xa0.pdf";
+    o.submenu(901, 905);
+    EXPECT_TRUE(o.returned);
+    EXPECT_EQ(o.t->settings.deviceIndex, c.index);
+    EXPECT_EQ(o.t->settings.deviceName, c.name);
+    EXPECT_EQ(trimmedRow(o.s, 11, 6, 42), c.row);
+  }
 }
 
 TEST(OptionItems, IncreaseAndDecrease) {

@@ -1,9 +1,11 @@
 // Saving the settings into the program file. The file is never written in place: a complete
 // new copy is written beside it, flushed, given the original's permission bits and renamed over
-// it, so that a failure at any point leaves the original as it was.
+// it, so that a failure at any point, or a signal that ends the run, leaves the original as it
+// was and nothing beside it.
 #include "ui/save_settings.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "frame/settings_block.h"
+#include "platform/removed_on_signal.h"
 #include "platform/retry.h"
 #include "ui/front_end.h"
 #include "ui/keys.h"
@@ -82,6 +85,57 @@ bool keepOwnerAndMode(int fd, const struct stat& original) {
   return fchmod(fd, mode) == 0 && fstat(fd, &copy) == 0 && (copy.st_mode & 07777) == mode;
 }
 
+// The new copy beside the program file while it is written: made by mkostemp, so private to
+// the user (0600) until it gets the original's bits, and removed on every way out but the rename
+// into place, a run ended by SIGINT, SIGTERM or SIGHUP included.
+class NewCopy {
+ public:
+  explicit NewCopy(const std::string& directory) : path_(directory + ".tilo-save-XXXXXX") {
+    // A signal between the making and the hold would leave the copy behind: those signals wait
+    // until it is held, then remove it.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    fd_ = mkostemp(path_.data(), O_CLOEXEC);
+    made_ = fd_ >= 0;
+    if (made_ && !held_.hold(path_)) remove();  // a copy that is not held is not used
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  ~NewCopy() { remove(); }
+  NewCopy(const NewCopy&) = delete;
+  NewCopy& operator=(const NewCopy&) = delete;
+
+  int fd() const { return fd_; }
+  // Closes the copy; false when what was written may not all have arrived.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+  // Renames the closed copy over the target; from then on it is the target's.
+  bool renameOver(const std::string& target) {
+    if (rename(path_.c_str(), target.c_str()) != 0) return false;
+    made_ = false;
+    held_.release();
+    return true;
+  }
+
+ private:
+  void remove() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (made_) unlink(path_.c_str());
+    made_ = false;
+    held_.release();
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  bool made_ = false;
+  RemovedOnSignal held_;
+};
+
 // Writes a copy beside the file and renames it over the file. A file the user may not change
 // (its permission bits, a read-only directory or file system) is left alone.
 bool replaceFile(const std::string& path, const std::string& contents) {
@@ -91,21 +145,16 @@ bool replaceFile(const std::string& path, const std::string& contents) {
   struct stat st;
   if (stat(target.c_str(), &st) != 0 || access(target.c_str(), W_OK) != 0) return false;
   const std::string directory = target.substr(0, target.rfind('/') + 1);
-  std::string temp = directory + ".tilo-save-XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, contents) && keepOwnerAndMode(fd, st);
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
+  NewCopy copy(directory);
+  if (copy.fd() < 0) return false;
+  bool ok = writeAll(copy.fd(), contents) && keepOwnerAndMode(copy.fd(), st);
+  ok = ok && fsync(copy.fd()) == 0;
+  ok = copy.close() && ok;
+  if (!ok || !copy.renameOver(target)) return false;
   const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
-    close(dir);
+    ::close(dir);
   }
   return true;
 }

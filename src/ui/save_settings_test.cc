@@ -3,6 +3,8 @@
 #include "ui/save_settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/settings_block.h"
+#include "platform/removed_on_signal.h"
 #include "tests/front_end_support.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -291,6 +295,58 @@ TEST(SaveSettings, AFileTheUserMayNotChangeStaysAsItWas) {
     EXPECT_EQ(outcome, 0);
     EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
     EXPECT_EQ(filesIn(save.dir.path), std::vector<std::string>{"tilo"});
+  }
+}
+
+// Runs fn in a child process and gives what it returned (-1 when the child did not exit).
+int inChild(const std::function<int()>& fn) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(fn());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A copy that cannot be written whole (here a file-size limit) is removed and the program file
+// stays as it was, save after save; those saves hold nothing afterwards, so a later one still
+// saves. A copy that could not be held for removal on a signal is not used either.
+TEST(SaveSettings, ACopyThatFailsIsRemovedAndHoldsNothing) {
+  const std::vector<std::string> alone = {"tilo"};
+  {
+    Save save;
+    save.t->settings.columns = 4;
+    const int outcome = inChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{kProgram.size() / 2, RLIM_INFINITY};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 9;
+      std::string reports;
+      for (int i = 0; i < 12; ++i) {
+        save.run();
+        reports += kNotSaved;
+        if (filesIn(save.dir.path) != alone || save.file() != kProgram) return 2;
+      }
+      limit.rlim_cur = RLIM_INFINITY;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 9;
+      save.run();
+      return save.reports() == reports + kSaved ? 0 : 3;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(decodeAt(save.file(), kHead.size()).columns, 4);
+    EXPECT_EQ(filesIn(save.dir.path), alone);
+  }
+  {
+    Save save;
+    save.t->settings.columns = 4;
+    std::vector<std::unique_ptr<RemovedOnSignal>> taken;
+    for (int i = 0; i < 64; ++i) {
+      auto held = std::make_unique<RemovedOnSignal>(save.dir.file("held-" + std::to_string(i)));
+      if (!held->held()) break;
+      taken.push_back(std::move(held));
+    }
+    save.run();
+    EXPECT_EQ(save.reports(), kNotSaved);
+    EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
+    EXPECT_EQ(filesIn(save.dir.path), alone);
   }
 }
 
