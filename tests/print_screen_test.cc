@@ -26,7 +26,9 @@ struct Pipe {
     }
     return fd >= 0;
   }
-  void write(const std::string& text) const { (void)::write(fd, text.data(), text.size()); }
+  void write(const std::string& text) const {
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
   void close() {
     if (fd >= 0) ::close(fd);
     fd = -1;
