@@ -19,6 +19,9 @@ struct HelpTest : ::testing::Test {
     mouseInit(s);
     fillBackground(s, 0, 24);
     buildBanner(*t, "TILO 3.3");
+    // The banner's twinkle is random, seeded from the clock: a fixed seed makes the cells it
+    // recolours in a short wait the same on every run.
+    seedRandom(t->banner, 1);
   }
   int bannerCellsRecoloured() {
     int n = 0;
