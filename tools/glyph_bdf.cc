@@ -177,7 +177,9 @@ class Parser {
       const std::string_view key = words_[0];
       if (key == "ENDCHAR") break;
       if (key == "STARTCHAR" || key == "ENDFONT") fail("glyph " + name + " has no ENDCHAR");
-      if (hasBitmap) fail("glyph " + name + ": " + std::string(key) + " after its bitmap");
+      if (hasBitmap) {
+        fail("glyph " + name + ": more bitmap rows than its BBX height, " + std::to_string(height));
+      }
       if (key == "ENCODING") {
         encoding = number(1, -1, 0x7FFFFFFF);
         encodingLine = lineNumber_;
@@ -193,7 +195,7 @@ class Parser {
       } else if (key == "BITMAP") {
         if (!hasBox) fail("glyph " + name + " has no BBX before its BITMAP");
         for (long long i = 0; i < height; ++i) {
-          bitmapRow(name, width, left, kAscent - (bottom + height) + i, cell);
+          bitmapRow(name, width, height, left, kAscent - (bottom + height) + i, cell);
         }
         hasBitmap = true;
       }
@@ -221,14 +223,17 @@ class Parser {
   }
 
   // One row of hex digits, whose dots go to cell row `row` from column `left` on.
-  void bitmapRow(const std::string& name, long long width, long long left, long long row,
-                 CellGlyph& cell) {
+  void bitmapRow(const std::string& name, long long width, long long height, long long left,
+                 long long row, CellGlyph& cell) {
     if (at_ >= lines_.size()) {
       lineNumber_ = static_cast<int>(lines_.size()) + 1;
       fail("glyph " + name + ": the font ends inside its bitmap");
     }
     lineNumber_ = static_cast<int>(++at_);
     const std::string_view digits = trimmed(lines_[at_ - 1]);
+    if (digits == "ENDCHAR") {
+      fail("glyph " + name + ": fewer bitmap rows than its BBX height, " + std::to_string(height));
+    }
     const std::size_t wanted = static_cast<std::size_t>((width + 7) / 8 * 2);
     if (digits.size() != wanted) {
       fail("glyph " + name + ": a bitmap row of " + std::to_string(wanted) +
