@@ -175,7 +175,7 @@ int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int 
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-#include "frame/job.h"
+#include "job/job.h"
 #include "tests/pcl_reader.h"
 
 std::vector<std::string> firstBoxLines(const PclJob& job) {

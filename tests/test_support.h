@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/run.h"
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
+#include "job/run.h"
 
 // A run with the delivered settings in a block of its own, no menu, its printer stream in
 // memory (appending to printed).

@@ -1,5 +1,5 @@
 // The filter's arguments and the job's options, and its end as status lines. The job itself is
-// the program's own (frame/job.h), printed to standard output.
+// the program's own (job/job.h), printed to standard output.
 #include "cups_filter/filter.h"
 
 #include <cups/cups.h>
@@ -16,9 +16,9 @@
 #include <sstream>
 
 #include "devices/stdout_device.h"
-#include "frame/command_line.h"
-#include "frame/job.h"
-#include "frame/run.h"
+#include "job/command_line.h"
+#include "job/job.h"
+#include "job/run.h"
 #include "platform/device.h"
 #include "platform/devices.h"
 

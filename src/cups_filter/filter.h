@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/job_view.h"
+#include "base/job_view.h"
 
 struct Run;
 struct Settings;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cups_filter/filter.h"
-#include "frame/job.h"
-#include "frame/run.h"
+#include "job/job.h"
+#include "job/run.h"
 #include "render/picture_device.h"
 
 int main(int argc, char** argv) {

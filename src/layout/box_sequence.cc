@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "frame/run.h"
-#include "layout/pcl.h"
+#include "job/run.h"
+#include "pcl/pcl.h"
 #include "platform/cp437.h"
 
 namespace {

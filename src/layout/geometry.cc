@@ -2,7 +2,7 @@
 // dots; wider margins, header bands and user fonts cut them down. All values are dots.
 #include "layout/geometry.h"
 
-#include "frame/run.h"
+#include "job/run.h"
 #include "textflow/line_numbers.h"
 
 namespace {

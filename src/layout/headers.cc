@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/run.h"
+#include "job/run.h"
 #include "layout/header_parts.h"
-#include "layout/pcl.h"
+#include "pcl/pcl.h"
 #include "platform/cp437.h"
 #include "platform/system_names.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/settings.h"
+#include "base/settings.h"
 #include "layout/header_parts.h"
 
 struct Run;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/settings_block.h"
-#include "layout/pcl.h"
+#include "base/settings_block.h"
+#include "pcl/pcl.h"
 #include "platform/cp437.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "layout/glyphs.h"
+#include "pcl/glyphs.h"
 #include "tests/pcl_reader.h"
 #include "tests/picture_reader.h"
 #include "tests/test_support.h"

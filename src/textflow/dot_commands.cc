@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "frame/run.h"
+#include "job/run.h"
 #include "layout/geometry.h"
-#include "layout/pcl.h"
-#include "layout/user_font.h"
+#include "pcl/pcl.h"
+#include "pcl/user_font.h"
 #include "platform/cp437.h"
 #include "platform/text_file.h"
 #include "textflow/source_styles.h"

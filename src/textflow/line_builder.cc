@@ -12,7 +12,7 @@
 #include <array>
 #include <cstring>
 
-#include "frame/run.h"
+#include "job/run.h"
 #include "textflow/line_output.h"
 #include "textflow/pcl_text.h"
 

@@ -3,8 +3,8 @@
 // show nowhere. Positions in an output line are counted in its characters.
 #include "textflow/line_numbers.h"
 
-#include "frame/run.h"
-#include "layout/pcl.h"
+#include "job/run.h"
+#include "pcl/pcl.h"
 
 int numberColumnWidth(const TextMetrics& metrics) {
   int digit = 0;

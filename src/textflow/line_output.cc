@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "frame/run.h"
-#include "layout/pcl.h"
+#include "job/run.h"
+#include "pcl/pcl.h"
 #include "platform/text_file.h"
 #include "textflow/line_numbers.h"
 #include "textflow/source_styles.h"

@@ -2,7 +2,7 @@
 // in one piece or, justified, word by word. Positions are printer coordinates in dots.
 #pragma once
 
-#include "layout/pcl.h"
+#include "pcl/pcl.h"
 
 struct Run;
 

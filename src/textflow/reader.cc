@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "frame/run.h"
+#include "job/run.h"
 #include "textflow/dot_commands.h"
 #include "textflow/line_numbers.h"
 #include "textflow/source_styles.h"

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/run.h"
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
+#include "job/run.h"
 #ifdef TILO_FUZZ_HIGHLIGHT
 #include "highlight/highlight.h"
 #endif

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/run.h"
-#include "layout/builtin_font.h"
-#include "layout/pcl.h"
+#include "job/run.h"
+#include "pcl/builtin_font.h"
+#include "pcl/pcl.h"
 #include "platform/cp437.h"
 #include "textflow/line_output.h"
 #include "textflow/pcl_text.h"

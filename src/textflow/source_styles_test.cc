@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "layout/builtin_font.h"
+#include "pcl/builtin_font.h"
 #include "tests/pcl_reader.h"
 #include "tests/styled_text.h"
 #include "tests/test_support.h"

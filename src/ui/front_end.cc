@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/job.h"
+#include "job/job.h"
 #include "platform/cp437.h"
 #include "ui/screen.h"
 #include "ui/screen_backend.h"

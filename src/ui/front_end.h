@@ -1,13 +1,13 @@
 // The terminal front end: a run with its screen, banner and menu. It takes the command line,
 // the terminal and the menu, and shows the job as it prints (the banner twinkling, the status
-// rows); the job itself is the core's (frame/job.h).
+// rows); the job itself is the core's (job/job.h).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "frame/run.h"
+#include "job/run.h"
 #include "ui/banner.h"
 #include "ui/main_menu.h"
 #include "ui/text_page.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/front_end_support.h"
-#include "ui/test_backend.h"
+#include "tests/test_backend.h"
 
 namespace {
 

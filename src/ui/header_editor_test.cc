@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
 #include "tests/front_end_support.h"
 #include "tests/pcl_reader.h"
+#include "tests/test_backend.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/test_backend.h"
 
 namespace {
 

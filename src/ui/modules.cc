@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "frame/run.h"
+#include "job/run.h"
 #include "platform/device_module.h"
 #include "platform/devices.h"
 #include "render/picture_device.h"

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
 #include "platform/removed_on_signal.h"
 #include "platform/retry.h"
 #include "ui/front_end.h"

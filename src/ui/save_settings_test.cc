@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
 #include "platform/removed_on_signal.h"
 #include "tests/front_end_support.h"
+#include "tests/test_backend.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/test_backend.h"
 
 namespace {
 

@@ -1,0 +1,55 @@
+// The pass that counts pages before the job prints. It shares nothing with the printing run but
+// what it copies, so nothing it does shows or reaches the printer.
+#include "job/page_totals.h"
+
+#include <cstring>
+
+#include "job/job.h"
+#include "job/run.h"
+
+std::unique_ptr<Run> makeCountingRun(const Run& run) {
+  std::unique_ptr<Run> pass = makeRun();
+  pass->block = run.block;
+  pass->settings = run.settings;
+  std::memcpy(pass->version, run.version, sizeof pass->version);
+  pass->files.fileSpecList = run.files.fileSpecList;
+  pass->clock = run.clock;
+  pass->reader.regularFilesOnly = true;
+  pass->streams.discardAll = true;
+  return pass;
+}
+
+void countPages(Run& run, Run& p) {
+  PageTotals& totals = run.headers.totals;
+  totals = PageTotals{};
+  bool whole = true;
+  try {
+    if (!userFontInUse(p.settings)) resetBuiltinMetrics(p);
+    prepareHeaders(p);
+    openPrinter(p);
+    // The printer's own output file is skipped as the printing run skips it.
+    p.streams.identified = run.streams.identified;
+    p.streams.device = run.streams.device;
+    p.streams.inode = run.streams.inode;
+    beginFileLoop(p);
+    while (TextFile* file = nextInputFile(p)) {
+      totals.files.push_back({p.files.inputPath, -1});
+      if (!file->canBeReadAgain()) {
+        file->close();
+        whole = false;
+        // Unread dot commands may change the layout of all that follows.
+        if (p.settings.dotCommands) break;
+      } else {
+        takeFileStamp(p);
+        flowInputFile(p);
+        file->close();
+        totals.files.back().boxes = p.seq.boxNumber;
+      }
+      p.seq.newBoxPending = true;
+    }
+    endJob(p);
+  } catch (const Termination&) {
+    whole = false;
+  }
+  if (whole) totals.sheets = p.seq.firstBoxPending ? 0 : p.seq.sideNumber;
+}

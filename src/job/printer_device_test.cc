@@ -1,0 +1,263 @@
+#include "job/printer_device.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "pcl/pcl.h"
+#include "platform/devices.h"
+#include "tests/test_support.h"
+
+namespace {
+
+TEST(PrinterDevice, DeviceNamesLeadToTheirTargets) {
+  unsetenv("TILO_LPT1");
+  unsetenv("TILO_PRINTER");
+  EXPECT_EQ(devicePath("PRINTER"), "PRINTER");
+  EXPECT_EQ(devicePath("printer"), "PRINTER");
+  EXPECT_EQ(devicePath("LPT1"), "/dev/lp0");
+  EXPECT_EQ(devicePath("lpt3"), "/dev/lp2");
+  EXPECT_EQ(devicePath("COM2"), "/dev/ttyS1");
+  EXPECT_EQ(devicePath("Nul"), "/dev/null");
+  EXPECT_EQ(devicePath("out/job.pcl"), "out/job.pcl");
+  setenv("TILO_LPT1", "/tmp/lp.out", 1);
+  EXPECT_EQ(devicePath("LPT1"), "/tmp/lp.out");
+  setenv("TILO_PRINTER", "com1", 1);
+  EXPECT_EQ(devicePath("PRINTER"), "/dev/ttyS0");
+  unsetenv("TILO_LPT1");
+  unsetenv("TILO_PRINTER");
+}
+
+TEST(PrinterDevice, OpenSendsTheSetUpAndEndResets) {
+  TempDir dir;
+  TestRun t;
+  t->settings.deviceName = dir.file("job.pcl");
+  t->settings.residentFont = true;  // the fixed font is in the printer: nothing is downloaded
+  openPrinter(*t);
+  printAt(outputStream(*t), 1, 2, "x\ny");
+  endJob(*t);
+  EXPECT_EQ(readFile(dir.file("job.pcl")),
+            esc("~E~&l0O~&l2A~&l0E~&l66F~&l0L~(10U~(s0p21.43h5.76v0s0b3T~*p1x2Yx\r\ny~E"));
+
+  // A download goes out untranslated, between the set-up and the font selection.
+  TestRun d;
+  d->settings.deviceName = dir.file("download.pcl");
+  openPrinter(*d);
+  endJob(*d);
+  std::string bytes = readFile(dir.file("download.pcl"));
+  std::string setup = esc("~E~&l0O~&l2A~&l0E~&l66F~&l0L~*c16384D~)s64W");
+  EXPECT_EQ(bytes.substr(0, setup.size()), setup);
+  std::string end = esc("~(10U~(s0p21.43h5.76v0s0b3T~E");
+  EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
+  // Per character its two commands and 16 + 48 bytes of data.
+  EXPECT_EQ(bytes.size(), setup.size() + 64 + 256 * 64 + 10 * 11 + 90 * 12 + 156 * 13 + end.size());
+}
+
+TEST(PrinterDevice, DeviceThatCannotBeOpened) {
+  TestRun t;
+  t->settings.deviceName = "/nonexistent-dir/Printer";
+  EXPECT_EQ(terminationCode([&] { openPrinter(*t); }), 5);
+  EXPECT_STREQ(t->currentArg, "/nonexistent-dir/Printer");
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A port whose device node is missing must not become a regular file that swallows the job.
+TEST(PrinterDevice, PortsOfTheTableAreOpenedNeverCreated) {
+  TempDir dir;
+  mkdir(dir.file("a-directory").c_str(), 0755);
+  const std::string missing = dir.file("missing");
+  struct Case {
+    const char* name;
+    const char* variable;
+    std::string target;
+    std::string note;  // empty: the job opens (a file that is created)
+  } cases[] = {
+      {"LPT1", "TILO_LPT1", missing,
+       "LPT1 is " + missing + ", which does not exist; name the printer with -D or set TILO_LPT1"},
+      {"lpt2", "TILO_LPT2", missing,
+       "LPT2 is " + missing + ", which does not exist; name the printer with -D or set TILO_LPT2"},
+      {"LPT3", "TILO_LPT3", missing,
+       "LPT3 is " + missing + ", which does not exist; name the printer with -D or set TILO_LPT3"},
+      {"COM1", "TILO_COM1", missing,
+       "COM1 is " + missing + ", which does not exist; name the printer with -D or set TILO_COM1"},
+      {"Com2", "TILO_COM2", missing,
+       "COM2 is " + missing + ", which does not exist; name the printer with -D or set TILO_COM2"},
+      {"LPT1", "TILO_LPT1", dir.file("a-directory"),
+       "LPT1 is " + dir.file("a-directory") +
+           ": Is a directory; name the printer with -D or set TILO_LPT1"},
+      {"PRINTER", "TILO_PRINTER", missing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " as " + c.target);
+    setenv(c.variable, c.target.c_str(), 1);
+    TestRun t;
+    t->settings.deviceName = c.name;
+    t->settings.residentFont = true;
+    const int code = terminationCode([&] {
+      openPrinter(*t);
+      endJob(*t);
+    });
+    unsetenv(c.variable);
+    if (c.note.empty()) {
+      EXPECT_EQ(code, -1);
+      EXPECT_FALSE(readFile(c.target).empty());
+      unlink(c.target.c_str());
+      continue;
+    }
+    EXPECT_EQ(code, 5);
+    EXPECT_STREQ(t->currentArg, c.name);
+    EXPECT_EQ(t->terminationNote, c.note);
+    EXPECT_EQ(terminationOutput(*t, Termination{5, {}}),
+              "Unable to access printer.  Use correct device with -D\n" + std::string(c.name) +
+                  "\n" + c.note + "\n");
+    EXPECT_FALSE(exists(missing)) << "a file was created for the port";
+  }
+}
+
+// Opening the device empties it: a device that is one of the files the job reads is refused
+// before that, whatever name, link or wildcard leads to it. Only the program's own file
+// PRINTER may be matched by a wildcard: that match is skipped when it comes.
+TEST(PrinterDevice, ADeviceThatIsAlsoAnInputIsRefused) {
+  const std::string kText = "notes that must not be lost\n";
+  TempDir dir;
+  const std::string notes = dir.file("notes.txt");
+  struct Case {
+    const char* what;
+    std::string device;
+    std::string inputs;
+    std::string font;
+    std::string named;  // the input named in the note; empty: not refused
+  } cases[] = {
+      {"the same name", notes, notes, "", notes},
+      {"another spelling", dir.path + "/./notes.txt", dir.file("b.txt") + "," + notes, "", notes},
+      {"a link to the input", dir.file("link"), notes, "", notes},
+      {"a hard link", dir.file("hard"), notes, "", notes},
+      {"the font file", notes, dir.file("b.txt"), notes + "   ", notes},
+      {"a wildcard match", notes, dir.path + "/*.txt", "", notes},
+      {"a wildcard match of a link", dir.file("link"), dir.path + "/n*", "", notes},
+      {"the own output file", "PRINTER", dir.path + "/*", "", ""},
+      {"a character device", "/dev/null", "/dev/null", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("notes.txt", kText);
+    dir.write("b.txt", "b\n");
+    unlink(dir.file("link").c_str());
+    unlink(dir.file("hard").c_str());
+    ASSERT_EQ(symlink(notes.c_str(), dir.file("link").c_str()), 0);
+    ASSERT_EQ(link(notes.c_str(), dir.file("hard").c_str()), 0);
+    TestRun t;
+    t->settings.deviceName = c.device;
+    t->settings.residentFont = true;
+    appendFileSpec(t->files, c.inputs);
+    std::strcpy(t->settings.userFontFile, c.font.empty() ? " " : c.font.c_str());
+    const int code = terminationCode([&] { openPrinter(*t); });
+    if (c.named.empty()) {
+      EXPECT_EQ(code, -1);
+      continue;
+    }
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(t->currentArg, c.device);
+    EXPECT_EQ(t->terminationNote, c.named + " is also an input file; name another printer with -D");
+    EXPECT_EQ(t.bytes(), "") << "the job was started";
+    EXPECT_EQ(readFile(notes), kText);
+  }
+}
+
+TEST(PrinterDevice, WriteErrorsEndWithCode5) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TestRun t;
+  t->settings.deviceName = "/dev/full";
+  openPrinter(*t);
+  EXPECT_EQ(terminationCode([&] { endJob(*t); }), 5);
+  EXPECT_STREQ(t->currentArg, "/dev/full");
+}
+
+TEST(PrinterDevice, OddAndEvenSidesSwitchTheStream) {
+  struct Case {
+    Sides sides;
+    bool printFirst, printSecond;
+  };
+  const Case cases[] = {{Sides::OddOnly, true, false},
+                        {Sides::EvenOnly, false, true},
+                        {Sides::Both, true, true},
+                        {Sides::DuplexSideEdge, true, true},
+                        {Sides::DuplexTopEdge, true, true}};
+  for (const Case& c : cases) {
+    TestRun t;
+    t->settings.sides = c.sides;
+    t->seq.sideNumber = 1;
+    selectOutputStream(*t);
+    EXPECT_EQ(t->streams.output == &t->streams.printer, c.printFirst);
+    t->seq.sideNumber = 2;
+    selectOutputStream(*t);
+    EXPECT_EQ(t->streams.output == &t->streams.printer, c.printSecond);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A device of a kind of its own, as further kinds are added: it keeps what it is given and ends
+// as the test says.
+struct KeptJob {
+  std::string bytes;
+  bool arrives = true;
+} keptJob;
+
+class KeepingDevice : public Device {
+ public:
+  explicit KeepingDevice(const std::string& name) : Device(name) {}
+  bool open() override { return true; }
+  bool write(const char* data, std::size_t n) override {
+    keptJob.bytes.append(data, n);
+    return true;
+  }
+  bool end() override {
+    if (!keptJob.arrives) setNote("the far end took only a part of the job");
+    return keptJob.arrives;
+  }
+  std::string receipt() const override { return "Job 12 on " + name().substr(5); }
+};
+
+TEST(PrinterDevice, TheDeviceSaysWhetherTheJobArrivedBeforeCompleted) {
+  addDeviceKind({"keep:", [](const std::string& name) -> std::unique_ptr<Device> {
+                   return std::make_unique<KeepingDevice>(name);
+                 }});
+  keptJob = {};
+  JobResult r = printJob({{"a.txt", "hello\n"}}, {"-Dkeep:queue"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(keptJob.bytes.find("hello"), std::string::npos);
+  EXPECT_EQ(keptJob.bytes.substr(keptJob.bytes.size() - 2),
+            "\x1b"
+            "E");
+  EXPECT_EQ(r.lines, "Job 12 on queue\n");  // told before "Completed"
+
+  // A name of the table that its variable sends to a device of an added kind.
+  keptJob = {};
+  setenv("TILO_LPT2", "keep:elsewhere", 1);
+  r = printJob({{"a.txt", "hello\n"}}, {"-DLPT2"});
+  unsetenv("TILO_LPT2");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(keptJob.bytes.find("hello"), std::string::npos);
+  EXPECT_EQ(r.lines, "Job 12 on elsewhere\n");
+
+  keptJob = {};
+  keptJob.arrives = false;
+  r = printJob({{"a.txt", "hello\n"}}, {"-Dkeep:queue"});
+  EXPECT_EQ(r.code, 5);
+  EXPECT_EQ(r.currentArg, "keep:queue");
+  EXPECT_EQ(r.run->terminationNote, "the far end took only a part of the job");
+  EXPECT_EQ(r.lines, "");
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The run object.
+#include "job/run.h"
+
+#include "base/settings_block.h"
+
+namespace {
+
+// Before the run waits for input or for the printer, the view shows all that is done.
+void beforeWait(void* arg) {
+  static_cast<Run*>(arg)->view->beforeWait();
+}
+
+}  // namespace
+
+JobView& silentView() {
+  static JobView silent;
+  return silent;
+}
+
+Run::Run() : block(settingsBlock.data()), view(&silentView()) {
+  setAllWidths(metrics, 14);
+  streams.output = &streams.printer;
+  streams.printer.onWait(beforeWait, this);
+  for (TextFile& file : reader.files) file.onWait(beforeWait, this);
+}
+
+std::unique_ptr<Run> makeRun() {
+  return std::make_unique<Run>();
+}
