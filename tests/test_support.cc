@@ -68,12 +68,16 @@ std::string RecordingView::last(const std::string& kind) const {
 }
 
 int terminationCode(const std::function<void()>& fn) {
+  return terminationOf(fn).code;
+}
+
+Termination terminationOf(const std::function<void()>& fn) {
   try {
     fn();
   } catch (const Termination& t) {
-    return t.code;
+    return t;
   }
-  return -1;
+  return Termination{-1, {}, {}, {}};
 }
 
 std::string esc(const std::string& text) {
@@ -222,17 +226,19 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
     loadSettings(*result.run, static_cast<int>(argv.size()), argv.data());
     printFiles(*result.run);
   } catch (const Termination& t) {
+    result.run->view->runEnds(t.code);
     result.code = t.code;
+    result.currentArg = t.context;
+    result.note = t.note;
   }
   closePrinterStreams(*result.run);
   result.run->block = nullptr;
-  result.run->view = &silentView();
+  result.run->view = &result.run->quiet;
   result.events = view.events;
   for (const std::string& e : view.events) {
     if (e.rfind("line ", 0) == 0) result.lines += e.substr(5) + "\n";
   }
   result.bytes = readFile(dir.file("out.pcl"));
-  result.currentArg = result.run->currentArg;
   return result;
 }
 

@@ -47,6 +47,8 @@ struct RecordingView : JobView {
 
 // Runs fn and returns the termination code it ended with, or -1 when it returned.
 int terminationCode(const std::function<void()>& fn);
+// Runs fn and returns the Termination it ended with; its code is -1 when it returned.
+Termination terminationOf(const std::function<void()>& fn);
 
 // "\x1b" written as "E" (escape) to make expectations readable: every '~' becomes byte 27.
 std::string esc(const std::string& text);
@@ -84,7 +86,8 @@ struct PclJob;
 struct JobResult {
   int code = -1;
   std::string bytes;
-  std::string currentArg;
+  std::string currentArg;           // the termination's context
+  std::string note;                 // and its note
   std::unique_ptr<Run> run;         // the run after its end, for inspecting its records
   std::vector<std::string> events;  // what the job reported, as RecordingView writes it down
   std::string lines;                // the lines for the user, each with a line end

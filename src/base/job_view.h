@@ -1,6 +1,7 @@
 // What a person watching a job should see, as the job reports it: the core calls these and
 // draws nothing itself. The terminal front end shows them on its screen, the print filter logs
-// them, tests record or ignore them. Every call has a default that does nothing.
+// them, tests record or ignore them. Every call has a default that does nothing; a plain JobView
+// shows nothing. The view also counts the steps of work, so that it is told only every few.
 #pragma once
 
 #include <string>
@@ -37,9 +38,29 @@ class JobView {
   // A dot command of the text that would open a file ("IN", "DN", "FN") and was skipped, since
   // the run's text may open none (Settings::textOpensFiles); told for each such line.
   virtual void dotCommandRefused(std::string_view keyword) { (void)keyword; }
-  // The run ends with this termination code; the message follows on the normal screen.
+  // The run ends with this termination code; the message follows on the normal screen. Told by
+  // the front end that caught the run's Termination, before anything else of the run's end.
   virtual void runEnds(int code) { (void)code; }
-};
 
-// A view that shows nothing, the default of every run.
-JobView& silentView();
+  // The printing loops pass a step of work every few characters; workStep is told of every
+  // (period + 1)-th.
+  void tick(int period) {
+    if (steps_ < period) {
+      ++steps_;
+      return;
+    }
+    steps_ = 0;
+    workStep();
+  }
+  // n steps at once, for a line of n characters printed in one piece; workStep is told at most
+  // once.
+  void ticks(int period, int n) {
+    steps_ += n;
+    if (steps_ <= period) return;
+    steps_ %= period + 1;
+    workStep();
+  }
+
+ private:
+  int steps_ = 0;  // steps of work since workStep was last told
+};

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "job/run.h"
 #include "platform/cp437.h"
 #include "platform/text_file.h"
 
@@ -69,37 +68,27 @@ const char* terminationMessage(int code) {
   return "No message";
 }
 
-void setCurrentArg(Run& run, const char* text) {
-  std::size_t n = std::strlen(text);
-  if (n > kCurrentArgSize - 1) n = kCurrentArgSize - 1;
-  std::memcpy(run.currentArg, text, n);
-  run.currentArg[n] = '\0';
+void terminate(int code) {
+  throw Termination{code, {}, {}, {}};
 }
 
-void clearCurrentArg(Run& run) {
-  run.currentArg[0] = ' ';
-  run.currentArg[1] = '\0';
+void terminate(int code, const char* context, std::string note) {
+  std::size_t n = std::strlen(context);
+  if (n > kContextSize - 1) n = kContextSize - 1;
+  throw Termination{code, {}, std::string(context, n), std::move(note)};
 }
 
-void terminate(Run& run, int code) {
-  run.view->runEnds(code);
-  throw Termination{code, {}};
+void finishWithText(std::string text) {
+  throw Termination{0, std::move(text), {}, {}};
 }
 
-void reportToUser(Run& run, const std::string& line) {
-  run.view->userLine(line);
-}
-
-void finishWithText(Run&, std::string text) {
-  throw Termination{0, std::move(text)};
-}
-
-std::string terminationOutput(const Run& run, const Termination& t) {
-  std::string out = t.text.empty() ? std::string(terminationMessage(t.code)) + "\n" : t.text;
-  if (t.text.empty() && run.currentArg[0] != ' ' && run.currentArg[0] != '\0') {
-    out += shownArg(run.currentArg);
+std::string terminationOutput(const Termination& t) {
+  if (!t.text.empty()) return t.text;
+  std::string out = std::string(terminationMessage(t.code)) + "\n";
+  if (!t.context.empty() && t.context[0] != ' ') {
+    out += shownArg(t.context);
     out += '\n';
   }
-  if (t.text.empty() && !run.terminationNote.empty()) out += run.terminationNote + '\n';
+  if (!t.note.empty()) out += t.note + '\n';
   return out;
 }

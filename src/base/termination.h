@@ -1,38 +1,34 @@
 // The single end of every run. `terminate` never returns: it throws a Termination carrying the
-// code, which main catches to restore the terminal, write the message and exit with the code.
+// code, the context the message is about and a note, which the front end that started the run
+// catches to tell its view, restore the terminal, write the message and exit with the code. Any
+// part of the job may end the run so; none needs to know who catches it.
 #pragma once
 
 #include <string>
 
-struct Run;
-
-inline constexpr int kCurrentArgSize = 80;  // at most 79 characters and a NUL
+inline constexpr int kContextSize = 80;  // a context shows at most 79 characters
 
 // Files were named, and none of them can be printed: the run ends before the printer is opened.
 inline constexpr int kNoFileToPrint = 20;
 
 struct Termination {
-  int code;
-  std::string text;  // what is written instead of the code's message (usage, version), if set
+  int code = 0;
+  std::string text;     // what is written instead of the code's message (usage, version), if set
+  std::string context;  // the argument, line or name the message is about, cut at 79 characters
+  std::string note;     // a line under the context that says what to do, when there is one
 };
 
 // The fixed message of a termination code; "No message" for a code without one.
 const char* terminationMessage(int code);
 
-// currentArg := text, cut at 79 characters.
-void setCurrentArg(Run& run, const char* text);
-void clearCurrentArg(Run& run);
-
-[[noreturn]] void terminate(Run& run, int code);
-
-// A line for standard output (the font selection, the save report). While the full screen is up
-// it shows on screen row 0 and is written again on the normal screen at the end of the run.
-void reportToUser(Run& run, const std::string& line);
+// Ends the run with the code; the context (up to its NUL, cut at 79 characters) shows under the
+// message unless it is empty or begins with a blank, the note under that.
+[[noreturn]] void terminate(int code);
+[[noreturn]] void terminate(int code, const char* context, std::string note = {});
 
 // Ends a run that asked only for a text (--help, --version), with exit status 0.
-[[noreturn]] void finishWithText(Run& run, std::string text);
+[[noreturn]] void finishWithText(std::string text);
 
-// What main writes to standard output for a termination: the message (or the text), then
-// currentArg when its first character is not a blank, then the run's termination note when it
-// has one, each followed by a line end.
-std::string terminationOutput(const Run& run, const Termination& t);
+// What a front end writes for a termination: the message (or the text), then the context when
+// it has one, then the note when there is one, each followed by a line end.
+std::string terminationOutput(const Termination& t);

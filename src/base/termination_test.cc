@@ -17,17 +17,21 @@ TEST(Termination, MessagesOfTheTable) {
 }
 
 TEST(Termination, ThrowsTheCodeAndShowsTheContext) {
-  TestRun t;
-  setCurrentArg(*t, "-C9");
   try {
-    terminate(*t, 10);
+    terminate(10, "-C9");
     FAIL();
   } catch (const Termination& end) {
     EXPECT_EQ(end.code, 10);
-    EXPECT_EQ(terminationOutput(*t, end), "-Ccols must be between 1 and 5\n-C9\n");
+    EXPECT_EQ(terminationOutput(end), "-Ccols must be between 1 and 5\n-C9\n");
   }
-  clearCurrentArg(*t);
-  EXPECT_EQ(terminationOutput(*t, Termination{0, {}}), "Completed\n");
+  EXPECT_EQ(terminationOutput(Termination{0, {}, {}, {}}), "Completed\n");
+  // A context that begins with a blank shows nothing, and the note stands under the context.
+  EXPECT_EQ(terminationOutput(terminationOf([] { terminate(5, " x", "what to do"); })),
+            std::string(terminationMessage(5)) + "\nwhat to do\n");
+  EXPECT_EQ(terminationOutput(terminationOf([] { terminate(5, "LPT1", "what to do"); })),
+            std::string(terminationMessage(5)) + "\nLPT1\nwhat to do\n");
+  // A text in place of the message shows alone.
+  EXPECT_EQ(terminationOutput(terminationOf([] { finishWithText("tilo 3.3\n"); })), "tilo 3.3\n");
 }
 
 // The context line comes from outside (a name, a line of a file): on the terminal its control
@@ -45,18 +49,14 @@ TEST(Termination, TheContextShowsControlsAsGlyphs) {
       {"caf\xc3\xa9", "caf\xc3\xa9"},        // other bytes as they are
   };
   for (const Case& c : cases) {
-    TestRun t;
-    setCurrentArg(*t, c.arg.c_str());
-    EXPECT_EQ(terminationOutput(*t, Termination{16, {}}),
+    EXPECT_EQ(terminationOutput(terminationOf([&] { terminate(16, c.arg.c_str()); })),
               std::string(terminationMessage(16)) + "\n" + c.shown + "\n");
   }
 }
 
-TEST(Termination, CurrentArgKeepsAtMost79Characters) {
-  TestRun t;
+TEST(Termination, TheContextKeepsAtMost79Characters) {
   std::string text(200, 'a');
-  setCurrentArg(*t, text.c_str());
-  EXPECT_EQ(std::string(t->currentArg), std::string(79, 'a'));
+  EXPECT_EQ(terminationOf([&] { terminate(16, text.c_str()); }).context, std::string(79, 'a'));
 }
 
 }  // namespace

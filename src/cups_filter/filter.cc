@@ -296,9 +296,9 @@ void logLines(std::FILE* log, const char* prefix, const std::string& text) {
   std::fflush(log);
 }
 
-int finishFilterRun(const Run& run, const Termination& end, std::FILE* log) {
+int finishFilterRun(const Termination& end, std::FILE* log) {
   const bool completed = end.code == 0 && end.text.empty();
-  logLines(log, completed ? "INFO" : "ERROR", terminationOutput(run, end));
+  logLines(log, completed ? "INFO" : "ERROR", terminationOutput(end));
   return completed ? 0 : 1;
 }
 

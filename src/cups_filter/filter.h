@@ -39,7 +39,7 @@ void addStandardOutputKind();
 
 // Writes the end of the run as status lines and gives the exit status: 0 after "Completed",
 // else 1 with the message and its context as ERROR: lines.
-int finishFilterRun(const Run& run, const Termination& end, std::FILE* log);
+int finishFilterRun(const Termination& end, std::FILE* log);
 
 // Writes each line of text with the prefix ("INFO", "ERROR") as CUPS reads them.
 void logLines(std::FILE* log, const char* prefix, const std::string& text);

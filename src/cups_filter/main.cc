@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
     }
     printFiles(*run);
   } catch (const Termination& t) {
+    run->view->runEnds(t.code);
     closePrinterStreams(*run);
-    return finishFilterRun(*run, t, stderr);
+    return finishFilterRun(t, stderr);
   } catch (const std::exception& e) {
     logLines(stderr, "ERROR", std::string("tilo-cups: ") + e.what());
     return 1;

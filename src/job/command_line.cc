@@ -31,13 +31,13 @@ char upper(char c) {
 }
 
 // n from the rest of the option, which must lie in [low, high], else the run ends with code.
-int rangedNumber(Run& run, const char* rest, int low, int high, int code) {
+int rangedNumber(const char* arg, const char* rest, int low, int high, int code) {
   long long n = scanNumber(rest);
-  if (n < low || n > high) terminate(run, code);
+  if (n < low || n > high) terminate(code, arg);
   return static_cast<int>(n);
 }
 
-void marginOption(Run& run, const char* rest) {
+void marginOption(Run& run, const char* arg, const char* rest) {
   Settings& s = run.settings;
   int* field = nullptr;
   switch (upper(rest[0])) {
@@ -54,11 +54,11 @@ void marginOption(Run& run, const char* rest) {
       field = &s.rightMargin;
       break;
     default:
-      terminate(run, 12);
+      terminate(12, arg);
   }
   long long n = scanNumber(rest + 1);
   if (n == kNoNumber) n = 0;
-  if (n < 100 || n > 500) terminate(run, 13);
+  if (n < 100 || n > 500) terminate(13, arg);
   *field = static_cast<int>(n);
 }
 
@@ -111,7 +111,7 @@ void option(Run& run, const char* arg) {
       s.doubleSpaced = true;
       break;
     case 'C':
-      s.columns = rangedNumber(run, rest, 1, 5, 10);
+      s.columns = rangedNumber(arg, rest, 1, 5, 10);
       break;
     case 'D':
       s.deviceName = rest;
@@ -126,19 +126,19 @@ void option(Run& run, const char* arg) {
       s.gridLines = true;
       break;
     case 'I':
-      s.fontId = rangedNumber(run, rest, 0, 32767, 2);
+      s.fontId = rangedNumber(arg, rest, 0, 32767, 2);
       break;
     case 'J':
       s.justify = true;
       break;
     case 'L':
-      s.leading = rangedNumber(run, rest, 0, 999, 11);
+      s.leading = rangedNumber(arg, rest, 0, 999, 11);
       break;
     case 'M':
       if (rest[0] == '\0') {
         s.showMenu = true;
       } else {
-        marginOption(run, rest);
+        marginOption(run, arg, rest);
       }
       break;
     case 'N':
@@ -154,14 +154,14 @@ void option(Run& run, const char* arg) {
       if (rest[0] == '\0') {
         s.residentFont = true;
       } else {
-        s.rows = rangedNumber(run, rest, 1, 5, 9);
+        s.rows = rangedNumber(arg, rest, 1, 5, 9);
       }
       break;
     case 'S':
-      s.paperSize = rangedNumber(run, rest, 1, 4, 7);
+      s.paperSize = rangedNumber(arg, rest, 1, 4, 7);
       break;
     case 'T':
-      s.tabSize = rangedNumber(run, rest, 1, 9, 6);
+      s.tabSize = rangedNumber(arg, rest, 1, 9, 6);
       break;
     case 'W':
       s.wrap = true;
@@ -173,7 +173,7 @@ void option(Run& run, const char* arg) {
       s.zigzag = true;
       break;
     default:
-      terminate(run, 4);
+      terminate(4, arg);
   }
 }
 
@@ -229,23 +229,21 @@ void parseCommandLine(Run& run, int argc, const char* const* argv) {
   takeDeviceFirst(run, argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    setCurrentArg(run, arg);
-    printingTick(run, 4);
+    run.view->tick(4);
     if (arg[0] != '-' || std::strcmp(arg, kStandardInputSpec) == 0) {
       appendFileSpec(run.files, arg);
       continue;
     }
-    if (std::strcmp(arg, "--help") == 0) finishWithText(run, usageText());
+    if (std::strcmp(arg, "--help") == 0) finishWithText(usageText());
     if (std::strcmp(arg, "--numbers") == 0) {
       run.settings.numbers = true;
       continue;
     }
     if (std::strcmp(arg, "--version") == 0) {
-      finishWithText(run, "tilo " + std::string(run.block + 5, 3) + "\n");
+      finishWithText("tilo " + std::string(run.block + 5, 3) + "\n");
     }
     if (highlightOption(run, arg)) continue;
     option(run, arg);
   }
-  clearCurrentArg(run);
   if (argc <= 1) run.settings.showMenu = true;
 }

@@ -10,12 +10,16 @@
 
 namespace {
 
-// Parses the arguments into a run with the delivered settings; returns the termination code,
-// or -1 when parsing ended normally.
-int parse(TestRun& t, std::vector<std::string> args) {
+// Parses the arguments into a run with the delivered settings; returns how it ended (code -1
+// when parsing ended normally).
+Termination parseEnd(TestRun& t, std::vector<std::string> args) {
   std::vector<const char*> argv = {"tilo"};
   for (auto& a : args) argv.push_back(a.c_str());
-  return terminationCode([&] { parseCommandLine(*t, static_cast<int>(argv.size()), argv.data()); });
+  return terminationOf([&] { parseCommandLine(*t, static_cast<int>(argv.size()), argv.data()); });
+}
+
+int parse(TestRun& t, std::vector<std::string> args) {
+  return parseEnd(t, std::move(args)).code;
 }
 
 TEST(CommandLine, RangedOptions) {
@@ -35,9 +39,10 @@ TEST(CommandLine, RangedOptions) {
   };
   for (const Case& c : cases) {
     TestRun t;
-    EXPECT_EQ(parse(t, {c.arg}), c.code) << c.arg;
+    const Termination end = parseEnd(t, {c.arg});
+    EXPECT_EQ(end.code, c.code) << c.arg;
     if (c.code != -1) {
-      EXPECT_STREQ(t->currentArg, c.arg);
+      EXPECT_EQ(end.context, c.arg);
     }
   }
 }
@@ -72,7 +77,6 @@ TEST(CommandLine, OptionsSetTheirFields) {
   EXPECT_EQ(s.tabSize, 4);
   EXPECT_TRUE(s.wrap);
   EXPECT_TRUE(s.zigzag);
-  EXPECT_STREQ(t->currentArg, " ");
   EXPECT_TRUE(t->files.fileSpecList.empty());
 }
 
@@ -147,8 +151,9 @@ TEST(CommandLine, NoArgumentsAlwaysShowTheMenu) {
 TEST(CommandLine, LongAndStrangeArgumentsAreCutForDisplay) {
   TestRun t;
   std::string longArg = "-Q" + std::string(5000, '\xff');
-  EXPECT_EQ(parse(t, {longArg}), 4);
-  EXPECT_EQ(std::string(t->currentArg), longArg.substr(0, 79));
+  const Termination end = parseEnd(t, {longArg});
+  EXPECT_EQ(end.code, 4);
+  EXPECT_EQ(end.context, longArg.substr(0, 79));
 }
 
 TEST(CommandLine, HelpAndVersion) {

@@ -17,7 +17,6 @@ void resetBuiltinMetrics(Run& run) {
 }
 
 void loadSettings(Run& run, int argc, const char* const* argv) {
-  clearCurrentArg(run);
   run.metrics.charWidth = 14;
   run.metrics.lineHeight = 16;
   setAllWidths(run.metrics, 14);
@@ -60,5 +59,5 @@ void printFiles(Run& run) {
     run.seq.newBoxPending = true;
   }
   endJob(run);
-  terminate(run, 0);
+  terminate(0);
 }

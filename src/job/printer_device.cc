@@ -15,14 +15,12 @@
 
 namespace {
 
-[[noreturn]] void printerFailed(Run& run, const std::string& note = {}) {
-  setCurrentArg(run, run.settings.deviceName.c_str());
+[[noreturn]] void printerFailed(Run& run, std::string note = {}) {
   // The note shows names from outside: their control bytes are no commands to the terminal.
-  run.terminationNote = note;
-  for (char& c : run.terminationNote) {
+  for (char& c : note) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   }
-  terminate(run, 5);
+  terminate(5, run.settings.deviceName.c_str(), std::move(note));
 }
 
 bool sameFile(const struct stat& a, const std::string& path) {
@@ -70,7 +68,7 @@ void checkInputs(Run& run, const std::string& devicePath) {
   const InputSurvey survey = surveyInputs(run.files);
   if (!devicePath.empty()) refuseInputAsDevice(run, devicePath, survey);
   for (const auto& [name, reason] : survey.problems) tellProblem(run, name, reason);
-  if (survey.anySpecification && survey.readable.empty()) terminate(run, kNoFileToPrint);
+  if (survey.anySpecification && survey.readable.empty()) terminate(kNoFileToPrint);
 }
 
 }  // namespace
@@ -141,7 +139,7 @@ void endJob(Run& run) {
   const bool arrived = closePrinterStreams(run);
   Device* device = printerStream(run).device();
   if (!arrived) printerStopped(run);
-  if (device && !device->receipt().empty()) reportToUser(run, device->receipt());
+  if (device && !device->receipt().empty()) run.view->userLine(device->receipt());
 }
 
 void printerStopped(Run& run) {

@@ -60,8 +60,9 @@ TEST(PrinterDevice, OpenSendsTheSetUpAndEndResets) {
 TEST(PrinterDevice, DeviceThatCannotBeOpened) {
   TestRun t;
   t->settings.deviceName = "/nonexistent-dir/Printer";
-  EXPECT_EQ(terminationCode([&] { openPrinter(*t); }), 5);
-  EXPECT_STREQ(t->currentArg, "/nonexistent-dir/Printer");
+  const Termination end = terminationOf([&] { openPrinter(*t); });
+  EXPECT_EQ(end.code, 5);
+  EXPECT_EQ(end.context, "/nonexistent-dir/Printer");
 }
 
 bool exists(const std::string& path) {
@@ -101,23 +102,22 @@ TEST(PrinterDevice, PortsOfTheTableAreOpenedNeverCreated) {
     TestRun t;
     t->settings.deviceName = c.name;
     t->settings.residentFont = true;
-    const int code = terminationCode([&] {
+    const Termination end = terminationOf([&] {
       openPrinter(*t);
       endJob(*t);
     });
     unsetenv(c.variable);
     if (c.note.empty()) {
-      EXPECT_EQ(code, -1);
+      EXPECT_EQ(end.code, -1);
       EXPECT_FALSE(readFile(c.target).empty());
       unlink(c.target.c_str());
       continue;
     }
-    EXPECT_EQ(code, 5);
-    EXPECT_STREQ(t->currentArg, c.name);
-    EXPECT_EQ(t->terminationNote, c.note);
-    EXPECT_EQ(terminationOutput(*t, Termination{5, {}}),
-              "Unable to access printer.  Use correct device with -D\n" + std::string(c.name) +
-                  "\n" + c.note + "\n");
+    EXPECT_EQ(end.code, 5);
+    EXPECT_EQ(end.context, c.name);
+    EXPECT_EQ(end.note, c.note);
+    EXPECT_EQ(terminationOutput(end), "Unable to access printer.  Use correct device with -D\n" +
+                                          std::string(c.name) + "\n" + c.note + "\n");
     EXPECT_FALSE(exists(missing)) << "a file was created for the port";
   }
 }
@@ -159,14 +159,14 @@ TEST(PrinterDevice, ADeviceThatIsAlsoAnInputIsRefused) {
     t->settings.residentFont = true;
     appendFileSpec(t->files, c.inputs);
     std::strcpy(t->settings.userFontFile, c.font.empty() ? " " : c.font.c_str());
-    const int code = terminationCode([&] { openPrinter(*t); });
+    const Termination end = terminationOf([&] { openPrinter(*t); });
     if (c.named.empty()) {
-      EXPECT_EQ(code, -1);
+      EXPECT_EQ(end.code, -1);
       continue;
     }
-    EXPECT_EQ(code, 5);
-    EXPECT_EQ(t->currentArg, c.device);
-    EXPECT_EQ(t->terminationNote, c.named + " is also an input file; name another printer with -D");
+    EXPECT_EQ(end.code, 5);
+    EXPECT_EQ(end.context, c.device);
+    EXPECT_EQ(end.note, c.named + " is also an input file; name another printer with -D");
     EXPECT_EQ(t.bytes(), "") << "the job was started";
     EXPECT_EQ(readFile(notes), kText);
   }
@@ -177,8 +177,9 @@ TEST(PrinterDevice, WriteErrorsEndWithCode5) {
   TestRun t;
   t->settings.deviceName = "/dev/full";
   openPrinter(*t);
-  EXPECT_EQ(terminationCode([&] { endJob(*t); }), 5);
-  EXPECT_STREQ(t->currentArg, "/dev/full");
+  const Termination end = terminationOf([&] { endJob(*t); });
+  EXPECT_EQ(end.code, 5);
+  EXPECT_EQ(end.context, "/dev/full");
 }
 
 TEST(PrinterDevice, OddAndEvenSidesSwitchTheStream) {
@@ -256,7 +257,7 @@ TEST(PrinterDevice, TheDeviceSaysWhetherTheJobArrivedBeforeCompleted) {
   r = printJob({{"a.txt", "hello\n"}}, {"-Dkeep:queue"});
   EXPECT_EQ(r.code, 5);
   EXPECT_EQ(r.currentArg, "keep:queue");
-  EXPECT_EQ(r.run->terminationNote, "the far end took only a part of the job");
+  EXPECT_EQ(r.note, "the far end took only a part of the job");
   EXPECT_EQ(r.lines, "");
 }
 

@@ -12,12 +12,7 @@ void beforeWait(void* arg) {
 
 }  // namespace
 
-JobView& silentView() {
-  static JobView silent;
-  return silent;
-}
-
-Run::Run() : block(settingsBlock.data()), view(&silentView()) {
+Run::Run() : block(settingsBlock.data()), view(&quiet) {
   setAllWidths(metrics, 14);
   streams.output = &streams.printer;
   streams.printer.onWait(beforeWait, this);

@@ -29,8 +29,6 @@ struct Run {
   Settings settings;
   char* block;           // the settings block in memory (the program's own unless a test says)
   char version[4] = {};  // "3.3", from the block
-  char currentArg[kCurrentArgSize] = " ";
-  std::string terminationNote;  // a line under currentArg that says what to do, when there is one
 
   TextMetrics metrics;
   bool userFontLoaded = false;  // a font of a .DN or .FN command prints now
@@ -48,8 +46,8 @@ struct Run {
 
   Clock clock;
 
-  JobView* view;        // never null; shows nothing unless a front end or a test sets it
-  int stepCounter = 0;  // steps of work since the view was last told
+  JobView quiet;  // the view until a front end or a test sets another: it shows nothing
+  JobView* view;  // never null
 
   // The shortcuts that take common text in bigger steps. They print what the general rules
   // print; off, every line takes the general rules, so that tests can compare the two.
@@ -64,30 +62,9 @@ inline bool shortcutsApply(const Run& run) {
 // A run on the heap (it holds the fixed buffers of every file it may read).
 std::unique_ptr<Run> makeRun();
 
-// The printing loops pass a step of work every few characters; the view is told of every
-// (period + 1)-th.
-inline void printingTick(Run& run, int period) {
-  if (run.stepCounter < period) {
-    ++run.stepCounter;
-    return;
-  }
-  run.stepCounter = 0;
-  run.view->workStep();
-}
-
-// n printing steps at once, for a line of n characters printed in one piece; it tells the view
-// at most once.
-inline void printingTicks(Run& run, int period, int n) {
-  int& counter = run.stepCounter;
-  counter += n;
-  if (counter <= period) return;
-  counter %= period + 1;
-  run.view->workStep();
-}
-
 // The input line's next character: taking it moves past it, one step of the printing animation.
 inline char takeInput(Run& run) {
-  printingTick(run, 16);
+  run.view->tick(16);
   return run.reader.lineBuffer[run.reader.scanPos++];
 }
 inline char peekInput(const Run& run) {

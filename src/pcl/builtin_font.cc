@@ -164,7 +164,7 @@ void loadBuiltinFont(Run& run, int spacing, int fontId, bool send, GlyphStyle st
     sendPcl(out, Pcl::CharacterData, {16 + rasterBytes});
     out.write(reinterpret_cast<const char*>(d), sizeof d);
     out.write(reinterpret_cast<const char*>(bitmap), rasterBytes);
-    printingTick(run, 4);
+    run.view->tick(4);
   }
   widthsChanged(run.metrics);
   if (send) {

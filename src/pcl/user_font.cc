@@ -88,32 +88,29 @@ std::string decimal(int numerator, int denominator) {
   return text;
 }
 
-[[noreturn]] void notAFont(Run& run, const std::string& name) {
-  if (run.currentArg[0] == ' ' || run.currentArg[0] == '\0') setCurrentArg(run, name.c_str());
-  terminate(run, 15);
+[[noreturn]] void notAFont(const std::string& name, const char* context) {
+  terminate(15, context ? context : name.c_str());
 }
 
 }  // namespace
 
-void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) {
+void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send,
+                  const char* context) {
   const std::string name = trimmed(fileName);
   FontFile file(name);
-  if (name.empty() || !file.isOpen()) {
-    setCurrentArg(run, name.c_str());
-    terminate(run, 14);
-  }
+  if (name.empty() || !file.isOpen()) terminate(14, name.c_str());
   static unsigned char buffer[kBufferSize];
   int got = file.readAt(0, buffer, kHeadRead);
   if (got < kHeadRead || buffer[0] != 27 || buffer[1] != ')' || buffer[2] != 's') {
-    notAFont(run, name);
+    notAFont(name, context);
   }
   int sizeLength = 0;
   const int c = digitsThen(buffer + 3, got - 3, 'W', &sizeLength);
   const int h = 3 + sizeLength;
-  if (c < 26) notAFont(run, name);  // too small to hold the fields read below
+  if (c < 26) notAFont(name, context);  // too small to hold the fields read below
   // The first read covers the descriptor and the first character's commands.
   if (h + c + 32 > got) got = file.readAt(0, buffer, h + c + 32);
-  if (got < h + c) notAFont(run, name);
+  if (got < h + c) notAFont(name, context);
   const unsigned char* d = buffer + h;
   const int cellHeight = get16(d + 10);
   const int orientation = d[12];
@@ -123,7 +120,7 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
   const int style = d[23];
   const int weight = static_cast<signed char>(d[24]);
   const int typeface = d[25];
-  if (p == 0 || cellHeight == 0) notAFont(run, name);
+  if (p == 0 || cellHeight == 0) notAFont(name, context);
 
   TextMetrics& m = run.metrics;
   setAllWidths(m, p);
@@ -149,7 +146,7 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
     printer.write(selection);
     run.bodyFont = {selection, true};
     // The user sees the command's escapes as glyphs; sent raw, they would steer the terminal.
-    reportToUser(run, "Font select: " + controlsAsGlyphs(selection));
+    run.view->userLine("Font select: " + controlsAsGlyphs(selection));
     if (spacing == 0) return;
   }
 
@@ -157,10 +154,10 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
   int at = h + c;  // where the current character's commands stand in the buffer
   for (;;) {
     CharacterHead head;
-    if (!parseCharacter(buffer + at, got - at, &head)) notAFont(run, name);
+    if (!parseCharacter(buffer + at, got - at, &head)) notAFont(name, context);
     const int n = head.length + head.count;
     got = file.readAt(position, buffer, n + 32);
-    if (got < n || head.count < 16) notAFont(run, name);
+    if (got < n || head.count < 16) notAFont(name, context);
     const int deltaX = get16(buffer + head.length + 14);
     if (deltaX != 0) {
       const int advance = (deltaX + 2) / 4;
@@ -168,7 +165,7 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send) 
       if (advance > m.charWidth) m.charWidth = advance;
     }
     if (send) printer.write(reinterpret_cast<const char*>(buffer), n);
-    printingTick(run, 4);
+    run.view->tick(4);
     position += n;
     at = n;
     if (got < n + 32) {

@@ -14,5 +14,7 @@ struct BodyFont {
 
 // Reads fileName (trailing blanks are padding, not part of the name); with send, downloads it
 // under fontId and selects it, otherwise selects it as resident. Sets charWidths, charWidth,
-// lineHeight and settings.proportional. Ends the run with code 14 or 15 on a bad file.
-void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send);
+// lineHeight and settings.proportional. Ends the run with code 14 (the name as its context) or 15
+// on a bad file (the context given, else the name).
+void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send,
+                  const char* context = nullptr);

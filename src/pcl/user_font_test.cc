@@ -76,13 +76,15 @@ Loaded load(const std::string& contents, bool send, bool permanent = false) {
   t->streams.printer.setTextMode(true);
   RecordingView view;
   t->view = &view;
-  l.code = terminationCode([&] { loadUserFont(*t, 77, d.file("font.sfp") + "   ", send); });
-  t->view = &silentView();
+  const Termination end =
+      terminationOf([&] { loadUserFont(*t, 77, d.file("font.sfp") + "   ", send); });
+  l.code = end.code;
+  l.currentArg = end.context;
+  t->view = &t->quiet;
   for (const std::string& e : view.events) {
     if (e.rfind("line ", 0) == 0) l.lines += e.substr(5) + "\n";
   }
   l.printed = t.bytes();
-  l.currentArg = t->currentArg;
   return l;
 }
 
@@ -193,8 +195,9 @@ TEST(UserFont, BadFiles) {
 TEST(UserFont, MissingFile) {
   TestRun t;
   // The name is shown without the blanks that pad it.
-  EXPECT_EQ(terminationCode([&] { loadUserFont(*t, 1, "/no/such.sfp  ", true); }), 14);
-  EXPECT_STREQ(t->currentArg, "/no/such.sfp");
+  const Termination end = terminationOf([&] { loadUserFont(*t, 1, "/no/such.sfp  ", true); });
+  EXPECT_EQ(end.code, 14);
+  EXPECT_EQ(end.context, "/no/such.sfp");
   // A name stored in the settings block is padded to 80 characters.
   JobResult r = printJob({{"a.txt", "x\n"}}, {}, false, [](char* block) {
     std::memcpy(block + blockField(BlockFieldId::UserFont).offset, "/no/such.sfp", 12);

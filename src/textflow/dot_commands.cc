@@ -22,8 +22,11 @@ constexpr const char* kSwitchSeparators = " \t\n,";
 constexpr const char* kNumberSeparators = " \t,";
 constexpr const char* kNameSeparators = " \t\n,";
 
+// The arguments of a command line, read token by token; the whole line is what a message about
+// the command shows.
 struct Tokens {
   const char* p;
+  const char* line;
   bool next(const char* separators, std::string_view& token) {
     while (*p != '\0' && std::strchr(separators, *p)) ++p;
     if (*p == '\0') return false;
@@ -50,7 +53,7 @@ bool dotSwitch(Tokens& t) {
 
 int dotNumber(Run& run, Tokens& t, int low, int high) {
   std::string_view token;
-  if (!t.next(kNumberSeparators, token)) terminate(run, 17);
+  if (!t.next(kNumberSeparators, token)) terminate(17, t.line);
   std::size_t i = 0;
   while (i < token.size() && std::isspace(static_cast<unsigned char>(token[i]))) ++i;
   bool negative = i < token.size() && token[i] == '-';
@@ -60,7 +63,7 @@ int dotNumber(Run& run, Tokens& t, int low, int high) {
     if (value < 1000000000000LL) value = value * 10 + (token[i] - '0');
   }
   if (negative) value = -value;
-  if (value < low || value > high) terminate(run, 17);
+  if (value < low || value > high) terminate(17, t.line);
   return static_cast<int>(value);
 }
 
@@ -142,7 +145,7 @@ void lineSpacing(Run& run, Tokens& t) {
 
 void include(Run& run, Tokens& t) {
   ReaderState& r = run.reader;
-  if (r.includeDepth >= kIncludeLimit - 1) terminate(run, 19);
+  if (r.includeDepth >= kIncludeLimit - 1) terminate(19, t.line);
   ++r.includeDepth;
   std::string name = dotFileName(run, t);
   TextFile& file = r.files[r.includeDepth];
@@ -152,7 +155,7 @@ void include(Run& run, Tokens& t) {
     file.close();  // the printer's own output is never read back
     opened = false;
   }
-  if (!opened) terminate(run, 18);
+  if (!opened) terminate(18, t.line);
   r.includeStack[r.includeDepth] = &file;
   r.inputFile = &file;
   includeStyles(run, name);
@@ -172,7 +175,7 @@ void underline(Run& run, Tokens& t) {
 void userFont(Run& run, Tokens& t, bool send) {
   int id = dotNumber(run, t, 1, 32767);
   std::string name = dotFileName(run, t);
-  loadUserFont(run, id, name, send);
+  loadUserFont(run, id, name, send, t.line);
   run.userFontLoaded = true;
   computeTextArea(run);
 }
@@ -250,10 +253,9 @@ const DotCommand kCommands[] = {
 }  // namespace
 
 void runDotCommand(Run& run, const char* line) {
-  setCurrentArg(run, line);
-  Tokens tokens{line + 1};
+  Tokens tokens{line + 1, line};
   std::string_view token;
-  if (!tokens.next(kKeywordSeparators, token)) terminate(run, 16);
+  if (!tokens.next(kKeywordSeparators, token)) terminate(16, line);
   std::string keyword = upper(token);
   const DotCommand* command = nullptr;
   for (const DotCommand& c : kCommands) {
@@ -262,15 +264,13 @@ void runDotCommand(Run& run, const char* line) {
       break;
     }
   }
-  if (!command) terminate(run, 16);
+  if (!command) terminate(16, line);
   // A text that may open no file has such a line skipped whole, before anything of it is done:
   // the file is never looked at. .DN or .FN without a name opens nothing and fails as it would.
   if (!run.settings.textOpensFiles && command->namesFile && command->namesFile(tokens)) {
     run.view->dotCommandRefused(command->keyword);
-    run.currentArg[0] = ' ';
     return;
   }
   if (command->endsLine == Ends::Yes) endCurrentLine(run);
   command->run(run, tokens);
-  run.currentArg[0] = ' ';
 }

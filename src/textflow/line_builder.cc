@@ -117,7 +117,7 @@ void widthsChanged(TextMetrics& metrics) {
 }
 
 void endLine(Run& run) {
-  printingTick(run, 4);
+  run.view->tick(4);
   OutputLine& line = run.line;
   line.text[line.len] = '\0';
   emitLine(run, line.text);

@@ -64,7 +64,7 @@ void printLine(Run& run, char* printable, int n, int length, bool noEscapes = fa
     // Output lines never hold a line feed: it ends them.
     printPlainAt(outputStream(run), run.output.forms, x0, y, std::string_view(printable, n));
   }
-  printingTick(run, 4);
+  run.view->tick(4);
   endOutputLine(run);
 }
 
@@ -165,12 +165,12 @@ void justify(Run& run, char* text, int len, int x0, int y) {
     }
     pieces.print(x, std::string_view(text + start, end - start));
     x += pieceWidth<kNoEscapes>(run, text + start, end - start) + gap;
-    printingTick(run, 4);
+    run.view->tick(4);
     ++ticks;
     start = nextWhere<kNoEscapes, false>(text, end, len);
     end = nextWhere<kNoEscapes, true>(text, start, len);
   }
-  if (ticks == 0) printingTick(run, 4);
+  if (ticks == 0) run.view->tick(4);
   if (rest < 2 && line.words > 1) {
     x = x0 + W - pieceWidth<kNoEscapes>(run, text + start, end - start);
   }

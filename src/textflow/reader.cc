@@ -78,8 +78,8 @@ bool printTabbedLine(Run& run, int n) {
   const int blank = m.charWidths[static_cast<unsigned char>(' ')];
   if (width + (m.charWidth > blank ? m.charWidth : blank) >= run.box.lineWidth) return false;
   out[column] = '\0';
-  printingTicks(run, 16, n + 1);
-  printingTick(run, 4);  // as the end of the line would
+  run.view->ticks(16, n + 1);
+  run.view->tick(4);  // as the end of the line would
   emitPlainLine(run, out, column);
   return true;
 }
@@ -111,8 +111,8 @@ bool printPlainLine(Run& run, int length) {
   const int blank = m.charWidths[static_cast<unsigned char>(' ')];
   if (width + (m.charWidth > blank ? m.charWidth : blank) >= run.box.lineWidth) return false;
   text[n] = '\0';
-  printingTicks(run, 16, n + 1);
-  printingTick(run, 4);  // as the end of the line would
+  run.view->ticks(16, n + 1);
+  run.view->tick(4);  // as the end of the line would
   emitPlainLine(run, text, n);
   return true;
 }

@@ -20,12 +20,11 @@ constexpr std::string_view kOption = "--highlight";
 
 // A note under the message comes from outside in part (a library's error): its control bytes
 // are no commands to the terminal.
-[[noreturn]] void unavailable(Run& run, std::string note) {
+[[noreturn]] void unavailable(const char* arg, std::string note) {
   for (char& c : note) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   }
-  run.terminationNote = std::move(note);
-  terminate(run, 4);
+  terminate(4, arg, std::move(note));
 }
 
 // Tells the user once that the job prints plain.
@@ -34,8 +33,8 @@ void stopTracking(Run& run) {
   st.tracking = false;
   if (st.noteGiven) return;
   st.noteGiven = true;
-  reportToUser(run,
-               "A user font has no bold or oblique form: the text prints without highlighting");
+  run.view->userLine(
+      "A user font has no bold or oblique form: the text prints without highlighting");
 }
 
 // The first file of the job decides: the styled forms exist only for the built-in font.
@@ -97,12 +96,12 @@ bool highlightOption(Run& run, const char* arg) {
   SourceStyles& st = run.styles;
   std::string why =
       "This tilo was built without syntax highlighting (KF5SyntaxHighlighting was not found)";
-  if (!st.highlighter || !st.highlighter->ready(&why)) unavailable(run, why);
+  if (!st.highlighter || !st.highlighter->ready(&why)) unavailable(arg, why);
   st.language.clear();
   if (!rest.empty()) {
     std::string_view name = rest.substr(1);
     if (name.empty() || !st.highlighter->hasLanguage(name)) {
-      unavailable(run,
+      unavailable(arg,
                   "No language of that name: the names are those of the syntax-highlighting "
                   "library, such as C, C++, Python, Bash");
     }

@@ -376,7 +376,7 @@ TEST(SourceStyles, OptionFailuresEndBeforeThePrinter) {
     EXPECT_EQ(r.code, c.code);
     if (c.code == 0) continue;
     EXPECT_EQ(r.currentArg, c.arg);
-    EXPECT_EQ(r.run->terminationNote.rfind(c.note, 0), 0u) << r.run->terminationNote;
+    EXPECT_EQ(r.note.rfind(c.note, 0), 0u) << r.note;
     EXPECT_TRUE(r.bytes.empty());
   }
 }

@@ -67,12 +67,14 @@ int main(int argc, char** argv) {
     if (asksToRender(argc, argv)) renderThroughModule(*run, run->programPath, argc, argv);
     runJob(*run, argc, argv);
   } catch (const Termination& t) {
+    // The screen's end first, while the terminal is still the run's.
+    run->view->runEnds(t.code);
     terminalStop();
     closePrinterStreams(*run);
     for (const std::string& line : run->deferredErrors) std::fputs(line.c_str(), stderr);
     std::string out;
     for (const std::string& line : run->deferredOutput) out += line;
-    out += terminationOutput(*run, t);
+    out += terminationOutput(t);
     return writeMessage(t, out, jobOnStandardOutput(run->settings));
   } catch (const std::exception& e) {
     terminalStop();

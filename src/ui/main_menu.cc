@@ -147,7 +147,7 @@ int movedTo(int scan, int current) {
   mouseReset(run.screen);
   clearScreen(run.screen);
   setCursor(run.screen, 0, 0);
-  terminate(run, 0);
+  terminate(0);
 }
 
 // Acts on one key; false when the menu is to be left for printing.

@@ -129,10 +129,8 @@ void renderThroughModule(Run& run, const std::string& programPath, int argc,
   }
   if (result.code == 1 || result.code == 4) throw Termination{result.code, result.text};
   if (result.code != 0) {
-    setCurrentArg(run, result.device.c_str());
-    run.terminationNote = result.note;
-    terminate(run, result.code);
+    terminate(result.code, result.device.c_str(), result.note);
   }
-  for (const std::string& note : result.notes) reportToUser(run, note);
-  terminate(run, 0);
+  for (const std::string& note : result.notes) run.view->userLine(note);
+  terminate(0);
 }

@@ -185,24 +185,24 @@ std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker) {
 
 void saveSettings(FrontEnd& run) {
   if (nameLength(run.settings.userFontFile) > kStoredNameLength) {
-    reportToUser(run, kNotSaved);  // the block would keep only a part of the name
+    run.view->userLine(kNotSaved);  // the block would keep only a part of the name
     return;
   }
   std::string path = run.programPath;
   std::string contents;
   while (!readProgramFile(path, contents)) {
-    if (fileNameDialog(run, path, FileNameKind::ProgramFile) == key::kF3) terminate(run, 0);
+    if (fileNameDialog(run, path, FileNameKind::ProgramFile) == key::kF3) terminate(0);
   }
   run.programPath = path;
   const std::size_t at = findSettingsBlock(contents, std::string_view(run.block, kMarkerSize));
   if (at == std::string::npos) {
     showUnrecognised(run);
-    reportToUser(run, kNotSaved);
+    run.view->userLine(kNotSaved);
     return;
   }
   // The block in memory is the stored form of this run too: what it shows from there (the
   // title) is what was saved.
   encodeSettings(run.settings, run.block);
   contents.replace(at, kBlockSize, run.block, kBlockSize);
-  reportToUser(run, replaceFile(path, contents) ? kSaved : kNotSaved);
+  run.view->userLine(replaceFile(path, contents) ? kSaved : kNotSaved);
 }
