@@ -8,13 +8,8 @@
 #include "job/command_line.h"
 #include "job/page_totals.h"
 #include "job/run.h"
+#include "pcl/builtin_font.h"
 #include "textflow/source_styles.h"
-
-void resetBuiltinMetrics(Run& run) {
-  run.metrics.charWidth = landscapePaper(run.settings) ? 13 : 14;
-  run.metrics.lineHeight = 16;
-  setAllWidths(run.metrics, run.metrics.charWidth);
-}
 
 void loadSettings(Run& run, int argc, const char* const* argv) {
   run.metrics.charWidth = 14;
@@ -41,7 +36,7 @@ void beginFileLoop(Run& run) {
 }
 
 void printFiles(Run& run) {
-  if (!userFontInUse(run.settings)) resetBuiltinMetrics(run);
+  if (!userFontInUse(run.settings)) resetBuiltinMetrics(run.metrics, run.settings);
   prepareHeaders(run);
   std::unique_ptr<Run> pass = headersShow(run, "%pt") ? makeCountingRun(run) : nullptr;
   openPrinter(run);

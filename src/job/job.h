@@ -13,8 +13,5 @@ void loadSettings(Run& run, int argc, const char* const* argv);
 // ends the job. Ends with terminate(0), "Completed", or with the code of what failed.
 [[noreturn]] void printFiles(Run& run);
 
-// Start-up metrics of the built-in fonts: 14 dots wide (13 on landscape paper), 16 high.
-void resetBuiltinMetrics(Run& run);
-
 // The first box of the job is pending, the file search starts from the first specification.
 void beginFileLoop(Run& run);

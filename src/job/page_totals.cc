@@ -6,6 +6,7 @@
 
 #include "job/job.h"
 #include "job/run.h"
+#include "pcl/builtin_font.h"
 
 std::unique_ptr<Run> makeCountingRun(const Run& run) {
   std::unique_ptr<Run> pass = makeRun();
@@ -24,7 +25,7 @@ void countPages(Run& run, Run& p) {
   totals = PageTotals{};
   bool whole = true;
   try {
-    if (!userFontInUse(p.settings)) resetBuiltinMetrics(p);
+    if (!userFontInUse(p.settings)) resetBuiltinMetrics(p.metrics, p.settings);
     prepareHeaders(p);
     openPrinter(p);
     // The printer's own output file is skipped as the printing run skips it.

@@ -106,16 +106,18 @@ void openPrinter(Run& run) {
 void loadSoftFont(Run& run) {
   const Settings& s = run.settings;
   if (userFontInUse(s)) {
-    loadUserFont(run, s.fontId, s.userFontFile, s.permanentFont || !s.residentFont);
+    loadUserFont(run.streams.printer, run.metrics, run.bodyFont, run.settings, *run.view, s.fontId,
+                 s.userFontFile, s.permanentFont || !s.residentFont);
     return;
   }
+  OutStream& out = outputStream(run);
   if (s.permanentFont) {
-    loadBuiltinFont(run, 0, s.fontId, true);
-    loadBuiltinFont(run, 1, (s.fontId + 1) % 32768, true);
+    loadBuiltinFont(out, run.metrics, *run.view, s, 0, s.fontId, true);
+    loadBuiltinFont(out, run.metrics, *run.view, s, 1, (s.fontId + 1) % 32768, true);
   } else if (s.residentFont) {
-    if (s.proportional) loadBuiltinFont(run, 1, s.fontId, false);
+    if (s.proportional) loadBuiltinFont(out, run.metrics, *run.view, s, 1, s.fontId, false);
   } else {
-    loadBuiltinFont(run, s.proportional ? 1 : 0, s.fontId, true);
+    loadBuiltinFont(out, run.metrics, *run.view, s, s.proportional ? 1 : 0, s.fontId, true);
   }
   // The widths always describe the font that prints; the fixed-space one advances 14 dots.
   if (!s.proportional) setAllWidths(run.metrics, 14);

@@ -31,7 +31,6 @@ struct Run {
   char version[4] = {};  // "3.3", from the block
 
   TextMetrics metrics;
-  bool userFontLoaded = false;  // a font of a .DN or .FN command prints now
   BodyFont bodyFont;
   BoxLayout box;
   Sequencing seq;

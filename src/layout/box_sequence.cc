@@ -59,7 +59,8 @@ void startPageBox(Run& run) {
   ++q.boxNumber;
   showProgress(run);
   const BoxLayout& b = run.box;
-  drawBoxOutline(run, b.boxX, b.boxY, b.boxWidth, b.boxHeight, b.ruleThickness);
+  drawBoxOutline(outputStream(run), run.settings, b.boxX, b.boxY, b.boxWidth, b.boxHeight,
+                 b.ruleThickness);
   printHeader(run, HeaderKind::BoxTop);
   computeLineSpacing(run);
 }

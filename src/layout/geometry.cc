@@ -63,7 +63,7 @@ void computeGeometry(const Run& run, BoxLayout& b) {
   const int bottomCount = run.headers.counts[static_cast<int>(HeaderKind::SheetBottom)];
   const int topBand = topCount * kSheetHeaderLine + (topCount != 0 ? rowGap : 0);
   const int bottomBand = bottomCount * kSheetHeaderLine + (bottomCount != 0 ? rowGap : 0);
-  const bool userFont = run.userFontLoaded || userFontInUse(s);
+  const bool userFont = run.bodyFont.fromText || userFontInUse(s);
   const int L = s.leftMargin, Rm = s.rightMargin, T = s.topMargin, B = s.bottomMargin;
   if (L != 100 || Rm != 100 || userFont) b.boxWidth -= (L + Rm - 200 + C - 1) / C;
   if (T != 100 || B != 100 || topBand != 0 || bottomBand != 0 || userFont) {

@@ -213,8 +213,8 @@ void printSheetHeader(Run& run, HeaderKind kind) {
   const int orientation = orientationOf(sheet.paperSize);
   OutStream& out = outputStream(run);
   selectHeaderFont(out, orientation);
-  shadeRectangle(run, x0, y0, d, kSheetLine * n);
-  drawBoxOutline(run, x0, y0, d, kSheetLine * n, run.box.ruleThickness);
+  shadeRectangle(out, x0, y0, d, kSheetLine * n);
+  drawBoxOutline(out, run.settings, x0, y0, d, kSheetLine * n, run.box.ruleThickness);
   int y = y0 + (bottom ? 35 : 40);
   for (int i = 0; i < n; ++i, y += kSheetLine) {
     printParts(
@@ -247,7 +247,7 @@ void printBoxHeader(Run& run) {
   b.lineY += charWidth;
   moveCursor(out, b.boxX, b.boxY + b.lineY);
   solidRectangle(out, b.boxWidth, b.ruleThickness);
-  shadeRectangle(run, b.boxX, b.boxY + top, b.boxWidth, b.lineY - top);
+  shadeRectangle(out, b.boxX, b.boxY + top, b.boxWidth, b.lineY - top);
   b.lineY += (charWidth * 6) / 4;
 }
 

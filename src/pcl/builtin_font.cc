@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "job/run.h"
 #include "pcl/glyphs.h"
 #include "pcl/pcl.h"
 
@@ -89,15 +88,21 @@ GlyphMeasure measureGlyph(int code, const std::uint16_t rows[kGlyphRows]) {
   return {r - s + 1, s};
 }
 
-void loadBuiltinFont(Run& run, int spacing, int fontId, bool send, GlyphStyle style) {
-  const bool landscape = landscapePaper(run.settings);
-  OutStream& out = outputStream(run);
+void resetBuiltinMetrics(TextMetrics& metrics, const Settings& settings) {
+  metrics.charWidth = landscapePaper(settings) ? 13 : 14;
+  metrics.lineHeight = 16;
+  setAllWidths(metrics, metrics.charWidth);
+}
+
+void loadBuiltinFont(OutStream& out, TextMetrics& metrics, JobView& view, const Settings& settings,
+                     int spacing, int fontId, bool send, GlyphStyle style) {
+  const bool landscape = landscapePaper(settings);
   char status[160];
   if (send) {
     std::snprintf(status, sizeof status, "Downloading TILO %s %s %s id %d to %s...",
                   landscape ? "Landscape" : "Portrait", spacing ? "Proportional" : "Fixed Space",
-                  styleWord(style), fontId, run.settings.deviceName.c_str());
-    run.view->fontDownload(status);
+                  styleWord(style), fontId, settings.deviceName.c_str());
+    view.fontDownload(status);
     unsigned char descriptor[64];
     buildDescriptor(descriptor, landscape, spacing, style);
     sendPcl(out, Pcl::FontId, {fontId});
@@ -127,7 +132,7 @@ void loadBuiltinFont(Run& run, int spacing, int fontId, bool send, GlyphStyle st
       advance = code >= 176 && code <= 222 ? regularWidth
                                            : (regularWidth + 3 < 14 ? regularWidth + 3 : 14);
     }
-    run.metrics.charWidths[code] = advance;
+    metrics.charWidths[code] = advance;
     if (!send) continue;
 
     // The 24-row cell; drawing characters run their ends through the three extra rows.
@@ -164,12 +169,12 @@ void loadBuiltinFont(Run& run, int spacing, int fontId, bool send, GlyphStyle st
     sendPcl(out, Pcl::CharacterData, {16 + rasterBytes});
     out.write(reinterpret_cast<const char*>(d), sizeof d);
     out.write(reinterpret_cast<const char*>(bitmap), rasterBytes);
-    run.view->tick(4);
+    view.tick(4);
   }
-  widthsChanged(run.metrics);
+  widthsChanged(metrics);
   if (send) {
-    if (run.settings.permanentFont) sendPcl(out, Pcl::MakeBuiltinPermanent, {fontId});
+    if (settings.permanentFont) sendPcl(out, Pcl::MakeBuiltinPermanent, {fontId});
     std::strncat(status, "Completed", sizeof status - std::strlen(status) - 1);
-    run.view->fontDownload(status);
+    view.fontDownload(status);
   }
 }

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "base/job_view.h"
+#include "base/settings.h"
 #include "pcl/glyphs.h"
-
-struct Run;
+#include "pcl/text_metrics.h"
+#include "platform/out_stream.h"
 
 // The proportional form of a glyph: its ink width w and the left shift s that moves the ink to
 // column 0.
@@ -17,8 +19,12 @@ struct GlyphMeasure {
 };
 GlyphMeasure measureGlyph(int code, const std::uint16_t rows[18]);
 
-// Builds the font of the given spacing (0 fixed, 1 proportional) in the given style; with send,
-// downloads it to the output stream under fontId. Always leaves the font's advances in
-// charWidths, which are the regular form's in every style.
-void loadBuiltinFont(Run& run, int spacing, int fontId, bool send,
-                     GlyphStyle style = GlyphStyle::Regular);
+// Start-up metrics of the built-in fonts: 14 dots wide (13 on landscape paper), 16 high.
+void resetBuiltinMetrics(TextMetrics& metrics, const Settings& settings);
+
+// Builds the font of the given spacing (0 fixed, 1 proportional) in the given style for the
+// settings' paper (portrait or landscape); with send, downloads it to `out` under fontId (made
+// permanent when the settings say), telling the view before and after. Always leaves the font's
+// advances in the metrics' charWidths, which are the regular form's in every style.
+void loadBuiltinFont(OutStream& out, TextMetrics& metrics, JobView& view, const Settings& settings,
+                     int spacing, int fontId, bool send, GlyphStyle style = GlyphStyle::Regular);

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "job/run.h"
 #include "platform/cp437.h"
 #include "platform/out_stream.h"
 
@@ -201,9 +200,9 @@ void solidRectangle(OutStream& stream, int width, int height) {
   stream.commit(p + 6);
 }
 
-void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness) {
-  if (!run.settings.gridLines) return;
-  OutStream& out = outputStream(run);
+void drawBoxOutline(OutStream& out, const Settings& settings, int x, int y, int width, int height,
+                    int thickness) {
+  if (!settings.gridLines) return;
   moveCursor(out, x, y);
   solidRectangle(out, width, thickness);
   solidRectangle(out, thickness, height);
@@ -213,9 +212,8 @@ void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness
   solidRectangle(out, thickness, height);
 }
 
-void shadeRectangle(Run& run, int x, int y, int width, int height) {
+void shadeRectangle(OutStream& out, int x, int y, int width, int height) {
   // Sent for every shaded line, so written directly in the catalogue's form.
-  OutStream& out = outputStream(run);
   moveCursor(out, x, y);
   char* p = out.reserve(64);
   std::memcpy(p, "\x1b*c", 3);

@@ -11,8 +11,6 @@
 #include "base/settings.h"
 #include "platform/out_stream.h"
 
-struct Run;
-
 enum class Pcl {
   Reset,
   DuplexLongEdge,
@@ -142,8 +140,10 @@ class LinePieces {
   char yForm_[32];  // <y>Y
 };
 void solidRectangle(OutStream& stream, int width, int height);
-void drawBoxOutline(Run& run, int x, int y, int width, int height, int thickness);
-void shadeRectangle(Run& run, int x, int y, int width, int height);
+// The four rules of a box, when the settings ask for grid lines.
+void drawBoxOutline(OutStream& stream, const Settings& settings, int x, int y, int width,
+                    int height, int thickness);
+void shadeRectangle(OutStream& stream, int x, int y, int width, int height);
 void shadeRectangle(OutStream& stream, LineForms& forms, int x, int y, int width, int height);
 void selectBuiltinFont(OutStream& stream, int spacing);
 void selectHeaderFont(OutStream& stream, int orientation);

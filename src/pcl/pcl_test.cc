@@ -121,7 +121,7 @@ TEST(Pcl, LineFormsGiveThePlainBytes) {
   LineForms forms;
   for (const Step& s : steps) {
     if (s.kind == 'b') {
-      shadeRectangle(*t, s.x, s.y, s.width, s.height);
+      shadeRectangle(a, s.x, s.y, s.width, s.height);
       shadeRectangle(b, forms, s.x, s.y, s.width, s.height);
     } else {
       printPlainAt(a, s.x, s.y, s.text);
@@ -161,15 +161,16 @@ TEST(Pcl, JobSetUpPerPaperAndSides) {
 }
 
 TEST(Pcl, BoxOutlineOnlyWithGridLines) {
-  TestRun t;
-  drawBoxOutline(*t, 50, 100, 1150, 1525, 3);
-  EXPECT_EQ(t.bytes(), esc("~*p50x100Y~*c1150A~*c3B~*c0P~*c3A~*c1525B~*c0P"
-                           "~*p50x1622Y~*c1150A~*c3B~*c0P~*p1197x100Y~*c3A~*c1525B~*c0P"));
-  t.printed.clear();
-  t->settings.gridLines = false;
-  drawBoxOutline(*t, 50, 100, 1150, 1525, 3);
-  shadeRectangle(*t, 65, 102, 1120, 22);
-  EXPECT_EQ(t.bytes(), esc("~*p65x102Y~*c1120a22B~*c5g2P"));
+  Settings settings;
+  EXPECT_EQ(capture([&](OutStream& s) { drawBoxOutline(s, settings, 50, 100, 1150, 1525, 3); }),
+            esc("~*p50x100Y~*c1150A~*c3B~*c0P~*c3A~*c1525B~*c0P"
+                "~*p50x1622Y~*c1150A~*c3B~*c0P~*p1197x100Y~*c3A~*c1525B~*c0P"));
+  settings.gridLines = false;
+  EXPECT_EQ(capture([&](OutStream& s) {
+              drawBoxOutline(s, settings, 50, 100, 1150, 1525, 3);
+              shadeRectangle(s, 65, 102, 1120, 22);
+            }),
+            esc("~*p65x102Y~*c1120a22B~*c5g2P"));
 }
 
 TEST(OutStream, TextModeTranslatesLineFeeds) {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "job/run.h"
+#include "base/termination.h"
 #include "pcl/pcl.h"
 #include "platform/cp437.h"
 #include "platform/retry.h"
@@ -94,7 +94,8 @@ std::string decimal(int numerator, int denominator) {
 
 }  // namespace
 
-void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send,
+void loadUserFont(OutStream& printer, TextMetrics& m, BodyFont& body, Settings& settings,
+                  JobView& view, int fontId, const std::string& fileName, bool send,
                   const char* context) {
   const std::string name = trimmed(fileName);
   FontFile file(name);
@@ -122,13 +123,11 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send,
   const int typeface = d[25];
   if (p == 0 || cellHeight == 0) notAFont(name, context);
 
-  TextMetrics& m = run.metrics;
   setAllWidths(m, p);
   m.charWidth = p;
   m.lineHeight = cellHeight;
-  run.settings.proportional = spacing != 0;
+  settings.proportional = spacing != 0;
 
-  OutStream& printer = printerStream(run);
   if (send) {
     printer.setTextMode(false);
     sendPcl(printer, Pcl::FontId, {fontId});
@@ -144,9 +143,10 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send,
         pclCommand(Pcl::SelectResident,
                    {orientation, symbols, spacing, pitch, height, style, weight, typeface});
     printer.write(selection);
-    run.bodyFont = {selection, true};
+    body.selection = selection;
+    body.onPrinterStream = true;
     // The user sees the command's escapes as glyphs; sent raw, they would steer the terminal.
-    run.view->userLine("Font select: " + controlsAsGlyphs(selection));
+    view.userLine("Font select: " + controlsAsGlyphs(selection));
     if (spacing == 0) return;
   }
 
@@ -165,7 +165,7 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send,
       if (advance > m.charWidth) m.charWidth = advance;
     }
     if (send) printer.write(reinterpret_cast<const char*>(buffer), n);
-    run.view->tick(4);
+    view.tick(4);
     position += n;
     at = n;
     if (got < n + 32) {
@@ -180,10 +180,11 @@ void loadUserFont(Run& run, int fontId, const std::string& fileName, bool send,
   }
   widthsChanged(m);
   if (send) {
-    if (run.settings.permanentFont) sendPcl(printer, Pcl::MakeUserPermanent);
+    if (settings.permanentFont) sendPcl(printer, Pcl::MakeUserPermanent);
     printer.setTextMode(true);
     const std::string selection = pclCommand(Pcl::SelectById, {fontId});
     printer.write(selection);
-    run.bodyFont = {selection, true};
+    body.selection = selection;
+    body.onPrinterStream = true;
   }
 }

@@ -3,10 +3,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "base/settings_block.h"
-#include "job/run.h"
+#include "base/termination.h"
 #include "pcl/user_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,19 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   for (bool send : {true, false}) {
-    auto run = makeRun();
     std::array<char, kStoredBlockSize> block = deliveredBlock();
-    run->block = block.data();
-    decodeSettings(run->block, run->settings);
+    Settings settings;
+    decodeSettings(block.data(), settings);
+    TextMetrics metrics;
+    setAllWidths(metrics, 14);
+    BodyFont body;
+    JobView view;
     std::string printed;
-    run->streams.printer.attachMemory(&printed);
-    run->streams.discard.attachDiscard();
+    auto printer = std::make_unique<OutStream>();  // its buffer is too big for the stack
+    printer->attachMemory(&printed);
     try {
-      loadUserFont(*run, 1, path, send);
+      loadUserFont(*printer, metrics, body, settings, view, 1, path, send);
     } catch (const Termination& t) {
       if (t.code != 14 && t.code != 15) __builtin_trap();
     }
-    run->streams.printer.close();
+    printer->close();
   }
   return 0;
 }

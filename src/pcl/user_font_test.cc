@@ -76,8 +76,10 @@ Loaded load(const std::string& contents, bool send, bool permanent = false) {
   t->streams.printer.setTextMode(true);
   RecordingView view;
   t->view = &view;
-  const Termination end =
-      terminationOf([&] { loadUserFont(*t, 77, d.file("font.sfp") + "   ", send); });
+  const Termination end = terminationOf([&] {
+    loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, view, 77,
+                 d.file("font.sfp") + "   ", send);
+  });
   l.code = end.code;
   l.currentArg = end.context;
   t->view = &t->quiet;
@@ -195,7 +197,10 @@ TEST(UserFont, BadFiles) {
 TEST(UserFont, MissingFile) {
   TestRun t;
   // The name is shown without the blanks that pad it.
-  const Termination end = terminationOf([&] { loadUserFont(*t, 1, "/no/such.sfp  ", true); });
+  const Termination end = terminationOf([&] {
+    loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, *t->view, 1,
+                 "/no/such.sfp  ", true);
+  });
   EXPECT_EQ(end.code, 14);
   EXPECT_EQ(end.context, "/no/such.sfp");
   // A name stored in the settings block is padded to 80 characters.
@@ -204,9 +209,17 @@ TEST(UserFont, MissingFile) {
   });
   EXPECT_EQ(r.code, 14);
   EXPECT_EQ(r.currentArg, "/no/such.sfp");
-  EXPECT_EQ(terminationCode([&] { loadUserFont(*t, 1, "", true); }), 14);
+  EXPECT_EQ(terminationCode([&] {
+              loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, *t->view, 1,
+                           "", true);
+            }),
+            14);
   TempDir d;
-  EXPECT_EQ(terminationCode([&] { loadUserFont(*t, 1, d.path, true); }), 15);  // a directory
+  EXPECT_EQ(terminationCode([&] {
+              loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, *t->view, 1,
+                           d.path, true);
+            }),
+            15);  // a directory
 }
 
 // Printing with a user font: the box takes its text width from the box, the font is selected by

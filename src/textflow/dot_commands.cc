@@ -175,8 +175,9 @@ void underline(Run& run, Tokens& t) {
 void userFont(Run& run, Tokens& t, bool send) {
   int id = dotNumber(run, t, 1, 32767);
   std::string name = dotFileName(run, t);
-  loadUserFont(run, id, name, send, t.line);
-  run.userFontLoaded = true;
+  loadUserFont(run.streams.printer, run.metrics, run.bodyFont, run.settings, *run.view, id, name,
+               send, t.line);
+  run.bodyFont.fromText = true;
   computeTextArea(run);
 }
 

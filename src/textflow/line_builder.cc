@@ -104,18 +104,6 @@ bool atTabStop(const Run& run) {
 
 }  // namespace
 
-void setAllWidths(TextMetrics& metrics, int width) {
-  for (int& w : metrics.charWidths) w = width;
-  metrics.uniformWidth = width;
-}
-
-void widthsChanged(TextMetrics& metrics) {
-  metrics.uniformWidth = metrics.charWidths[0];
-  for (int w : metrics.charWidths) {
-    if (w != metrics.uniformWidth) metrics.uniformWidth = -1;
-  }
-}
-
 void endLine(Run& run) {
   run.view->tick(4);
   OutputLine& line = run.line;

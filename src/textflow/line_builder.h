@@ -2,15 +2,9 @@
 // use; a finished line goes to line output. Widths are dots of 1/300 inch.
 #pragma once
 
-struct Run;
+#include "pcl/text_metrics.h"
 
-// The metrics of the font that prints.
-struct TextMetrics {
-  int charWidths[256];    // advance of every code
-  int charWidth = 14;     // the default and widest width
-  int lineHeight = 16;    // the character cell height
-  int uniformWidth = 14;  // the width of every code when all are equal, else -1
-};
+struct Run;
 
 inline constexpr int kOutLineSize = 512;  // at most 511 characters and a NUL
 
@@ -22,12 +16,6 @@ struct OutputLine {
   int commandChars = 0;          // bytes of printer commands among the characters
   bool blankEndedLine = false;   // a blank found no room and ended the line just now
 };
-
-// All 256 widths := width.
-void setAllWidths(TextMetrics& metrics, int width);
-
-// Called after single entries of charWidths changed.
-void widthsChanged(TextMetrics& metrics);
 
 void endLine(Run& run);
 void addLeadingBlanks(Run& run, char c);

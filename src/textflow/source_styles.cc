@@ -42,7 +42,7 @@ void startStyles(Run& run) {
   SourceStyles& st = run.styles;
   st.started = true;
   if (!st.highlighter) return;
-  if (userFontInUse(run.settings) || run.userFontLoaded) {
+  if (userFontInUse(run.settings) || run.bodyFont.fromText) {
     stopTracking(run);
     return;
   }
@@ -68,8 +68,11 @@ void sendStyleForms(Run& run) {
   streams.output = &streams.printer;
   streams.printer.setTextMode(false);
   const int spacing = run.settings.proportional ? 1 : 0;
-  loadBuiltinFont(run, spacing, boldFontId(run.settings), true, GlyphStyle::Bold);
-  loadBuiltinFont(run, spacing, obliqueFontId(run.settings), true, GlyphStyle::Oblique);
+  const Settings& s = run.settings;
+  loadBuiltinFont(streams.printer, run.metrics, *run.view, s, spacing, boldFontId(s), true,
+                  GlyphStyle::Bold);
+  loadBuiltinFont(streams.printer, run.metrics, *run.view, s, spacing, obliqueFontId(s), true,
+                  GlyphStyle::Oblique);
   streams.printer.setTextMode(textMode);
   streams.output = output;
   run.metrics = metrics;
@@ -138,7 +141,7 @@ void includeStyles(Run& run, const std::string& name) {
 bool styleInputLine(Run& run, int length) {
   SourceStyles& st = run.styles;
   std::memset(st.input, 0, length);
-  if (run.userFontLoaded) {
+  if (run.bodyFont.fromText) {
     stopTracking(run);
     return false;
   }
