@@ -19,6 +19,17 @@
 
 extern char** environ;
 
+TestSettings::TestSettings() : block(deliveredBlock()) {
+  decodeSettings(block.data(), settings);
+  settings.showMenu = false;
+}
+
+std::string partText(const Run& run, HeaderKind kind, int line, int part) {
+  std::string out;
+  makePartText(run.headers, run.settings.headerLines, run.seq, kind, line, part, out);
+  return out;
+}
+
 void prepareTestRun(Run& run, std::array<char, kStoredBlockSize>& block, std::string& printed) {
   block = deliveredBlock();
   run.block = block.data();
@@ -231,7 +242,7 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
     result.currentArg = t.context;
     result.note = t.note;
   }
-  closePrinterStreams(*result.run);
+  closePrinterStreams(result.run->streams);
   result.run->block = nullptr;
   result.run->view = &result.run->quiet;
   result.events = view.events;

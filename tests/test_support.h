@@ -13,6 +13,14 @@
 #include "base/settings_block.h"
 #include "job/run.h"
 
+// The delivered settings, no menu, decoded from a block of their own (which their title points
+// into).
+struct TestSettings {
+  std::array<char, kStoredBlockSize> block;
+  Settings settings;
+  TestSettings();
+};
+
 // A run with the delivered settings in a block of its own, no menu, its printer stream in
 // memory (appending to printed).
 void prepareTestRun(Run& run, std::array<char, kStoredBlockSize>& block, std::string& printed);
@@ -101,6 +109,9 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
 // what printed on the k-th baseline (18 + 22 k dots below the box top), pieces of one line
 // joined; "" for a line that printed nothing visible.
 std::vector<std::string> firstBoxLines(const PclJob& job);
+
+// The text of a header part as it prints for the run's sheet or box under way.
+std::string partText(const Run& run, HeaderKind kind, int line, int part);
 
 // Blanks all 15 header lines of a settings block.
 void blankHeaderLines(char* block);

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     printFiles(*run);
   } catch (const Termination& t) {
     run->view->runEnds(t.code);
-    closePrinterStreams(*run);
+    closePrinterStreams(run->streams);
     return finishFilterRun(t, stderr);
   } catch (const std::exception& e) {
     logLines(stderr, "ERROR", std::string("tilo-cups: ") + e.what());

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "job/run.h"
+#include "platform/cp437.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -251,6 +252,16 @@ InputSurvey surveyInputs(const InputFiles& files) {
     }
   }
   return survey;
+}
+
+Stamp fileStamp(const InputFiles& files) {
+  const FileEntry& entry = files.findBlock;
+  Stamp s = stampOf(entry.modified);
+  s.name = toCp437(files.shownName.empty() ? entry.name : files.shownName);
+  s.path = files.shownName.empty() ? toCp437(files.standardInput ? entry.name : files.inputPath)
+                                   : s.name;
+  s.size = entry.size;
+  return s;
 }
 
 std::string makeInputPath(const std::string& spec, const std::string& name) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "layout/headers.h"
+
 struct Run;
 class TextFile;
 
@@ -83,6 +85,10 @@ bool readsStandardInput(const std::string& fileSpecList);
 // The name the job's first file will show, as its file variables print it; empty when no
 // specification matches a file.
 std::string firstFileName(const InputFiles& files);
+
+// The stamp of the file just opened, as its file variables show it: a spooled job's name in place
+// of the file's own when the files have one; standard input is "stdin" in every variable.
+Stamp fileStamp(const InputFiles& files);
 
 // The directory part of spec (up to and including its last "/") followed by name.
 std::string makeInputPath(const std::string& spec, const std::string& name);

@@ -27,7 +27,7 @@ void loadSettings(Run& run, int argc, const char* const* argv) {
 void beginFileLoop(Run& run) {
   run.box.boxRow = 0;
   run.box.boxColumn = 0;
-  computeBoxGeometry(run);
+  computeBoxGeometry(run.box, run.settings, run.metrics, run.bodyFont, run.headers);
   run.seq.newBoxPending = true;
   run.seq.newSheetPending = false;
   run.seq.firstBoxPending = true;
@@ -37,8 +37,9 @@ void beginFileLoop(Run& run) {
 
 void printFiles(Run& run) {
   if (!userFontInUse(run.settings)) resetBuiltinMetrics(run.metrics, run.settings);
-  prepareHeaders(run);
-  std::unique_ptr<Run> pass = headersShow(run, "%pt") ? makeCountingRun(run) : nullptr;
+  prepareHeaders(run.headers, run.settings.headerLines, run.clock.now());
+  std::unique_ptr<Run> pass =
+      headersShow(run.headers, run.settings.headerLines, "%pt") ? makeCountingRun(run) : nullptr;
   openPrinter(run);
   if (pass) {
     countPages(run, *pass);
@@ -47,7 +48,8 @@ void printFiles(Run& run) {
 
   beginFileLoop(run);
   while (TextFile* file = nextInputFile(run)) {
-    takeFileStamp(run);
+    startFileHeaders(run.headers, fileStamp(run.files), run.files.inputPath,
+                     run.files.standardInput ? &run.reader.files[0] : nullptr);
     startFileStyles(run);
     flowInputFile(run);
     file->close();

@@ -26,7 +26,7 @@ void countPages(Run& run, Run& p) {
   bool whole = true;
   try {
     if (!userFontInUse(p.settings)) resetBuiltinMetrics(p.metrics, p.settings);
-    prepareHeaders(p);
+    prepareHeaders(p.headers, p.settings.headerLines, p.clock.now());
     openPrinter(p);
     // The printer's own output file is skipped as the printing run skips it.
     p.streams.identified = run.streams.identified;
@@ -41,7 +41,8 @@ void countPages(Run& run, Run& p) {
         // Unread dot commands may change the layout of all that follows.
         if (p.settings.dotCommands) break;
       } else {
-        takeFileStamp(p);
+        startFileHeaders(p.headers, fileStamp(p.files), p.files.inputPath,
+                         p.files.standardInput ? &p.reader.files[0] : nullptr);
         flowInputFile(p);
         file->close();
         totals.files.back().boxes = p.seq.boxNumber;

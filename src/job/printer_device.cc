@@ -15,14 +15,6 @@
 
 namespace {
 
-[[noreturn]] void printerFailed(Run& run, std::string note = {}) {
-  // The note shows names from outside: their control bytes are no commands to the terminal.
-  for (char& c : note) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  terminate(5, run.settings.deviceName.c_str(), std::move(note));
-}
-
 bool sameFile(const struct stat& a, const std::string& path) {
   struct stat b;
   return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -49,14 +41,16 @@ void refuseInputAsDevice(Run& run, const std::string& path, const InputSurvey& s
     if (input.device == device.st_dev && input.inode == device.st_ino &&
         (input.exact || !ownOutput)) {
       const std::string shown = input.path == kStandardInputSpec ? "standard input" : input.path;
-      printerFailed(run, shown + " is also an input file; name another printer with -D");
+      printerFailed(run.settings.deviceName,
+                    shown + " is also an input file; name another printer with -D");
     }
   }
   if (userFontInUse(run.settings)) {
     std::string font = run.settings.userFontFile;
     font.erase(font.find_last_not_of(' ') + 1);
     if (sameFile(device, font)) {
-      printerFailed(run, font + " is also an input file; name another printer with -D");
+      printerFailed(run.settings.deviceName,
+                    font + " is also an input file; name another printer with -D");
     }
   }
 }
@@ -89,7 +83,7 @@ void openPrinter(Run& run) {
   // Opening a port may wait (a printer that is off line, a pipe without reader): what is done so
   // far shows first.
   run.view->beforeWait();
-  if (!device->open()) printerFailed(run, device->note());
+  if (!device->open()) printerFailed(run.settings.deviceName, device->note());
   streams.identified = device->identity(&streams.device, &streams.inode);
   streams.printer.attach(std::move(device));
   streams.output = &streams.printer;
@@ -100,7 +94,7 @@ void openPrinter(Run& run) {
   if (!userFontInUse(run.settings)) {
     selectBuiltinFont(streams.printer, run.settings.proportional ? 1 : 0);
   }
-  selectOutputStream(run);
+  selectOutputStream(streams, run.settings, run.seq.sideNumber);
 }
 
 void loadSoftFont(Run& run) {
@@ -123,34 +117,17 @@ void loadSoftFont(Run& run) {
   if (!s.proportional) setAllWidths(run.metrics, 14);
 }
 
-void selectOutputStream(Run& run) {
-  Sides sides = run.settings.sides;
-  bool even = run.seq.sideNumber % 2 == 0;
-  bool skip = (sides == Sides::OddOnly && even) || (sides == Sides::EvenOnly && !even);
-  run.streams.output = skip ? &run.streams.discard : &run.streams.printer;
-}
-
 void endJob(Run& run) {
   // A job that printed no line has no sheet to close with a bottom header.
   if (run.headers.counts[static_cast<int>(HeaderKind::SheetBottom)] != 0 &&
       !run.seq.firstBoxPending) {
-    printHeader(run, HeaderKind::SheetBottom);
+    PageContext page = pageOf(run);
+    printHeader(page, HeaderKind::SheetBottom);
   }
   // The reset ends the job on the printer even when the last sheet was one that is skipped.
   sendReset(printerStream(run));
-  const bool arrived = closePrinterStreams(run);
+  const bool arrived = closePrinterStreams(run.streams);
   Device* device = printerStream(run).device();
-  if (!arrived) printerStopped(run);
+  if (!arrived) printerStopped(run.streams, run.settings);
   if (device && !device->receipt().empty()) run.view->userLine(device->receipt());
-}
-
-void printerStopped(Run& run) {
-  Device* device = printerStream(run).device();
-  printerFailed(run, device ? device->note() : std::string());
-}
-
-bool closePrinterStreams(Run& run) {
-  bool ok = run.streams.printer.close();
-  run.streams.discard.close();
-  return ok;
 }

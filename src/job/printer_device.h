@@ -2,23 +2,10 @@
 // the one of them that receives page output now.
 #pragma once
 
-#include <sys/types.h>
-
-#include "platform/out_stream.h"
+#include "layout/printer_streams.h"
 
 struct Run;
 struct Settings;
-
-struct PrinterStreams {
-  OutStream printer;  // the device itself
-  OutStream discard;  // swallows the sheets that odd-only or even-only printing skips
-  OutStream* output = nullptr;
-  bool discardAll = false;  // the job goes nowhere: a pass that only measures it
-  // The file the printer stream writes, so that it is never read back as input.
-  bool identified = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-};
 
 void openPrinter(Run& run);
 
@@ -30,11 +17,4 @@ bool jobOnStandardOutput(const Settings& settings);
 // The soft font step of the printer start: built-in fonts downloaded or measured, or the user's
 // font file downloaded or selected as resident, as the settings say.
 void loadSoftFont(Run& run);
-void selectOutputStream(Run& run);
 void endJob(Run& run);
-// Ends the run with code 5 when the printer stopped taking the job before its end: the device
-// name, and what the device says happened.
-[[noreturn]] void printerStopped(Run& run);
-
-// Flushes and closes both streams; false when some bytes did not reach the device.
-bool closePrinterStreams(Run& run);

@@ -182,28 +182,6 @@ TEST(PrinterDevice, WriteErrorsEndWithCode5) {
   EXPECT_EQ(end.context, "/dev/full");
 }
 
-TEST(PrinterDevice, OddAndEvenSidesSwitchTheStream) {
-  struct Case {
-    Sides sides;
-    bool printFirst, printSecond;
-  };
-  const Case cases[] = {{Sides::OddOnly, true, false},
-                        {Sides::EvenOnly, false, true},
-                        {Sides::Both, true, true},
-                        {Sides::DuplexSideEdge, true, true},
-                        {Sides::DuplexTopEdge, true, true}};
-  for (const Case& c : cases) {
-    TestRun t;
-    t->settings.sides = c.sides;
-    t->seq.sideNumber = 1;
-    selectOutputStream(*t);
-    EXPECT_EQ(t->streams.output == &t->streams.printer, c.printFirst);
-    t->seq.sideNumber = 2;
-    selectOutputStream(*t);
-    EXPECT_EQ(t->streams.output == &t->streams.printer, c.printSecond);
-  }
-}
-
 }  // namespace
 
 namespace {

@@ -22,3 +22,8 @@ Run::Run() : block(settingsBlock.data()), view(&quiet) {
 std::unique_ptr<Run> makeRun() {
   return std::make_unique<Run>();
 }
+
+PageContext pageOf(Run& run) {
+  return {run.settings, run.metrics, run.bodyFont, run.box,
+          run.seq,      run.headers, run.streams,  *run.view};
+}

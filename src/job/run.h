@@ -15,6 +15,7 @@
 #include "layout/box_sequence.h"
 #include "layout/geometry.h"
 #include "layout/headers.h"
+#include "layout/page.h"
 #include "pcl/user_font.h"
 #include "platform/clock.h"
 #include "textflow/line_builder.h"
@@ -60,6 +61,9 @@ inline bool shortcutsApply(const Run& run) {
 
 // A run on the heap (it holds the fixed buffers of every file it may read).
 std::unique_ptr<Run> makeRun();
+
+// The run's pieces that page layout works on.
+PageContext pageOf(Run& run);
 
 // The input line's next character: taking it moves past it, one step of the printing animation.
 inline char takeInput(Run& run) {

@@ -2,8 +2,7 @@
 // dots; wider margins, header bands and user fonts cut them down. All values are dots.
 #include "layout/geometry.h"
 
-#include "job/run.h"
-#include "textflow/line_numbers.h"
+#include "pcl/text_metrics.h"
 
 namespace {
 
@@ -31,6 +30,14 @@ constexpr int kSheetHeaderLine = 50;
 
 }  // namespace
 
+int numberColumnWidth(const TextMetrics& metrics) {
+  int digit = 0;
+  for (unsigned char c = '0'; c <= '9'; ++c) {
+    if (metrics.charWidths[c] > digit) digit = metrics.charWidths[c];
+  }
+  return 5 * digit + metrics.charWidths[static_cast<unsigned char>(' ')];
+}
+
 int usablePaperWidth(const Settings& s) {
   int paper = (s.paperSize - 1) % 4;
   return landscapePaper(s) ? kLongSideSpans[paper][0] : kShortSideSpans[paper][0];
@@ -43,8 +50,8 @@ int usablePaperHeight(const Settings& s) {
 
 namespace {
 
-void computeGeometry(const Run& run, BoxLayout& b) {
-  const Settings& s = run.settings;
+void computeGeometry(BoxLayout& b, const Settings& s, const TextMetrics& metrics,
+                     const BodyFont& bodyFont, const HeaderState& headers) {
   const int p = s.paperSize, R = s.rows, C = s.columns;
   const int paper = (p - 1) % 4;
   int columnGap, rowGap;
@@ -59,11 +66,11 @@ void computeGeometry(const Run& run, BoxLayout& b) {
     b.boxHeight = kShortSideSpans[paper][R - 1];
     rowGap = kShortSideGaps[paper][R - 1];
   }
-  const int topCount = run.headers.counts[static_cast<int>(HeaderKind::SheetTop)];
-  const int bottomCount = run.headers.counts[static_cast<int>(HeaderKind::SheetBottom)];
+  const int topCount = headers.counts[static_cast<int>(HeaderKind::SheetTop)];
+  const int bottomCount = headers.counts[static_cast<int>(HeaderKind::SheetBottom)];
   const int topBand = topCount * kSheetHeaderLine + (topCount != 0 ? rowGap : 0);
   const int bottomBand = bottomCount * kSheetHeaderLine + (bottomCount != 0 ? rowGap : 0);
-  const bool userFont = run.bodyFont.fromText || userFontInUse(s);
+  const bool userFont = bodyFont.fromText || userFontInUse(s);
   const int L = s.leftMargin, Rm = s.rightMargin, T = s.topMargin, B = s.bottomMargin;
   if (L != 100 || Rm != 100 || userFont) b.boxWidth -= (L + Rm - 200 + C - 1) / C;
   if (T != 100 || B != 100 || topBand != 0 || bottomBand != 0 || userFont) {
@@ -71,45 +78,46 @@ void computeGeometry(const Run& run, BoxLayout& b) {
   }
   b.ruleThickness = 3;
   if (L == 100 && Rm == 100 && !userFont) {
-    b.lineWidth = kCharsPerLine[p - 1][C - 1] * run.metrics.charWidth;
+    b.lineWidth = kCharsPerLine[p - 1][C - 1] * metrics.charWidth;
   } else {
     b.lineWidth = b.boxWidth - 100;
   }
   b.boxX = (b.boxWidth + columnGap) * b.boxColumn + L - 50;
   b.textInset = (b.boxWidth - b.lineWidth) / 2;
   // Line numbers take the left of the text area; the text keeps the rest of it.
-  b.numberWidth = s.numbers ? numberColumnWidth(run.metrics) : 0;
+  b.numberWidth = s.numbers ? numberColumnWidth(metrics) : 0;
   b.lineWidth -= b.numberWidth;
   b.boxY = (b.boxHeight + rowGap) * b.boxRow + topBand + T;
-  b.linePitch = run.metrics.lineHeight;
-  b.lineY = run.metrics.lineHeight + 2;
+  b.linePitch = metrics.lineHeight;
+  b.lineY = metrics.lineHeight + 2;
 }
 
 }  // namespace
 
-void computeBoxGeometry(Run& run) {
-  computeGeometry(run, run.box);
+void computeBoxGeometry(BoxLayout& box, const Settings& settings, const TextMetrics& metrics,
+                        const BodyFont& bodyFont, const HeaderState& headers) {
+  computeGeometry(box, settings, metrics, bodyFont, headers);
 }
 
-void computeTextArea(Run& run) {
-  BoxLayout next = run.box;
-  computeGeometry(run, next);
-  run.box.lineWidth = next.lineWidth;
-  run.box.textInset = next.textInset;
-  run.box.numberWidth = next.numberWidth;
+void computeTextArea(BoxLayout& box, const Settings& settings, const TextMetrics& metrics,
+                     const BodyFont& bodyFont, const HeaderState& headers) {
+  BoxLayout next = box;
+  computeGeometry(next, settings, metrics, bodyFont, headers);
+  box.lineWidth = next.lineWidth;
+  box.textInset = next.textInset;
+  box.numberWidth = next.numberWidth;
 }
 
-void computeLineSpacing(Run& run) {
-  BoxLayout& b = run.box;
-  const int v = run.settings.leading;
-  const int lineHeight = run.metrics.lineHeight;
+void computeLineSpacing(BoxLayout& b, const Settings& settings, const TextMetrics& metrics) {
+  const int v = settings.leading;
+  const int lineHeight = metrics.lineHeight;
   if (v <= 24) {
     b.linesPerBox = 0;
     b.extraLeading = v;
   } else {
     b.linesPerBox = v;
     int room = b.boxHeight - b.lineY + lineHeight;
-    int q = (v == 25 && !run.settings.wrap) ? room / 27 : room / v;
+    int q = (v == 25 && !settings.wrap) ? room / 27 : room / v;
     b.extraLeading = q >= lineHeight ? q - lineHeight : 0;
   }
   b.linePitch = lineHeight + b.extraLeading;

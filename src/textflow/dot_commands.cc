@@ -111,7 +111,7 @@ bool newSheetRule(Run& run) {
 // print over the lines already there.
 void recomputeLayout(Run& run, bool exempt) {
   if (exempt && !run.seq.firstBoxPending) requestNewSheet(run);
-  computeBoxGeometry(run);
+  computeBoxGeometry(run.box, run.settings, run.metrics, run.bodyFont, run.headers);
 }
 
 void layoutRule(Run& run, Tokens& t, int& field, int low, int high, int offset = 0) {
@@ -178,7 +178,7 @@ void userFont(Run& run, Tokens& t, bool send) {
   loadUserFont(run.streams.printer, run.metrics, run.bodyFont, run.settings, *run.view, id, name,
                send, t.line);
   run.bodyFont.fromText = true;
-  computeTextArea(run);
+  computeTextArea(run.box, run.settings, run.metrics, run.bodyFont, run.headers);
 }
 
 // Whether a command would open a file, from its arguments. They are read from a copy of the

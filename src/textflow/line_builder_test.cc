@@ -105,7 +105,7 @@ TEST(LineBuilder, AFullOutputLineEndsFirst) {
   setAllWidths(r.metrics, 14);
   r.metrics.charWidths['z'] = 0;
   widthsChanged(r.metrics);
-  computeBoxGeometry(r);
+  computeBoxGeometry(r.box, r.settings, r.metrics, r.bodyFont, r.headers);
   r.seq.newBoxPending = r.seq.firstBoxPending = true;
   std::string word(600, 'z');
   std::snprintf(r.reader.lineBuffer, sizeof r.reader.lineBuffer, "%s\n", word.c_str());

@@ -6,14 +6,6 @@
 #include "job/run.h"
 #include "pcl/pcl.h"
 
-int numberColumnWidth(const TextMetrics& metrics) {
-  int digit = 0;
-  for (unsigned char c = '0'; c <= '9'; ++c) {
-    if (metrics.charWidths[c] > digit) digit = metrics.charWidths[c];
-  }
-  return 5 * digit + metrics.charWidths[static_cast<unsigned char>(' ')];
-}
-
 void restartLineCount(LineNumbers& numbers, int depth) {
   if (depth == 0) {
     numbers = LineNumbers{};

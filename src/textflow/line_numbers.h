@@ -19,9 +19,6 @@ struct LineNumbers {
   int shown = 0;       // the number the output line being built shows, when it is settled
 };
 
-// The width of the number column: five of the widest digit and a blank.
-int numberColumnWidth(const TextMetrics& metrics);
-
 // A file (depth 0) or an included one (depth above 0) begins: its lines count from 1.
 void restartLineCount(LineNumbers& numbers, int depth);
 

@@ -49,7 +49,8 @@ void justify(Run& run, char* text, int len, int x0, int y);
 
 // `length` is that of the output line that `printable` was made from.
 void printLine(Run& run, char* printable, int n, int length, bool noEscapes = false) {
-  shadeGreyBar(run);
+  PageContext page = pageOf(run);
+  shadeGreyBar(page, run.output.forms);
   const BoxLayout& b = run.box;
   int x0 = b.boxX + b.textInset;
   int y = b.boxY + b.lineY;
@@ -65,7 +66,7 @@ void printLine(Run& run, char* printable, int n, int length, bool noEscapes = fa
     printPlainAt(outputStream(run), run.output.forms, x0, y, std::string_view(printable, n));
   }
   run.view->tick(4);
-  endOutputLine(run);
+  endOutputLine(page);
 }
 
 }  // namespace
@@ -77,14 +78,20 @@ void emitLine(Run& run, const char* text) {
     emitPlainLine(run, text, static_cast<int>(length));
     return;
   }
-  if (run.seq.newBoxPending) startPageBox(run);
+  if (run.seq.newBoxPending) {
+    PageContext page = pageOf(run);
+    startPageBox(page);
+  }
   char* printable = run.output.printLine;
   makePrintable(text, printable, kPrintLineSize);
   printLine(run, printable, static_cast<int>(std::strlen(printable)), static_cast<int>(length));
 }
 
 void emitPlainLine(Run& run, const char* text, int n) {
-  if (run.seq.newBoxPending) startPageBox(run);
+  if (run.seq.newBoxPending) {
+    PageContext page = pageOf(run);
+    startPageBox(page);
+  }
   // A plain line is its own printable form; justification cuts blanks off a copy of it.
   char* printable = const_cast<char*>(text);
   if (run.settings.justify) {

@@ -230,7 +230,10 @@ bool emitStyledLine(Run& run, const char* text) {
   const int n = makeStyledPrintable(st, text, st.output, st.printable);
   if (n < 0) return false;
   if (!st.formsSent) sendStyleForms(run);
-  if (run.seq.newBoxPending) startPageBox(run);
+  if (run.seq.newBoxPending) {
+    PageContext page = pageOf(run);
+    startPageBox(page);
+  }
   printFinishedLine(run, st.printable, n, static_cast<int>(std::strlen(text)));
   return true;
 }

@@ -192,7 +192,7 @@ TEST(HeaderEditor, EditedLinesPrint) {
   backend.type("Box %pn");
   backend.extendedKey(key::kF3);
   editHeaders(*t, 707);
-  prepareHeaders(*t);
+  prepareHeaders(t->headers, t->settings.headerLines, t->clock.now());
   EXPECT_EQ(t->headers.counts[1], 1);
   t->seq.boxNumber = 4;
   EXPECT_EQ(partText(*t, HeaderKind::BoxTop, 5, 0), "Box   4");

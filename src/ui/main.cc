@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     // The screen's end first, while the terminal is still the run's.
     run->view->runEnds(t.code);
     terminalStop();
-    closePrinterStreams(*run);
+    closePrinterStreams(run->streams);
     for (const std::string& line : run->deferredErrors) std::fputs(line.c_str(), stderr);
     std::string out;
     for (const std::string& line : run->deferredOutput) out += line;
