@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "job/run.h"
+#include "pcl/pcl_text.h"
 #include "textflow/line_output.h"
-#include "textflow/pcl_text.h"
 
 namespace {
 

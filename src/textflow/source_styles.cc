@@ -10,9 +10,9 @@
 #include "job/run.h"
 #include "pcl/builtin_font.h"
 #include "pcl/pcl.h"
+#include "pcl/pcl_text.h"
 #include "platform/cp437.h"
 #include "textflow/line_output.h"
-#include "textflow/pcl_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // PCL command syntax: Esc, then either one character 0x30-0x7E, or a parameter character
 // 0x21-0x2F, a group character 0x60-0x7E, and value fields each closed by a parameter letter
 // (lower case continues the command, upper case or "@" ends it).
-#include "textflow/pcl_text.h"
+#include "pcl/pcl_text.h"
 
 namespace {
 

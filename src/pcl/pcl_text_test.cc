@@ -1,4 +1,4 @@
-#include "textflow/pcl_text.h"
+#include "pcl/pcl_text.h"
 
 #include <gtest/gtest.h>
 
