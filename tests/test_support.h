@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "base/settings_block.h"
+#include "base/termination.h"
+#include "job/job.h"
+#include "job/printer_device.h"
 #include "job/run.h"
 
 // The delivered settings, no menu, decoded from a block of their own (which their title points
@@ -33,6 +36,8 @@ struct TestRun {
   TestRun();
   Run& operator*() { return *run; }
   Run* operator->() { return run.get(); }
+  // The run's pieces that the text flow works on.
+  TextFlow& flow() { return *run; }
   // Flushes the printer stream into `printed` and returns it.
   const std::string& bytes();
 };

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/termination.h"
 #include "devices/stdout_device.h"
 #include "job/command_line.h"
 #include "job/job.h"

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/termination.h"
 #include "cups_filter/filter.h"
 #include "job/job.h"
+#include "job/printer_device.h"
 #include "job/run.h"
 #include "render/picture_device.h"
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/termination.h"
+#include "job/printer_device.h"
 #include "job/run.h"
 
 namespace {
@@ -242,7 +244,7 @@ void parseCommandLine(Run& run, int argc, const char* const* argv) {
     if (std::strcmp(arg, "--version") == 0) {
       finishWithText("tilo " + std::string(run.block + 5, 3) + "\n");
     }
-    if (highlightOption(run, arg)) continue;
+    if (highlightOption(run.styles, arg)) continue;
     option(run, arg);
   }
   if (argc <= 1) run.settings.showMenu = true;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/termination.h"
+#include "job/printer_device.h"
 #include "job/run.h"
 #include "platform/cp437.h"
 #include "platform/text_file.h"

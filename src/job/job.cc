@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "base/settings_block.h"
+#include "base/termination.h"
 #include "job/command_line.h"
 #include "job/page_totals.h"
+#include "job/printer_device.h"
 #include "job/run.h"
 #include "pcl/builtin_font.h"
 #include "textflow/source_styles.h"
@@ -50,7 +52,7 @@ void printFiles(Run& run) {
   while (TextFile* file = nextInputFile(run)) {
     startFileHeaders(run.headers, fileStamp(run.files), run.files.inputPath,
                      run.files.standardInput ? &run.reader.files[0] : nullptr);
-    startFileStyles(run);
+    startFileStyles(run, run.files.inputPath);
     flowInputFile(run);
     file->close();
     run.seq.newBoxPending = true;

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "base/termination.h"
 #include "job/job.h"
+#include "job/printer_device.h"
 #include "job/run.h"
 #include "pcl/builtin_font.h"
 

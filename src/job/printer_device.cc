@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/termination.h"
 #include "job/input_files.h"
+#include "job/printer_device.h"
 #include "job/run.h"
 #include "pcl/builtin_font.h"
 #include "pcl/pcl.h"
@@ -104,7 +106,7 @@ void loadSoftFont(Run& run) {
                  s.userFontFile, s.permanentFont || !s.residentFont);
     return;
   }
-  OutStream& out = outputStream(run);
+  OutStream& out = run.outputStream();
   if (s.permanentFont) {
     loadBuiltinFont(out, run.metrics, *run.view, s, 0, s.fontId, true);
     loadBuiltinFont(out, run.metrics, *run.view, s, 1, (s.fontId + 1) % 32768, true);
@@ -121,13 +123,12 @@ void endJob(Run& run) {
   // A job that printed no line has no sheet to close with a bottom header.
   if (run.headers.counts[static_cast<int>(HeaderKind::SheetBottom)] != 0 &&
       !run.seq.firstBoxPending) {
-    PageContext page = pageOf(run);
-    printHeader(page, HeaderKind::SheetBottom);
+    printHeader(run, HeaderKind::SheetBottom);
   }
   // The reset ends the job on the printer even when the last sheet was one that is skipped.
-  sendReset(printerStream(run));
+  sendReset(run.printerStream());
   const bool arrived = closePrinterStreams(run.streams);
-  Device* device = printerStream(run).device();
+  Device* device = run.printerStream().device();
   if (!arrived) printerStopped(run.streams, run.settings);
   if (device && !device->receipt().empty()) run.view->userLine(device->receipt());
 }

@@ -38,7 +38,7 @@ TEST(PrinterDevice, OpenSendsTheSetUpAndEndResets) {
   t->settings.deviceName = dir.file("job.pcl");
   t->settings.residentFont = true;  // the fixed font is in the printer: nothing is downloaded
   openPrinter(*t);
-  printAt(outputStream(*t), 1, 2, "x\ny");
+  printAt(t->outputStream(), 1, 2, "x\ny");
   endJob(*t);
   EXPECT_EQ(readFile(dir.file("job.pcl")),
             esc("~E~&l0O~&l2A~&l0E~&l66F~&l0L~(10U~(s0p21.43h5.76v0s0b3T~*p1x2Yx\r\ny~E"));

@@ -12,7 +12,8 @@ void beforeWait(void* arg) {
 
 }  // namespace
 
-Run::Run() : block(settingsBlock.data()), view(&quiet) {
+Run::Run() : block(settingsBlock.data()) {
+  view = &quiet;
   setAllWidths(metrics, 14);
   streams.output = &streams.printer;
   streams.printer.onWait(beforeWait, this);
@@ -21,9 +22,4 @@ Run::Run() : block(settingsBlock.data()), view(&quiet) {
 
 std::unique_ptr<Run> makeRun() {
   return std::make_unique<Run>();
-}
-
-PageContext pageOf(Run& run) {
-  return {run.settings, run.metrics, run.bodyFont, run.box,
-          run.seq,      run.headers, run.streams,  *run.view};
 }

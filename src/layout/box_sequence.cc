@@ -34,10 +34,10 @@ bool advance(Sequencing& q, BoxLayout& b, const Settings& s) {
 
 }  // namespace
 
-void startPageBox(PageContext& page) {
+void startPageBox(PageLayout& page) {
   Sequencing& q = page.seq;
   // A device that stopped taking bytes ends the job now rather than at its end.
-  if (page.printer().failed()) printerStopped(page.streams, page.settings);
+  if (page.printerStream().failed()) printerStopped(page.streams, page.settings);
   refreshFileSize(page.headers);
   q.boxLineCount = 0;
   q.boxInputLines = 0;
@@ -50,44 +50,20 @@ void startPageBox(PageContext& page) {
   }
   q.firstBoxPending = false;
   ++q.boxNumber;
-  page.view.pageBoxBegins(page.headers.fileStamp.name, q.boxNumber);
+  page.view->pageBoxBegins(page.headers.fileStamp.name, q.boxNumber);
   const BoxLayout& b = page.box;
-  drawBoxOutline(page.output(), page.settings, b.boxX, b.boxY, b.boxWidth, b.boxHeight,
+  drawBoxOutline(page.outputStream(), page.settings, b.boxX, b.boxY, b.boxWidth, b.boxHeight,
                  b.ruleThickness);
   printHeader(page, HeaderKind::BoxTop);
   computeLineSpacing(page.box, page.settings, page.metrics);
 }
 
-void startNewSheet(PageContext& page) {
+void startNewSheet(PageLayout& page) {
   if (count(page.headers, HeaderKind::SheetBottom) != 0) {
     printHeader(page, HeaderKind::SheetBottom);
   }
-  sendFormFeed(page.output());
+  sendFormFeed(page.outputStream());
   ++page.seq.sideNumber;
   selectOutputStream(page.streams, page.settings, page.seq.sideNumber);
   if (count(page.headers, HeaderKind::SheetTop) != 0) printHeader(page, HeaderKind::SheetTop);
-}
-
-void shadeGreyBar(PageContext& page, LineForms& forms) {
-  const int n = page.settings.greyBarLines;
-  if (n == 0 || (page.seq.boxLineCount / n) % 2 == 0) return;
-  const BoxLayout& b = page.box;
-  shadeRectangle(page.output(), forms, b.boxX + b.textInset,
-                 b.boxY + b.lineY - page.metrics.lineHeight, b.numberWidth + b.lineWidth,
-                 b.linePitch);
-}
-
-void endOutputLine(PageContext& page) {
-  BoxLayout& b = page.box;
-  Sequencing& q = page.seq;
-  b.lineY += b.linePitch;
-  if (b.lineY > b.boxHeight - 3 * b.ruleThickness) q.newBoxPending = true;
-  ++q.boxLineCount;
-  if (b.linesPerBox != 0) {
-    if (b.linesPerBox == 25 && !page.settings.wrap) {
-      if (q.boxLineCount >= 27 || q.boxInputLines >= 24) q.newBoxPending = true;
-    } else if (q.boxLineCount >= b.linesPerBox) {
-      q.newBoxPending = true;
-    }
-  }
 }

@@ -169,7 +169,7 @@ bool changesWithinFile(const HeaderState& headers, const char* text) {
 }
 
 // The text of a part, made again only when it speaks of another file or changes within one.
-const std::string& madePart(PageContext& page, HeaderKind kind, int line, int part) {
+const std::string& madePart(PageLayout& page, HeaderKind kind, int line, int part) {
   HeaderState& headers = page.headers;
   const HeaderSet& lines = page.settings.headerLines;
   MadePart& made = headers.made[line][part];
@@ -198,7 +198,7 @@ void fillSheetSettings(const Settings& s, const Stamp& file, SheetSettings& shee
 // centreX puts a text of its width, none reaching out of the band or box, from `left` to
 // `rightEnd`; prints them in the order left, right, centre, each even when empty.
 template <typename CentreX>
-void printParts(PageContext& page, HeaderKind kind, int line, int y, int left, int rightEnd,
+void printParts(PageLayout& page, HeaderKind kind, int line, int y, int left, int rightEnd,
                 CentreX centreX, const int* widths) {
   PlacedPart* parts = page.headers.placed;
   for (int k = 0; k < 3; ++k) {
@@ -210,11 +210,11 @@ void printParts(PageContext& page, HeaderKind kind, int line, int y, int left, i
   parts[1].x = centreX(parts[1].width);
   separateParts(parts[0], parts[1], parts[2], widths);
   for (int k = 0; k < 3; ++k) keepWithin(parts[k], left, rightEnd, widths);
-  OutStream& out = page.output();
+  OutStream& out = page.outputStream();
   for (int k : {0, 2, 1}) printAt(out, parts[k].x, y, parts[k].text);
 }
 
-void printSheetHeader(PageContext& page, HeaderKind kind) {
+void printSheetHeader(PageLayout& page, HeaderKind kind) {
   HeaderState& h = page.headers;
   const bool bottom = kind == HeaderKind::SheetBottom;
   // A sheet that ends keeps the margins and paper of its last box.
@@ -226,7 +226,7 @@ void printSheetHeader(PageContext& page, HeaderKind kind) {
   const int y0 =
       bottom ? sheet.usableHeight + 200 - sheet.bottomMargin - kSheetLine * n : sheet.topMargin;
   const int orientation = orientationOf(sheet.paperSize);
-  OutStream& out = page.output();
+  OutStream& out = page.outputStream();
   selectHeaderFont(out, orientation);
   shadeRectangle(out, x0, y0, d, kSheetLine * n);
   drawBoxOutline(out, page.settings, x0, y0, d, kSheetLine * n, page.box.ruleThickness);
@@ -237,20 +237,20 @@ void printSheetHeader(PageContext& page, HeaderKind kind) {
         [&](int width) { return x0 - 50 + (d - width) / 2; }, kSheetWidths.data());
   }
   if (page.bodyFont.onPrinterStream) {
-    page.printer().write(page.bodyFont.selection);
+    page.printerStream().write(page.bodyFont.selection);
   } else {
     sendOrientation(out, orientation);
     selectBuiltinFont(out, page.settings.proportional ? 1 : 0);
   }
 }
 
-void printBoxHeader(PageContext& page) {
+void printBoxHeader(PageLayout& page) {
   BoxLayout& b = page.box;
   const int n = page.headers.counts[static_cast<int>(HeaderKind::BoxTop)];
   if (n == 0) return;
   const int charWidth = page.metrics.charWidth;
   const int top = b.lineY - page.metrics.lineHeight;
-  OutStream& out = page.output();
+  OutStream& out = page.outputStream();
   const int x = b.boxX + b.textInset;
   const int width = b.numberWidth + b.lineWidth;  // the line numbers' column too
   for (int i = 0; i < n; ++i) {
@@ -392,7 +392,7 @@ void makePartText(const HeaderState& headers, const HeaderSet& lines, const Sequ
   }
 }
 
-void printHeader(PageContext& page, HeaderKind kind) {
+void printHeader(PageLayout& page, HeaderKind kind) {
   if (kind == HeaderKind::BoxTop) {
     printBoxHeader(page);
   } else {

@@ -11,7 +11,7 @@
 #include "layout/header_parts.h"
 
 class TextFile;
-struct PageContext;
+struct PageLayout;
 struct Sequencing;
 
 enum class HeaderKind { SheetTop = 0, BoxTop = 1, SheetBottom = 2 };
@@ -88,7 +88,7 @@ void startFileHeaders(HeaderState& headers, const Stamp& stamp, const std::strin
                       const TextFile* growingFile);
 // Standard input has no size until it ends: its headers show what has been read of it so far.
 void refreshFileSize(HeaderState& headers);
-void printHeader(PageContext& page, HeaderKind kind);
+void printHeader(PageLayout& page, HeaderKind kind);
 // The text of one part, as the line's kind makes it for the sheet or box under way; out keeps
 // its room.
 void makePartText(const HeaderState& headers, const HeaderSet& lines, const Sequencing& seq,

@@ -1,6 +1,8 @@
-// What page layout works on: the settings it obeys, the font it sets lines in, its own records
-// (the box, the sequencing of boxes and sheets, the headers), the streams it writes and the view
-// it reports to. The job driver makes one of the run's pieces; the text flow holds one.
+// What page layout works on: the settings it obeys and the font it sets lines in (which it only
+// reads), the view it reports to, and its own records: the box, the sequencing of boxes and
+// sheets, the headers and the printer streams. The text flow's records build on these, and the
+// job's run on both (textflow/text_flow.h, job/run.h): each layer sees its own records and those
+// of the layers below it, never those above.
 #pragma once
 
 #include "base/job_view.h"
@@ -12,17 +14,18 @@
 #include "pcl/text_metrics.h"
 #include "pcl/user_font.h"
 
-struct PageContext {
-  const Settings& settings;
-  const TextMetrics& metrics;
-  const BodyFont& bodyFont;
-  BoxLayout& box;
-  Sequencing& seq;
-  HeaderState& headers;
-  PrinterStreams& streams;
-  JobView& view;
+struct PageLayout {
+  Settings settings;
+  TextMetrics metrics;
+  BodyFont bodyFont;
+  JobView* view = nullptr;  // never null while a job runs
+
+  BoxLayout box;
+  Sequencing seq;
+  HeaderState headers;
+  PrinterStreams streams;
 
   // The stream that receives page output now, and the printer itself.
-  OutStream& output() const { return *streams.output; }
-  OutStream& printer() const { return streams.printer; }
+  OutStream& outputStream() { return *streams.output; }
+  OutStream& printerStream() { return streams.printer; }
 };

@@ -28,7 +28,10 @@ std::vector<std::string> lines(const std::string& text) {
 // Runs one dot command on a run with the delivered settings; how it ended (code -1: carried
 // out).
 Termination commandEnd(TestRun& t, const std::string& line) {
-  return terminationOf([&] { runDotCommand(*t, line.c_str()); });
+  return terminationOf([&] {
+    TextFlow& flow = t.flow();
+    runDotCommand(flow, line.c_str());
+  });
 }
 
 int command(TestRun& t, const std::string& line) {

@@ -4,7 +4,7 @@
 
 #include "pcl/text_metrics.h"
 
-struct Run;
+struct TextFlow;
 
 inline constexpr int kOutLineSize = 512;  // at most 511 characters and a NUL
 
@@ -17,19 +17,19 @@ struct OutputLine {
   bool blankEndedLine = false;   // a blank found no room and ended the line just now
 };
 
-void endLine(Run& run);
-void addLeadingBlanks(Run& run, char c);
-void addBlank(Run& run, char c);
-void addWord(Run& run);
+void endLine(TextFlow& flow);
+void addLeadingBlanks(TextFlow& flow, char c);
+void addBlank(TextFlow& flow, char c);
+void addWord(TextFlow& flow);
 // addWord, then the single blanks and the words that follow while they end nothing, placed as
 // addBlank and addWord place them; for a line without escapes in uniform widths. It stops before
 // anything else, for the reader to take.
-void addWords(Run& run);
+void addWords(TextFlow& flow);
 // A blank placed now neither finds the line without room for one more character, nor fills the
 // output line, nor reaches the line width: it ends nothing.
-bool blankFitsInLine(const Run& run);
-void addTruncating(Run& run, char c);
+bool blankFitsInLine(const TextFlow& flow);
+void addTruncating(TextFlow& flow, char c);
 
 // The width in dots of a text (up to its NUL or n characters), as the font advances it.
-int textWidth(const Run& run, const char* text, int n);
-int textWidth(const Run& run, const char* text);
+int textWidth(const TextMetrics& metrics, const char* text, int n);
+int textWidth(const TextMetrics& metrics, const char* text);

@@ -6,7 +6,7 @@
 
 #include "textflow/reader.h"
 
-struct Run;
+struct TextFlow;
 struct TextMetrics;
 
 struct LineNumbers {
@@ -34,4 +34,4 @@ int takeLineNumber(LineNumbers& numbers, int len);
 
 // Prints the output line's number, if it shows one, right-aligned in the number column that
 // begins at x0; returns where the line's text begins.
-int printLineNumber(Run& run, int len, int x0, int y);
+int printLineNumber(TextFlow& flow, int len, int x0, int y);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/termination.h"
 #include "job/job.h"
+#include "job/printer_device.h"
 #include "platform/cp437.h"
 #include "ui/screen.h"
 #include "ui/screen_backend.h"

@@ -8,8 +8,10 @@
 #include <exception>
 #include <string>
 
+#include "base/termination.h"
 #include "devices/devices.h"
 #include "highlight/highlight.h"
+#include "job/printer_device.h"
 #include "platform/devices.h"
 #include "render/picture_device.h"
 #include "ui/front_end.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/termination.h"
 #include "ui/front_end.h"
 #include "ui/help_screen.h"
 #include "ui/keys.h"

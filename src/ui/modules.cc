@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/termination.h"
 #include "job/run.h"
 #include "platform/device_module.h"
 #include "platform/devices.h"

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/settings_block.h"
+#include "base/termination.h"
 #include "platform/removed_on_signal.h"
 #include "platform/retry.h"
 #include "ui/front_end.h"
