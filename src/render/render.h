@@ -33,8 +33,9 @@ struct RenderResult {
 class RenderEngine;
 
 // A streaming sink for the job's bytes. The PDF goes to a temporary name beside its target and
-// is renamed over it only when finish() succeeds; a PNG is renamed into place when its side is
-// complete. A sink that is destroyed without finish() leaves no PDF under the target name.
+// is renamed over it only when finish() succeeds; the PNG sides go into a folder of their own
+// beside them and take their names only then, all of them. A sink that is destroyed without
+// finish() leaves every earlier picture under the target names as it was, and nothing else.
 class PictureSink {
  public:
   explicit PictureSink(const RenderOptions& options);
