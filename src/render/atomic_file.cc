@@ -13,27 +13,32 @@
 
 #include "platform/retry.h"
 
-bool AtomicFile::open(const std::string& target) {
-  abandon();
-  target_ = target;
-  temp_ = target + ".XXXXXX";
-  // The file is held from the moment it exists: the signals wait until it is.
+int makeHeldFile(std::string* path, int suffix, RemovedOnSignal* held) {
+  // The signals wait until the file is held.
   sigset_t signals, before;
   sigemptyset(&signals);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, sig);
   sigprocmask(SIG_BLOCK, &signals, &before);
-  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);  // mode 0600
+  int fd = ::mkostemps(path->data(), suffix, O_CLOEXEC);
   int saved = errno;
-  if (fd_ >= 0 && !held_.hold(temp_)) {
-    ::close(fd_);
-    ::unlink(temp_.c_str());
-    fd_ = -1;
+  if (fd >= 0 && !held->hold(*path)) {
+    ::close(fd);
+    ::unlink(path->c_str());
+    fd = -1;
     saved = ENAMETOOLONG;
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = saved;
+  return fd;
+}
+
+bool AtomicFile::open(const std::string& target) {
+  abandon();
+  target_ = target;
+  temp_ = target + ".XXXXXX";
+  fd_ = makeHeldFile(&temp_, 0, &held_);
   if (fd_ < 0) {
     temp_.clear();
-    errno = saved;
     return false;
   }
   used_ = written_ = 0;
@@ -56,14 +61,14 @@ bool AtomicFile::write(const void* data, std::size_t size) {
   return true;
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::commit(unsigned mode) {
   if (fd_ < 0) {
     errno = EBADF;
     return false;
   }
   bool ok = drain();
   int saved = errno;
-  if (ok && ::fchmod(fd_, newFileMode()) != 0) {
+  if (ok && ::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
     ok = false;
     saved = errno;
   }

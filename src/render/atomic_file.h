@@ -24,9 +24,11 @@ class AtomicFile {
   bool write(const void* data, std::size_t size);
   // Bytes written since open().
   std::size_t written() const { return written_; }
-  // Flushes, closes and renames over the target; false with errno set when any of it failed
-  // (then the temporary file is gone and the target is as it was).
-  bool commit();
+  // Flushes, closes, gives the file its mode (that of any new file unless told) and renames it
+  // over the target; false with errno set when any of it failed (then the temporary file is gone
+  // and the target is as it was).
+  bool commit() { return commit(newFileMode()); }
+  bool commit(unsigned mode);
   // Removes the temporary file; the target is as it was.
   void abandon();
   bool isOpen() const { return fd_ >= 0; }
@@ -42,6 +44,11 @@ class AtomicFile {
   std::size_t used_ = 0, written_ = 0;
   unsigned char buffer_[1 << 16];
 };
+
+// Makes a new private file (mode 0600) from a mkstemps template whose last `suffix` characters
+// stay as they are, held for removal on the signals from the moment it exists: its descriptor,
+// or -1 with errno set.
+int makeHeldFile(std::string* path, int suffix, RemovedOnSignal* held);
 
 // Why a picture cannot take a name by a rename, or empty when it can: nothing is there yet, or a
 // file (a device node, a pipe or a folder under the name would be swapped for a file, or cannot

@@ -146,7 +146,10 @@ void packWhiteBits(const unsigned char* in, int width, std::uint8_t* out) {
 
 // libpng reports errors by a long jump; this function holds no object that needs destroying.
 bool writePngRows(AtomicFile& file, cairo_surface_t* surface, bool grey, std::uint8_t* row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // Its errors are told by the canvas: libpng itself says nothing on standard error.
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+      [](png_structp, png_const_charp) {});
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
@@ -222,9 +225,11 @@ class SideFolder {
   std::string commit(const std::string& prefix, int sides, int* error) {
     std::string failed;
     sigset_t before = blockSignals();
+    const mode_t mode = static_cast<mode_t>(newFileMode());
     for (int n = 1; n <= sides; ++n) {
       const std::string name = prefix + "-" + std::to_string(n) + ".png";
-      if (::rename(side(n).c_str(), name.c_str()) != 0 && failed.empty()) {
+      if ((::chmod(side(n).c_str(), mode) != 0 || ::rename(side(n).c_str(), name.c_str()) != 0) &&
+          failed.empty()) {
         failed = name;
         *error = errno;
       }
@@ -439,7 +444,7 @@ bool ImageCanvas::writeSide() {
     fail(name, saved ? std::strerror(saved) : "the image could not be encoded");
     return false;
   }
-  if (!file_.commit()) {
+  if (!file_.commit(0600)) {  // private until every side takes its name
     fail(name, errnoText());
     return false;
   }
@@ -451,6 +456,7 @@ bool ImageCanvas::writeSide() {
 void Canvas::fail(const std::string& path, const std::string& what) {
   if (!error_.empty()) return;
   failedPath_ = path;
+  reason_ = what;
   error_ = "Cannot write " + path + ": " + what;
 }
 

@@ -60,6 +60,7 @@ class Canvas {
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   const std::string& failedPath() const { return failedPath_; }
+  const std::string& reason() const { return reason_; }  // the system's words, for a file
 
  protected:
   void fail(const std::string& path, const std::string& what);
@@ -67,6 +68,7 @@ class Canvas {
   const GlyphStore& store_;
   std::string error_;
   std::string failedPath_;
+  std::string reason_;
 };
 
 std::unique_ptr<Canvas> makePdfCanvas(const GlyphStore& store, const std::string& path);

@@ -25,6 +25,7 @@ struct RenderResult {
   bool ok = false;
   std::string error;        // what went wrong, for the user, when !ok
   std::string failedPath;   // the file that could not be written, when that is what went wrong
+  std::string reason;       // and the system's own words for why
   bool unreadable = false;  // renderPclFile: the job file could not be read whole
   int sides = 0;            // printed sides made into pictures
   std::vector<std::string> notes;  // one-line remarks for the user (a font that was not in the job)
@@ -49,8 +50,10 @@ class PictureSink {
   // Ends the job: prints a side still in progress, completes the pictures.
   RenderResult finish();
 
-  // What went wrong so far (a PDF whose file cannot be made fails at once), or empty.
+  // What went wrong so far (a PDF whose file cannot be made fails at once), or empty; the
+  // system's own words for it.
   const std::string& error() const;
+  const std::string& reason() const;
   // The file being written now (the PDF under its temporary name), so that a job never reads
   // its own pictures back as input; false when there is none.
   bool fileIdentity(dev_t* device, ino_t* inode) const;
