@@ -3,7 +3,6 @@
 #include "render/atomic_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,23 +12,27 @@
 
 #include "platform/retry.h"
 
-int makeHeldFile(std::string* path, int suffix, RemovedOnSignal* held) {
-  // The signals wait until the file is held.
-  sigset_t signals, before;
+SignalsHeldBack::SignalsHeldBack() {
+  sigset_t signals;
   sigemptyset(&signals);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, sig);
-  sigprocmask(SIG_BLOCK, &signals, &before);
-  int fd = ::mkostemps(path->data(), suffix, O_CLOEXEC);
-  int saved = errno;
-  if (fd >= 0 && !held->hold(*path)) {
-    ::close(fd);
-    ::unlink(path->c_str());
-    fd = -1;
-    saved = ENAMETOOLONG;
-  }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigprocmask(SIG_BLOCK, &signals, &before_);
+}
+
+SignalsHeldBack::~SignalsHeldBack() {
+  const int saved = errno;
+  sigprocmask(SIG_SETMASK, &before_, nullptr);
   errno = saved;
-  return fd;
+}
+
+int makeHeldFile(std::string* path, int suffix, RemovedOnSignal* held) {
+  const SignalsHeldBack wait;
+  const int fd = ::mkostemps(path->data(), suffix, O_CLOEXEC);
+  if (fd < 0 || held->hold(*path)) return fd;
+  ::close(fd);
+  ::unlink(path->c_str());
+  errno = ENAMETOOLONG;
+  return -1;
 }
 
 bool AtomicFile::open(const std::string& target) {

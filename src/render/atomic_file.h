@@ -4,6 +4,7 @@
 // any new file (0666 less the umask).
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -43,6 +44,19 @@ class AtomicFile {
   int fd_ = -1;
   std::size_t used_ = 0, written_ = 0;
   unsigned char buffer_[1 << 16];
+};
+
+// SIGINT, SIGTERM and SIGHUP wait while it lives (a file is held from the moment it exists; the
+// sides of a job take their names all together), and arrive when it goes.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack();
+  ~SignalsHeldBack();
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t before_;
 };
 
 // Makes a new private file (mode 0600) from a mkstemps template whose last `suffix` characters

@@ -199,20 +199,16 @@ class SideFolder {
   // False with errno set.
   bool make(const std::string& prefix) {
     path_ = prefix + ".XXXXXX";
-    sigset_t before = blockSignals();
-    const bool made = ::mkdtemp(path_.data()) != nullptr;
-    int saved = errno;
-    if (made && !held_.holdFolder(path_)) {
-      ::rmdir(path_.c_str());
-      saved = ENAMETOOLONG;
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (!made || !held_.held()) {
+    const SignalsHeldBack wait;
+    if (!::mkdtemp(path_.data())) {
       path_.clear();
-      errno = saved;
       return false;
     }
-    return true;
+    if (held_.holdFolder(path_)) return true;
+    ::rmdir(path_.c_str());  // made, but it could not be held
+    path_.clear();
+    errno = ENAMETOOLONG;
+    return false;
   }
   // The file of side n in the folder.
   std::string side(int n) {
@@ -224,7 +220,7 @@ class SideFolder {
   // first name that could not be taken, or empty.
   std::string commit(const std::string& prefix, int sides, int* error) {
     std::string failed;
-    sigset_t before = blockSignals();
+    const SignalsHeldBack wait;
     const mode_t mode = static_cast<mode_t>(newFileMode());
     for (int n = 1; n <= sides; ++n) {
       const std::string name = prefix + "-" + std::to_string(n) + ".png";
@@ -235,7 +231,6 @@ class SideFolder {
       }
     }
     abandon();
-    sigprocmask(SIG_SETMASK, &before, nullptr);
     return failed;
   }
 
@@ -248,14 +243,6 @@ class SideFolder {
   }
 
  private:
-  static sigset_t blockSignals() {
-    sigset_t signals, before;
-    sigemptyset(&signals);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, sig);
-    sigprocmask(SIG_BLOCK, &signals, &before);
-    return before;
-  }
-
   std::string path_;
   int last_ = 0;
   RemovedOnSignal held_;
