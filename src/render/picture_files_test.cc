@@ -103,6 +103,22 @@ class ScopedUmask {
   mode_t before_;
 };
 
+// Runs the shell commands `mounts`, then the built program with `args` (a shell line) in a mount
+// namespace of its own, in dir; false when no such namespace can be made here. *said is what
+// the line wrote to standard output.
+bool inMountNamespace(const std::string& dir, const std::string& mounts, const std::string& args,
+                      std::string* said) {
+  const std::string line = "cd '" + dir + "' && unshare -m sh -c '" + mounts + " && " +
+                           TILO_BINARY + " " + args + "' 2>&1";
+  said->clear();
+  std::FILE* p = popen(line.c_str(), "r");
+  if (!p) return false;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) said->append(buffer, n);
+  pclose(p);
+  return said->find("unshare:") == std::string::npos && said->find("mount:") == std::string::npos;
+}
+
 // A run that fails, whatever the reason, leaves the earlier pictures of its names as they were
 // and nothing of its own.
 TEST(PictureFiles, AJobThatFailsLeavesTheEarlierPicturesAsTheyWere) {
@@ -282,22 +298,34 @@ TEST(PictureFiles, APdfForStandardOutputIsMadeInTheTemporaryDirectoryOrInTmp) {
   EXPECT_EQ(err, "Completed\n");
   EXPECT_EQ(readFile(d.file(".stdout")).substr(0, 5), "%PDF-");
 
-  // With /tmp read-only too (in a mount namespace of its own, where one can be made).
-  const std::string line = "cd " + d.path +
-                           " && unshare -m sh -c 'mount -t tmpfs -o ro tmpfs /tmp && exec " +
-                           TILO_BINARY + " -NoM -Dpdf:- in.txt' 2>&1 >/dev/null";
+  // With /tmp read-only too (the program itself must lie elsewhere).
+  if (std::string(TILO_BINARY).starts_with("/tmp/")) GTEST_SKIP() << "the program is in /tmp";
   std::string said;
-  if (std::FILE* p = popen(line.c_str(), "r")) {
-    char buffer[512];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) said.append(buffer, n);
-    pclose(p);
-  }
-  if (said.find("Unable to access printer") == std::string::npos) {
+  if (!inMountNamespace(d.path, "mount -t tmpfs -o ro tmpfs /tmp",
+                        "-NoM -Dpdf:- in.txt 2>&1 >/dev/null", &said)) {
     GTEST_SKIP() << "no mount namespace here: " << said;
   }
   EXPECT_EQ(said, std::string(kNoAccess) + "pdf:-\nstandard output: no file for the PDF in " +
                       d.file("missing") +
                       ": No such file or directory; nor in /tmp: Read-only file system\n");
+}
+
+// A full disk: the PDF that cannot be written whole leaves the earlier one as it was.
+TEST(PictureFiles, AFullDiskLeavesTheEarlierPdfAsItWas) {
+  TempDir d;
+  d.write("in.txt", numberedLines(3000));
+  std::filesystem::create_directory(d.file("small"));
+  std::string said;
+  if (!inMountNamespace(d.path,
+                        "mount -t tmpfs -o size=16k tmpfs small && printf earlier >small/t.pdf",
+                        "-NoM -Dpdf:small/t.pdf in.txt 2>&1; echo status $?; ls -A small; "
+                        "head -c 20 small/t.pdf",
+                        &said)) {
+    GTEST_SKIP() << "no mount namespace here: " << said;
+  }
+  EXPECT_EQ(said, std::string(kNoAccess) +
+                      "pdf:small/t.pdf\nCannot write small/t.pdf: No space left on device\n"
+                      "status 5\nt.pdf\nearlier");
 }
 
 // What went wrong with a PDF for standard output is said of standard output, with the system's
