@@ -180,7 +180,7 @@ class PdfCanvas : public Canvas {
   z_stream zs_{};
   bool deflating_ = false;
   std::size_t contentLength_ = 0;
-  std::vector<int> pageFonts_;  // fonts of the page, by index in fonts_
+  std::vector<int> pageFonts_;  // the fonts the page uses, by object
   bool pageShades_[101] = {};
 
   // The text object and the text state of the page.
