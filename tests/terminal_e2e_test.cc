@@ -60,6 +60,14 @@ PclJob printed(const Pane& p) {
   return readPcl(readFile(p.dir.file("PRINTER")));
 }
 
+// Esc on an option screen, then F2 once the menu is back: sent at once, a slow reader could take
+// them for one key, Alt and F2.
+void leaveForTheMenuAndPrint(const Pane& p) {
+  p.term().keys({"Escape"});
+  ASSERT_TRUE(p.shows("Name the Files")) << p.screen();
+  p.term().keys({"F2"});
+}
+
 bool printedText(const PclJob& job, const std::string& text) {
   for (const PclSheet& sheet : job.sheets) {
     if (describeTexts(sheet).find(":" + text + "\n") != std::string::npos) return true;
@@ -104,7 +112,7 @@ TEST(TerminalInUse, ControlKeysInTheFieldsNeverReachThePrinter) {
   ASSERT_TRUE(p.shows("\nPrinted by me ")) << p.screen();
   p.term().keys({"Escape"});
   ASSERT_TRUE(p.shows("About the Page Layout")) << p.screen();
-  p.term().keys({"Escape", "F2"});
+  leaveForTheMenuAndPrint(p);
   EXPECT_EQ(p.waitForFile(".status"), "exit=0\n") << p.screen();
   const PclJob job = printed(p);
   ASSERT_EQ(job.sheets.size(), 1u);
@@ -135,7 +143,7 @@ TEST(TerminalInUse, PastesStayInTheirFieldAndTypeAheadIsNoCommand) {
     p.term().keys({"F7"});
     ASSERT_TRUE(p.shows("About the Page Layout")) << p.screen();
     EXPECT_TRUE(readFile(p.dir.file(".status")).empty()) << "the menu did not print";
-    p.term().keys({"Escape", "F2"});
+    leaveForTheMenuAndPrint(p);
     EXPECT_EQ(p.waitForFile(".status"), "exit=0\n") << p.screen();
     const PclJob job = printed(p);
     EXPECT_TRUE(printedText(job, "bravo"));
@@ -153,7 +161,7 @@ TEST(TerminalInUse, PastesStayInTheirFieldAndTypeAheadIsNoCommand) {
     ASSERT_TRUE(p.shows("About the Page Layout")) << p.screen();
     EXPECT_TRUE(readFile(p.dir.file(".status")).empty()) << "the menu did not print";
     EXPECT_FALSE(std::filesystem::exists(p.dir.file("PRINTER")));
-    p.term().keys({"Escape", "F2"});
+    leaveForTheMenuAndPrint(p);
     EXPECT_EQ(p.waitForFile(".status"), "exit=0\n") << p.screen();
     EXPECT_TRUE(printedText(printed(p), "bravo"));
   }
