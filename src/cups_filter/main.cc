@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<Highlighter> highlighter;
 #ifdef TILO_HIGHLIGHT_MODULE
   // Found as the program finds it, by the filter's own path; loaded only when a job highlights.
-  highlighter = loadSyntaxHighlighter(
-      filterModuleFile(runningExecutablePath(), TILO_HIGHLIGHT_MODULE));
+  highlighter =
+      loadSyntaxHighlighter(filterModuleFile(runningExecutablePath(), TILO_HIGHLIGHT_MODULE));
 #endif
   FilterLog log(stderr);
   try {
