@@ -612,6 +612,12 @@ int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* hi
     return 1;
   }
   TempText kept;
+  if (document.banner && pdfRequested()) {
+    // A PDF printer takes one PDF for each document of the job; a banner would be one more in
+    // the same stream, and the printer might print it and not the document.
+    logLines(out, "INFO", "The banner page is left out: the printer takes one PDF a document");
+    return 0;
+  }
   if (document.banner) {
     // The server's description of the page says what it shows; the page is the filter's own.
     const std::string description =
