@@ -355,12 +355,11 @@ std::string bannerValue(const BannerField& field, const char* const* argv,
   std::vector<std::string> values;
   switch (field.from) {
     case From::Argument: {
-      std::string value = argv[std::atoi(field.where)];
+      // The job as lpstat names it: QUEUE-ID.
+      const std::string value = argv[std::atoi(field.where)];
       const char* printer = std::getenv("PRINTER");
-      if (field.from == From::Argument && std::strcmp(field.where, "1") == 0 && printer) {
-        value = std::string(printer) + "-" + value;
-      }
-      return value;
+      const bool job = std::strcmp(field.attribute, "job-id") == 0;
+      return job && printer ? std::string(printer) + "-" + value : value;
     }
     case From::Environment: {
       const char* value = std::getenv(field.where);
