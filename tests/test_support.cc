@@ -88,7 +88,7 @@ Termination terminationOf(const std::function<void()>& fn) {
   } catch (const Termination& t) {
     return t;
   }
-  return Termination{-1, {}, {}, {}};
+  return Termination{-1, {}, {}, {}, false};
 }
 
 std::string esc(const std::string& text) {
@@ -154,6 +154,17 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
 
 int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int outFd,
               std::string* err, const std::function<void()>& meanwhile, rlim_t fileSizeLimit) {
+  return spawnTiloWithPid(
+      dir, args, outFd, err,
+      [&](pid_t) {
+        if (meanwhile) meanwhile();
+      },
+      fileSizeLimit);
+}
+
+int spawnTiloWithPid(const std::string& dir, const std::vector<std::string>& args, int outFd,
+                     std::string* err, const std::function<void(pid_t)>& meanwhile,
+                     rlim_t fileSizeLimit) {
   std::vector<std::string> strings = {TILO_BINARY};
   strings.insert(strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -175,7 +186,7 @@ int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int 
   }
   close(errFd);
   close(inFd);
-  if (meanwhile) meanwhile();
+  if (meanwhile) meanwhile(pid);
   int status = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -237,7 +248,7 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
     loadSettings(*result.run, static_cast<int>(argv.size()), argv.data());
     printFiles(*result.run);
   } catch (const Termination& t) {
-    result.run->view->runEnds(t.code);
+    if (t.tellsView) result.run->view->runEnds(t.code);
     result.code = t.code;
     result.currentArg = t.context;
     result.note = t.note;

@@ -69,17 +69,17 @@ const char* terminationMessage(int code) {
 }
 
 void terminate(int code) {
-  throw Termination{code, {}, {}, {}};
+  throw Termination{code, {}, {}, {}, true};
 }
 
 void terminate(int code, const char* context, std::string note) {
   std::size_t n = std::strlen(context);
   if (n > kContextSize - 1) n = kContextSize - 1;
-  throw Termination{code, {}, std::string(context, n), std::move(note)};
+  throw Termination{code, {}, std::string(context, n), std::move(note), true};
 }
 
-void finishWithText(std::string text) {
-  throw Termination{0, std::move(text), {}, {}};
+void finishWithText(std::string text, int code) {
+  throw Termination{code, std::move(text), {}, {}, false};
 }
 
 std::string terminationOutput(const Termination& t) {

@@ -16,6 +16,9 @@ struct Termination {
   std::string text;     // what is written instead of the code's message (usage, version), if set
   std::string context;  // the argument, line or name the message is about, cut at 79 characters
   std::string note;     // a line under the context that says what to do, when there is one
+  // Whoever catches it tells the run's view first (JobView::runEnds): so does every termination
+  // of terminate(); one that a front end throws itself (a text, a terminal that hung up) does not.
+  bool tellsView = false;
 };
 
 // The fixed message of a termination code; "No message" for a code without one.
@@ -26,8 +29,10 @@ const char* terminationMessage(int code);
 [[noreturn]] void terminate(int code);
 [[noreturn]] void terminate(int code, const char* context, std::string note = {});
 
-// Ends a run that asked only for a text (--help, --version), with exit status 0.
-[[noreturn]] void finishWithText(std::string text);
+// Ends a run with a text in place of the code's message: one that asked only for a text
+// (--help, --version, with exit status 0), or one that a front end cannot start or go on with.
+// The run's view is not told.
+[[noreturn]] void finishWithText(std::string text, int code = 0);
 
 // What a front end writes for a termination: the message (or the text), then the context when
 // it has one, then the note when there is one, each followed by a line end.

@@ -32,6 +32,10 @@ TEST(Termination, ThrowsTheCodeAndShowsTheContext) {
             std::string(terminationMessage(5)) + "\nLPT1\nwhat to do\n");
   // A text in place of the message shows alone.
   EXPECT_EQ(terminationOutput(terminationOf([] { finishWithText("tilo 3.3\n"); })), "tilo 3.3\n");
+  // The run's view hears of the end of every termination but one that asked only for a text.
+  EXPECT_TRUE(terminationOf([] { terminate(0); }).tellsView);
+  EXPECT_TRUE(terminationOf([] { terminate(5, "LPT1"); }).tellsView);
+  EXPECT_FALSE(terminationOf([] { finishWithText("x\n"); }).tellsView);
 }
 
 // The context line comes from outside (a name, a line of a file): on the terminal its control

@@ -38,6 +38,7 @@ void beginFileLoop(Run& run) {
 }
 
 void printFiles(Run& run) {
+  const PrinterJobGuard unfinished(run.streams);  // a run that ends before endJob abandons the job
   if (!userFontInUse(run.settings)) resetBuiltinMetrics(run.metrics, run.settings);
   prepareHeaders(run.headers, run.settings.headerLines, run.clock.now());
   std::unique_ptr<Run> pass =

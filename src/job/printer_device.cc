@@ -127,6 +127,9 @@ void endJob(Run& run) {
   }
   // The reset ends the job on the printer even when the last sheet was one that is skipped.
   sendReset(run.printerStream());
+  if (!run.seq.firstBoxPending && run.streams.output == &run.streams.printer) {
+    run.view->sideSent(run.seq.sideNumber);
+  }
   const bool arrived = closePrinterStreams(run.streams);
   Device* device = run.printerStream().device();
   if (!arrived) printerStopped(run.streams, run.settings);

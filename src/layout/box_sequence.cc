@@ -63,6 +63,7 @@ void startNewSheet(PageLayout& page) {
     printHeader(page, HeaderKind::SheetBottom);
   }
   sendFormFeed(page.outputStream());
+  if (page.streams.output == &page.streams.printer) page.view->sideSent(page.seq.sideNumber);
   ++page.seq.sideNumber;
   selectOutputStream(page.streams, page.settings, page.seq.sideNumber);
   if (count(page.headers, HeaderKind::SheetTop) != 0) printHeader(page, HeaderKind::SheetTop);

@@ -29,3 +29,7 @@ bool closePrinterStreams(PrinterStreams& streams) {
   streams.discard.close();
   return ok;
 }
+
+PrinterJobGuard::~PrinterJobGuard() {
+  streams_.printer.abandon();
+}

@@ -32,3 +32,17 @@ void selectOutputStream(PrinterStreams& streams, const Settings& settings, int s
 
 // Flushes and closes both streams; false when some bytes did not reach the device.
 bool closePrinterStreams(PrinterStreams& streams);
+
+// Held while a job prints: a run that leaves before endJob has ended the printer (a termination
+// of any kind) abandons the job on it, so that pictures of a job that did not complete never
+// replace earlier ones.
+class PrinterJobGuard {
+ public:
+  explicit PrinterJobGuard(PrinterStreams& streams) : streams_(streams) {}
+  ~PrinterJobGuard();
+  PrinterJobGuard(const PrinterJobGuard&) = delete;
+  PrinterJobGuard& operator=(const PrinterJobGuard&) = delete;
+
+ private:
+  PrinterStreams& streams_;
+};

@@ -52,7 +52,7 @@ bool dotSwitch(Tokens& t) {
   return word != "OFF" && word != "NO";
 }
 
-int dotNumber(TextFlow& flow, Tokens& t, int low, int high) {
+int dotNumber(Tokens& t, int low, int high) {
   std::string_view token;
   if (!t.next(kNumberSeparators, token)) terminate(17, t.line);
   std::size_t i = 0;
@@ -116,7 +116,7 @@ void recomputeLayout(TextFlow& flow, bool exempt) {
 }
 
 void layoutRule(TextFlow& flow, Tokens& t, int& field, int low, int high, int offset = 0) {
-  int value = dotNumber(flow, t, low, high) + offset;
+  int value = dotNumber(t, low, high) + offset;
   if (value == field) return;
   field = value;
   recomputeLayout(flow, newSheetRule(flow));
@@ -124,14 +124,14 @@ void layoutRule(TextFlow& flow, Tokens& t, int& field, int low, int high, int of
 
 void marginRule(TextFlow& flow, Tokens& t, int& field) {
   bool exempt = newSheetRule(flow);
-  int value = dotNumber(flow, t, 100, 500);
+  int value = dotNumber(t, 100, 500);
   if (value == field) return;
   field = value;
   recomputeLayout(flow, exempt);
 }
 
 void lineSpacing(TextFlow& flow, Tokens& t) {
-  int n = dotNumber(flow, t, 0, 999);
+  int n = dotNumber(t, 0, 999);
   flow.settings.leading = n;
   BoxLayout& b = flow.box;
   const int lineHeight = flow.metrics.lineHeight;
@@ -174,7 +174,7 @@ void underline(TextFlow& flow, Tokens& t) {
 }
 
 void userFont(TextFlow& flow, Tokens& t, bool send) {
-  int id = dotNumber(flow, t, 1, 32767);
+  int id = dotNumber(t, 1, 32767);
   std::string name = dotFileName(flow, t);
   loadUserFont(flow.streams.printer, flow.metrics, flow.bodyFont, flow.settings, *flow.view, id,
                name, send, t.line);
@@ -238,7 +238,7 @@ const DotCommand kCommands[] = {
      [](TextFlow& r, Tokens& t) {
        layoutRule(r, t, r.settings.paperSize, 1, 4, landscapePaper(r.settings) ? 4 : 0);
      }},
-    {"T", Ends::Yes, [](TextFlow& r, Tokens& t) { r.settings.tabSize = dotNumber(r, t, 1, 9); }},
+    {"T", Ends::Yes, [](TextFlow& r, Tokens& t) { r.settings.tabSize = dotNumber(t, 1, 9); }},
     {"TM", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.topMargin); }},
     {"US", Ends::No, underline},
     {"W", Ends::No, [](TextFlow&, Tokens&) {}},

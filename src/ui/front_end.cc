@@ -35,8 +35,10 @@ void startScreen(FrontEnd& fe) {
   detectDisplay(fe.screen);
   clearScreen(fe.screen);
   if (fe.settings.showMenu && status != TerminalStatus::Started) {
-    throw Termination{1, std::string(terminalProblem(status)) +
-                             ".\nTo print without the menu, name the files and add -NoM.\n"};
+    fe.messageToStandardError = true;
+    finishWithText(std::string(terminalProblem(status)) +
+                       ".\nTo print without the menu, name the files and add -NoM.\n",
+                   1);
   }
 }
 

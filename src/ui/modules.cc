@@ -124,11 +124,13 @@ void renderThroughModule(Run& run, const std::string& programPath, int argc,
   Entry entry = entryOf<Entry>(module, kRenderCommandEntry);
   RenderCommandResult result;
   if (!entry || !entry(kDeviceModuleInterface, argc, argv, &result)) {
-    throw Termination{1, (module.error.empty() ? std::string(kPictures) + " cannot render the job"
-                                               : module.error) +
-                             "\n"};
+    finishWithText(
+        (module.error.empty() ? std::string(kPictures) + " cannot render the job" : module.error) +
+            "\n",
+        1);
   }
-  if (result.code == 1 || result.code == 4) throw Termination{result.code, result.text};
+  run.settings.deviceName = result.device;  // pdf:- is standard output: messages go to stderr
+  if (result.code == 1 || result.code == 4) finishWithText(result.text, result.code);
   if (result.code != 0) {
     terminate(result.code, result.device.c_str(), result.note);
   }
