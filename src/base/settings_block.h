@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "base/settings.h"
 
@@ -155,6 +156,12 @@ void decodeSettings(char* block, Settings& settings);
 
 // Writes every field of the record into the block; the Kept fields stay as they are.
 void encodeSettings(const Settings& settings, char* block);
+
+// The version the block was made for ("3.3"), from its Version field.
+inline std::string_view storedVersion(const char* block) {
+  const BlockField& f = blockField(BlockFieldId::Version);
+  return std::string_view(block + f.offset, static_cast<std::size_t>(f.length));
+}
 
 // Puts text at a field's offset (at most the field's length), as a changed block would hold it.
 void storeField(char* block, BlockFieldId id, const char* text);

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/settings_block.h"
 #include "base/termination.h"
 #include "devices/stdout_device.h"
 #include "job/command_line.h"
@@ -464,7 +465,8 @@ bool prepareDocumentRun(Run& run, const char* program, const std::string& jobOpt
   if (!checkProgramOptions(options, error, warnings, &kept)) return false;
   std::vector<const char*> optionArgv = {program};
   for (const std::string& o : kept) optionArgv.push_back(o.c_str());
-  parseCommandLine(run, static_cast<int>(optionArgv.size()), optionArgv.data());
+  parseCommandLine(run.settings, run.files, run.styles, *run.view, storedVersion(run.block),
+                   static_cast<int>(optionArgv.size()), optionArgv.data());
 
   run.settings.showMenu = false;
   run.settings.textOpensFiles = false;

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "base/termination.h"
-#include "job/printer_device.h"
-#include "job/run.h"
 
 namespace {
 
@@ -39,8 +37,7 @@ int rangedNumber(const char* arg, const char* rest, int low, int high, int code)
   return static_cast<int>(n);
 }
 
-void marginOption(Run& run, const char* arg, const char* rest) {
-  Settings& s = run.settings;
+void marginOption(Settings& s, const char* arg, const char* rest) {
   int* field = nullptr;
   switch (upper(rest[0])) {
     case 'T':
@@ -83,11 +80,11 @@ constexpr Negation kNegations[] = {
     {'Z', [](Settings& s) { s.zigzag = false; }},
 };
 
-void nOption(Run& run, const char* rest) {
+void nOption(Settings& settings, const char* rest) {
   if (upper(rest[0]) == 'O' && rest[1] != '\0') {
     for (const Negation& n : kNegations) {
       if (n.letter == upper(rest[1])) {
-        n.apply(run.settings);
+        n.apply(settings);
         return;
       }
     }
@@ -95,12 +92,11 @@ void nOption(Run& run, const char* rest) {
   // Any other text after the N names a user soft font, up to 126 characters as typed.
   std::size_t n = std::strlen(rest);
   if (n > kUserFontFileSize - 1) n = kUserFontFileSize - 1;
-  std::memcpy(run.settings.userFontFile, rest, n);
-  run.settings.userFontFile[n] = '\0';
+  std::memcpy(settings.userFontFile, rest, n);
+  settings.userFontFile[n] = '\0';
 }
 
-void option(Run& run, const char* arg) {
-  Settings& s = run.settings;
+void option(Settings& s, const char* arg) {
   const char* rest = arg[1] != '\0' ? arg + 2 : arg + 1;
   switch (upper(arg[1])) {
     case 'B':
@@ -140,11 +136,11 @@ void option(Run& run, const char* arg) {
       if (rest[0] == '\0') {
         s.showMenu = true;
       } else {
-        marginOption(run, arg, rest);
+        marginOption(s, arg, rest);
       }
       break;
     case 'N':
-      nOption(run, rest);
+      nOption(s, rest);
       break;
     case 'O':
       s.sides = Sides::OddOnly;
@@ -182,9 +178,9 @@ void option(Run& run, const char* arg) {
 // The device that the command line names last is the run's device from the start, so that a
 // message about an option before it already goes where the messages of that device's runs go
 // (with the job on standard output, never into the job).
-void takeDeviceFirst(Run& run, int argc, const char* const* argv) {
+void takeDeviceFirst(Settings& settings, int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-' && upper(argv[i][1]) == 'D') run.settings.deviceName = argv[i] + 2;
+    if (argv[i][0] == '-' && upper(argv[i][1]) == 'D') settings.deviceName = argv[i] + 2;
   }
 }
 
@@ -227,25 +223,26 @@ const char* usageText() {
          "        also with -Dpng:PREFIX or -Dpng8:PREFIX\n";
 }
 
-void parseCommandLine(Run& run, int argc, const char* const* argv) {
-  takeDeviceFirst(run, argc, argv);
+void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& styles, JobView& view,
+                      std::string_view version, int argc, const char* const* argv) {
+  takeDeviceFirst(settings, argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    run.view->tick(4);
+    view.tick(4);
     if (arg[0] != '-' || std::strcmp(arg, kStandardInputSpec) == 0) {
-      appendFileSpec(run.files, arg);
+      appendFileSpec(files, arg);
       continue;
     }
     if (std::strcmp(arg, "--help") == 0) finishWithText(usageText());
     if (std::strcmp(arg, "--numbers") == 0) {
-      run.settings.numbers = true;
+      settings.numbers = true;
       continue;
     }
     if (std::strcmp(arg, "--version") == 0) {
-      finishWithText("tilo " + std::string(run.block + 5, 3) + "\n");
+      finishWithText("tilo " + std::string(version) + "\n");
     }
-    if (highlightOption(run.styles, arg)) continue;
-    option(run, arg);
+    if (highlightOption(styles, arg)) continue;
+    option(settings, arg);
   }
-  if (argc <= 1) run.settings.showMenu = true;
+  if (argc <= 1) settings.showMenu = true;
 }

@@ -2,9 +2,19 @@
 // collected for printing. A bad option ends the run with its code before anything is opened.
 #pragma once
 
-struct Run;
+#include <string_view>
 
-void parseCommandLine(Run& run, int argc, const char* const* argv);
+#include "base/job_view.h"
+#include "base/settings.h"
+#include "job/input_files.h"
+#include "textflow/source_styles.h"
+
+// Applies the arguments to the settings, the files to print and the highlighting asked for, one
+// step of work for the view each; --version shows `version` (the stored block's). Ends the run
+// with the code of a bad option, its argument as the context, or with the text of --help or
+// --version.
+void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& styles, JobView& view,
+                      std::string_view version, int argc, const char* const* argv);
 
 // The usage text of --help.
 const char* usageText();

@@ -15,7 +15,10 @@ namespace {
 Termination parseEnd(TestRun& t, std::vector<std::string> args) {
   std::vector<const char*> argv = {"tilo"};
   for (auto& a : args) argv.push_back(a.c_str());
-  return terminationOf([&] { parseCommandLine(*t, static_cast<int>(argv.size()), argv.data()); });
+  return terminationOf([&] {
+    parseCommandLine(t->settings, t->files, t->styles, *t->view, storedVersion(t->block),
+                     static_cast<int>(argv.size()), argv.data());
+  });
 }
 
 int parse(TestRun& t, std::vector<std::string> args) {
@@ -161,7 +164,8 @@ TEST(CommandLine, HelpAndVersion) {
     TestRun t;
     try {
       std::vector<const char*> argv = {"tilo", arg};
-      parseCommandLine(*t, 2, argv.data());
+      parseCommandLine(t->settings, t->files, t->styles, *t->view, storedVersion(t->block), 2,
+                       argv.data());
       FAIL() << arg;
     } catch (const Termination& end) {
       EXPECT_EQ(end.code, 0);

@@ -11,9 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "base/termination.h"
-#include "job/printer_device.h"
-#include "job/run.h"
 #include "platform/cp437.h"
 #include "platform/text_file.h"
 
@@ -145,8 +142,7 @@ std::string noMatchReason(const std::string& spec) {
   return "no matching files";
 }
 
-bool isPrinterOutput(const Run& run, const TextFile& file) {
-  const PrinterStreams& s = run.streams;
+bool isPrinterOutput(const PrinterStreams& s, const TextFile& file) {
   return s.identified && file.device() == s.device && file.inode() == s.inode;
 }
 
@@ -167,11 +163,12 @@ void appendSpec(InputFiles& files, const std::string& piece, bool quote) {
 
 }  // namespace
 
-void tellProblem(Run& run, const std::string& name, const std::string& reason) {
-  std::vector<std::string>& told = run.files.toldProblems;
+void tellProblem(InputFiles& files, JobView& view, const std::string& name,
+                 const std::string& reason) {
+  std::vector<std::string>& told = files.toldProblems;
   if (std::find(told.begin(), told.end(), name) != told.end()) return;
   told.push_back(name);
-  run.view->inputProblem(name, reason);
+  view.inputProblem(name, reason);
 }
 
 void appendFileSpec(InputFiles& files, const std::string& argument) {
@@ -271,23 +268,20 @@ std::string makeInputPath(const std::string& spec, const std::string& name) {
   return (slash == std::string::npos ? std::string() : spec.substr(0, slash + 1)) + name;
 }
 
-TextFile* nextInputFile(Run& run) {
-  InputFiles& f = run.files;
-  if (!f.firstFile && run.settings.breakOnNewFile) run.seq.newSheetPending = true;
-  f.firstFile = false;
-  run.seq.boxNumber = 0;
-  run.reader.inputFile = nullptr;
-  TextFile& file = run.reader.files[0];
+TextFile* nextInputFile(InputFiles& f, ReaderState& reader, const PrinterStreams& printer,
+                        JobView& view) {
+  reader.inputFile = nullptr;
+  TextFile& file = reader.files[0];
   for (;;) {
     if (f.searchDone) {
       if (!takeSpec(f.fileSpecList, f.specCursor, f.currentSpec)) return nullptr;
-      run.view->specificationBegins(f.currentSpec);
+      view.specificationBegins(f.currentSpec);
       f.matches = search(f.currentSpec);
       f.nextMatch = 0;
       f.searchDone = f.matches.empty();
       if (f.searchDone) {
-        run.view->noMatchingFiles();
-        tellProblem(run, f.currentSpec, noMatchReason(f.currentSpec));
+        view.noMatchingFiles();
+        tellProblem(f, view, f.currentSpec, noMatchReason(f.currentSpec));
         continue;
       }
     }
@@ -295,15 +289,15 @@ TextFile* nextInputFile(Run& run) {
     f.searchDone = f.nextMatch >= f.matches.size();
     f.standardInput = f.currentSpec == kStandardInputSpec;
     f.inputPath = f.standardInput ? f.currentSpec : makeInputPath(f.currentSpec, name);
-    run.view->fileBegins(f.inputPath);
-    if (run.reader.regularFilesOnly && (f.standardInput || !namesRegularFile(f.inputPath))) {
+    view.fileBegins(f.inputPath);
+    if (reader.regularFilesOnly && (f.standardInput || !namesRegularFile(f.inputPath))) {
       file.close();
       return &file;
     }
     errno = 0;
     if (!(f.standardInput ? file.openStandardInput() : file.open(f.inputPath))) {
       const int error = errno;
-      tellProblem(run, f.inputPath, error ? std::strerror(error) : "cannot be read");
+      tellProblem(f, view, f.inputPath, error ? std::strerror(error) : "cannot be read");
       continue;
     }
     // The file's entry as it stands when it is opened. Standard input has no entry: it is as
@@ -311,12 +305,12 @@ TextFile* nextInputFile(Run& run) {
     f.findBlock.name = name;
     f.findBlock.size = f.standardInput ? 0 : file.size();
     f.findBlock.modified = f.standardInput ? f.started : file.modified();
-    if (isPrinterOutput(run, file)) {
+    if (isPrinterOutput(printer, file)) {
       file.close();
       continue;
     }
-    run.reader.includeStack[0] = &file;
-    run.reader.inputFile = &file;
+    reader.includeStack[0] = &file;
+    reader.inputFile = &file;
     return &file;
   }
 }

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/job_view.h"
 #include "layout/headers.h"
+#include "layout/printer_streams.h"
+#include "textflow/reader.h"
 
-struct Run;
 class TextFile;
 
 // The directory entry of the file found last.
@@ -61,15 +63,18 @@ struct InputSurvey {
 InputSurvey surveyInputs(const InputFiles& files);
 
 // Tells the view of a specification that gives no file or a file that cannot be read, once.
-void tellProblem(Run& run, const std::string& name, const std::string& reason);
+void tellProblem(InputFiles& files, JobView& view, const std::string& name,
+                 const std::string& reason);
 
 // Appends one command-line argument: each argument is one specification, except that commas
 // inside it still separate; a specification holding a blank or a quote is quoted.
 void appendFileSpec(InputFiles& files, const std::string& argument);
 
-// The next input file, open; none (nullptr) when every specification is used up. With
+// The next input file, open as the reader's file at include depth 0; none (nullptr) when every
+// specification is used up. The printer's own output file is skipped. With
 // reader.regularFilesOnly, a file that is no regular file comes back closed, never opened.
-TextFile* nextInputFile(Run& run);
+TextFile* nextInputFile(InputFiles& files, ReaderState& reader, const PrinterStreams& printer,
+                        JobView& view);
 
 // Appends one file by its path: a comma or a blank in it separates nothing, and "-" is the file
 // of that name (wildcards in the last component still match).

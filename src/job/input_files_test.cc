@@ -27,7 +27,7 @@ Walk walk(const std::string& list) {
   t->view = &view;
   t->files.fileSpecList = list;
   Walk w;
-  while (TextFile* f = nextInputFile(*t)) {
+  while (TextFile* f = nextInputFile(t->files, t->reader, t->streams, *t->view)) {
     w.paths.push_back(t->files.inputPath);
     f->close();
   }
@@ -130,21 +130,20 @@ TEST(InputFiles, ThePrintersOwnOutputIsNeverReadBack) {
   EXPECT_EQ(printed.find("&p1X"), std::string::npos);  // no escape of the job printed as text
 }
 
-TEST(InputFiles, EachFileStartsANewBoxAndOptionallyASheet) {
+TEST(InputFiles, TheEntryOfTheFileOpenedLast) {
   TestRun t;
-  t->settings.breakOnNewFile = true;
   TempDir d;
   d.write("a", "x");
-  d.write("b", "y");
+  d.write("b", "yz");
   t->files.fileSpecList = d.file("a") + " " + d.file("b");
-  ASSERT_NE(nextInputFile(*t), nullptr);
-  EXPECT_FALSE(t->seq.newSheetPending);
-  t->seq.boxNumber = 7;
-  ASSERT_NE(nextInputFile(*t), nullptr);
-  EXPECT_TRUE(t->seq.newSheetPending);
-  EXPECT_EQ(t->seq.boxNumber, 0);
+  ASSERT_NE(nextInputFile(t->files, t->reader, t->streams, *t->view), nullptr);
+  EXPECT_EQ(t->files.findBlock.name, "a");
+  TextFile* b = nextInputFile(t->files, t->reader, t->streams, *t->view);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(t->reader.inputFile, b);
   EXPECT_EQ(t->files.findBlock.name, "b");
-  EXPECT_EQ(t->files.findBlock.size, 1);
+  EXPECT_EQ(t->files.findBlock.size, 2);
+  EXPECT_EQ(nextInputFile(t->files, t->reader, t->streams, *t->view), nullptr);
 }
 
 // Standard input replaced by fd while the object lives.

@@ -7,6 +7,7 @@
 #include "base/settings_block.h"
 #include "base/termination.h"
 #include "job/command_line.h"
+#include "job/file_pass.h"
 #include "job/page_totals.h"
 #include "job/printer_device.h"
 #include "job/run.h"
@@ -21,20 +22,10 @@ void loadSettings(Run& run, int argc, const char* const* argv) {
   run.files.searchDone = true;
   run.files.started = run.clock.now();
   decodeSettings(run.block, run.settings);
-  parseCommandLine(run, argc, argv);
+  parseCommandLine(run.settings, run.files, run.styles, *run.view, storedVersion(run.block), argc,
+                   argv);
   std::memcpy(run.version, run.block + blockField(BlockFieldId::Version).offset, 3);
   run.version[3] = '\0';
-}
-
-void beginFileLoop(Run& run) {
-  run.box.boxRow = 0;
-  run.box.boxColumn = 0;
-  computeBoxGeometry(run.box, run.settings, run.metrics, run.bodyFont, run.headers);
-  run.seq.newBoxPending = true;
-  run.seq.newSheetPending = false;
-  run.seq.firstBoxPending = true;
-  run.reader.includeDepth = 0;
-  run.files.specCursor = 0;
 }
 
 void printFiles(Run& run) {
@@ -43,21 +34,11 @@ void printFiles(Run& run) {
   prepareHeaders(run.headers, run.settings.headerLines, run.clock.now());
   std::unique_ptr<Run> pass =
       headersShow(run.headers, run.settings.headerLines, "%pt") ? makeCountingRun(run) : nullptr;
-  openPrinter(run);
+  openPrinter(run, run.files);
   if (pass) {
     countPages(run, *pass);
     pass.reset();
   }
-
-  beginFileLoop(run);
-  while (TextFile* file = nextInputFile(run)) {
-    startFileHeaders(run.headers, fileStamp(run.files), run.files.inputPath,
-                     run.files.standardInput ? &run.reader.files[0] : nullptr);
-    startFileStyles(run, run.files.inputPath);
-    flowInputFile(run);
-    file->close();
-    run.seq.newBoxPending = true;
-  }
-  endJob(run);
+  passFiles(run, nullptr);
   terminate(0);
 }

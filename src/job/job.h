@@ -12,6 +12,3 @@ void loadSettings(Run& run, int argc, const char* const* argv);
 // Prints the files of run.files: prepares the headers, opens the printer, flows every file and
 // ends the job. Ends with terminate(0), "Completed", or with the code of what failed.
 [[noreturn]] void printFiles(Run& run);
-
-// The first box of the job is pending, the file search starts from the first specification.
-void beginFileLoop(Run& run);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/termination.h"
-#include "job/job.h"
+#include "job/file_pass.h"
 #include "job/printer_device.h"
 #include "job/run.h"
 #include "pcl/builtin_font.h"
@@ -29,29 +29,12 @@ void countPages(Run& run, Run& p) {
   try {
     if (!userFontInUse(p.settings)) resetBuiltinMetrics(p.metrics, p.settings);
     prepareHeaders(p.headers, p.settings.headerLines, p.clock.now());
-    openPrinter(p);
+    openPrinter(p, p.files);
     // The printer's own output file is skipped as the printing run skips it.
     p.streams.identified = run.streams.identified;
     p.streams.device = run.streams.device;
     p.streams.inode = run.streams.inode;
-    beginFileLoop(p);
-    while (TextFile* file = nextInputFile(p)) {
-      totals.files.push_back({p.files.inputPath, -1});
-      if (!file->canBeReadAgain()) {
-        file->close();
-        whole = false;
-        // Unread dot commands may change the layout of all that follows.
-        if (p.settings.dotCommands) break;
-      } else {
-        startFileHeaders(p.headers, fileStamp(p.files), p.files.inputPath,
-                         p.files.standardInput ? &p.reader.files[0] : nullptr);
-        flowInputFile(p);
-        file->close();
-        totals.files.back().boxes = p.seq.boxNumber;
-      }
-      p.seq.newBoxPending = true;
-    }
-    endJob(p);
+    whole = passFiles(p, &totals);
   } catch (const Termination&) {
     whole = false;
   }

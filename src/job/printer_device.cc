@@ -8,8 +8,6 @@
 
 #include "base/termination.h"
 #include "job/input_files.h"
-#include "job/printer_device.h"
-#include "job/run.h"
 #include "pcl/builtin_font.h"
 #include "pcl/pcl.h"
 #include "pcl/user_font.h"
@@ -33,25 +31,26 @@ bool isOwnOutputFile(const std::string& deviceName) {
 // the user's font. Only the program's own file PRINTER may be matched by a wildcard: that match
 // is skipped when it comes, as the printer's output is never read back. A character device (a
 // port, a terminal, /dev/null) is not changed by what is written to it.
-void refuseInputAsDevice(Run& run, const std::string& path, const InputSurvey& survey) {
+void refuseInputAsDevice(const Settings& settings, const std::string& path,
+                         const InputSurvey& survey) {
   struct stat device;
   if (stat(path.c_str(), &device) != 0 || S_ISCHR(device.st_mode) || S_ISDIR(device.st_mode)) {
     return;  // a directory is refused by the opening itself
   }
-  const bool ownOutput = isOwnOutputFile(run.settings.deviceName);
+  const bool ownOutput = isOwnOutputFile(settings.deviceName);
   for (const InputSurvey::Input& input : survey.readable) {
     if (input.device == device.st_dev && input.inode == device.st_ino &&
         (input.exact || !ownOutput)) {
       const std::string shown = input.path == kStandardInputSpec ? "standard input" : input.path;
-      printerFailed(run.settings.deviceName,
+      printerFailed(settings.deviceName,
                     shown + " is also an input file; name another printer with -D");
     }
   }
-  if (userFontInUse(run.settings)) {
-    std::string font = run.settings.userFontFile;
+  if (userFontInUse(settings)) {
+    std::string font = settings.userFontFile;
     font.erase(font.find_last_not_of(' ') + 1);
     if (sameFile(device, font)) {
-      printerFailed(run.settings.deviceName,
+      printerFailed(settings.deviceName,
                     font + " is also an input file; name another printer with -D");
     }
   }
@@ -60,10 +59,11 @@ void refuseInputAsDevice(Run& run, const std::string& path, const InputSurvey& s
 // The files to print, looked at before the device is opened: each that cannot be printed is
 // told with its reason; when files were asked for and none can be printed, the device is never
 // opened (a file would be created or emptied for nothing) and the run ends.
-void checkInputs(Run& run, const std::string& devicePath) {
-  const InputSurvey survey = surveyInputs(run.files);
-  if (!devicePath.empty()) refuseInputAsDevice(run, devicePath, survey);
-  for (const auto& [name, reason] : survey.problems) tellProblem(run, name, reason);
+void checkInputs(const Settings& settings, InputFiles& files, JobView& view,
+                 const std::string& devicePath) {
+  const InputSurvey survey = surveyInputs(files);
+  if (!devicePath.empty()) refuseInputAsDevice(settings, devicePath, survey);
+  for (const auto& [name, reason] : survey.problems) tellProblem(files, view, name, reason);
   if (survey.anySpecification && survey.readable.empty()) terminate(kNoFileToPrint);
 }
 
@@ -75,63 +75,63 @@ bool jobOnStandardOutput(const Settings& settings) {
   return name == "-" || name == "pdf:-";
 }
 
-void openPrinter(Run& run) {
-  PrinterStreams& streams = run.streams;
+void openPrinter(PageLayout& page, InputFiles& files) {
+  PrinterStreams& streams = page.streams;
   streams.discard.attachDiscard();
   std::unique_ptr<Device> device =
-      streams.discardAll ? std::make_unique<DiscardDevice>() : makeDevice(run.settings.deviceName);
-  device->setJobTitle(firstFileName(run.files));
-  if (!streams.discardAll) checkInputs(run, device->filePath());
+      streams.discardAll ? std::make_unique<DiscardDevice>() : makeDevice(page.settings.deviceName);
+  device->setJobTitle(firstFileName(files));
+  if (!streams.discardAll) checkInputs(page.settings, files, *page.view, device->filePath());
   // Opening a port may wait (a printer that is off line, a pipe without reader): what is done so
   // far shows first.
-  run.view->beforeWait();
-  if (!device->open()) printerFailed(run.settings.deviceName, device->note());
+  page.view->beforeWait();
+  if (!device->open()) printerFailed(page.settings.deviceName, device->note());
   streams.identified = device->identity(&streams.device, &streams.inode);
   streams.printer.attach(std::move(device));
   streams.output = &streams.printer;
-  sendJobSetup(streams.printer, run.settings.sides, run.settings.paperSize);
-  if (run.settings.copies > 1) sendPcl(streams.printer, Pcl::Copies, {run.settings.copies});
-  loadSoftFont(run);
+  sendJobSetup(streams.printer, page.settings.sides, page.settings.paperSize);
+  if (page.settings.copies > 1) sendPcl(streams.printer, Pcl::Copies, {page.settings.copies});
+  loadSoftFont(page);
   streams.printer.setTextMode(true);
-  if (!userFontInUse(run.settings)) {
-    selectBuiltinFont(streams.printer, run.settings.proportional ? 1 : 0);
+  if (!userFontInUse(page.settings)) {
+    selectBuiltinFont(streams.printer, page.settings.proportional ? 1 : 0);
   }
-  selectOutputStream(streams, run.settings, run.seq.sideNumber);
+  selectOutputStream(streams, page.settings, page.seq.sideNumber);
 }
 
-void loadSoftFont(Run& run) {
-  const Settings& s = run.settings;
+void loadSoftFont(PageLayout& page) {
+  const Settings& s = page.settings;
   if (userFontInUse(s)) {
-    loadUserFont(run.streams.printer, run.metrics, run.bodyFont, run.settings, *run.view, s.fontId,
-                 s.userFontFile, s.permanentFont || !s.residentFont);
+    loadUserFont(page.streams.printer, page.metrics, page.bodyFont, page.settings, *page.view,
+                 s.fontId, s.userFontFile, s.permanentFont || !s.residentFont);
     return;
   }
-  OutStream& out = run.outputStream();
+  OutStream& out = page.outputStream();
   if (s.permanentFont) {
-    loadBuiltinFont(out, run.metrics, *run.view, s, 0, s.fontId, true);
-    loadBuiltinFont(out, run.metrics, *run.view, s, 1, (s.fontId + 1) % 32768, true);
+    loadBuiltinFont(out, page.metrics, *page.view, s, 0, s.fontId, true);
+    loadBuiltinFont(out, page.metrics, *page.view, s, 1, (s.fontId + 1) % 32768, true);
   } else if (s.residentFont) {
-    if (s.proportional) loadBuiltinFont(out, run.metrics, *run.view, s, 1, s.fontId, false);
+    if (s.proportional) loadBuiltinFont(out, page.metrics, *page.view, s, 1, s.fontId, false);
   } else {
-    loadBuiltinFont(out, run.metrics, *run.view, s, s.proportional ? 1 : 0, s.fontId, true);
+    loadBuiltinFont(out, page.metrics, *page.view, s, s.proportional ? 1 : 0, s.fontId, true);
   }
   // The widths always describe the font that prints; the fixed-space one advances 14 dots.
-  if (!s.proportional) setAllWidths(run.metrics, 14);
+  if (!s.proportional) setAllWidths(page.metrics, 14);
 }
 
-void endJob(Run& run) {
+void endJob(PageLayout& page) {
   // A job that printed no line has no sheet to close with a bottom header.
-  if (run.headers.counts[static_cast<int>(HeaderKind::SheetBottom)] != 0 &&
-      !run.seq.firstBoxPending) {
-    printHeader(run, HeaderKind::SheetBottom);
+  if (page.headers.counts[static_cast<int>(HeaderKind::SheetBottom)] != 0 &&
+      !page.seq.firstBoxPending) {
+    printHeader(page, HeaderKind::SheetBottom);
   }
   // The reset ends the job on the printer even when the last sheet was one that is skipped.
-  sendReset(run.printerStream());
-  if (!run.seq.firstBoxPending && run.streams.output == &run.streams.printer) {
-    run.view->sideSent(run.seq.sideNumber);
+  sendReset(page.printerStream());
+  if (!page.seq.firstBoxPending && page.streams.output == &page.streams.printer) {
+    page.view->sideSent(page.seq.sideNumber);
   }
-  const bool arrived = closePrinterStreams(run.streams);
-  Device* device = run.printerStream().device();
-  if (!arrived) printerStopped(run.streams, run.settings);
-  if (device && !device->receipt().empty()) run.view->userLine(device->receipt());
+  const bool arrived = closePrinterStreams(page.streams);
+  Device* device = page.printerStream().device();
+  if (!arrived) printerStopped(page.streams, page.settings);
+  if (device && !device->receipt().empty()) page.view->userLine(device->receipt());
 }

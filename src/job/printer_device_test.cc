@@ -37,7 +37,7 @@ TEST(PrinterDevice, OpenSendsTheSetUpAndEndResets) {
   TestRun t;
   t->settings.deviceName = dir.file("job.pcl");
   t->settings.residentFont = true;  // the fixed font is in the printer: nothing is downloaded
-  openPrinter(*t);
+  openPrinter(*t, t->files);
   printAt(t->outputStream(), 1, 2, "x\ny");
   endJob(*t);
   EXPECT_EQ(readFile(dir.file("job.pcl")),
@@ -46,7 +46,7 @@ TEST(PrinterDevice, OpenSendsTheSetUpAndEndResets) {
   // A download goes out untranslated, between the set-up and the font selection.
   TestRun d;
   d->settings.deviceName = dir.file("download.pcl");
-  openPrinter(*d);
+  openPrinter(*d, d->files);
   endJob(*d);
   std::string bytes = readFile(dir.file("download.pcl"));
   std::string setup = esc("~E~&l0O~&l2A~&l0E~&l66F~&l0L~*c16384D~)s64W");
@@ -60,7 +60,7 @@ TEST(PrinterDevice, OpenSendsTheSetUpAndEndResets) {
 TEST(PrinterDevice, DeviceThatCannotBeOpened) {
   TestRun t;
   t->settings.deviceName = "/nonexistent-dir/Printer";
-  const Termination end = terminationOf([&] { openPrinter(*t); });
+  const Termination end = terminationOf([&] { openPrinter(*t, t->files); });
   EXPECT_EQ(end.code, 5);
   EXPECT_EQ(end.context, "/nonexistent-dir/Printer");
 }
@@ -103,7 +103,7 @@ TEST(PrinterDevice, PortsOfTheTableAreOpenedNeverCreated) {
     t->settings.deviceName = c.name;
     t->settings.residentFont = true;
     const Termination end = terminationOf([&] {
-      openPrinter(*t);
+      openPrinter(*t, t->files);
       endJob(*t);
     });
     unsetenv(c.variable);
@@ -159,7 +159,7 @@ TEST(PrinterDevice, ADeviceThatIsAlsoAnInputIsRefused) {
     t->settings.residentFont = true;
     appendFileSpec(t->files, c.inputs);
     std::strcpy(t->settings.userFontFile, c.font.empty() ? " " : c.font.c_str());
-    const Termination end = terminationOf([&] { openPrinter(*t); });
+    const Termination end = terminationOf([&] { openPrinter(*t, t->files); });
     if (c.named.empty()) {
       EXPECT_EQ(end.code, -1);
       continue;
@@ -176,7 +176,7 @@ TEST(PrinterDevice, WriteErrorsEndWithCode5) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   TestRun t;
   t->settings.deviceName = "/dev/full";
-  openPrinter(*t);
+  openPrinter(*t, t->files);
   const Termination end = terminationOf([&] { endJob(*t); });
   EXPECT_EQ(end.code, 5);
   EXPECT_EQ(end.context, "/dev/full");

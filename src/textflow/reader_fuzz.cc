@@ -10,6 +10,8 @@
 #include <string>
 
 #include "base/settings_block.h"
+#include "base/termination.h"
+#include "job/file_pass.h"
 #include "job/run.h"
 #ifdef TILO_FUZZ_HIGHLIGHT
 #include "highlight/highlight.h"
@@ -56,10 +58,7 @@ int printOnce(std::size_t size, bool fastPaths, std::string* printed) {
   r.streams.printer.attachMemory(printed);
   r.streams.discard.attachDiscard();
   r.streams.output = &r.streams.printer;
-  prepareHeaders(r);
-  computeBoxGeometry(r);
-  r.seq.newBoxPending = true;
-  r.seq.firstBoxPending = true;
+  prepareHeaders(r.headers, r.settings.headerLines, r.clock.now());
   r.files.fileSpecList = "input";
 #ifdef TILO_FUZZ_HIGHLIGHT
   static std::unique_ptr<Highlighter> library = [] {
@@ -76,13 +75,7 @@ int printOnce(std::size_t size, bool fastPaths, std::string* printed) {
 #endif
   int code = -1;
   try {
-    if (TextFile* file = nextInputFile(r)) {
-      takeFileStamp(r);
-      startFileStyles(r);
-      flowInputFile(r);
-      file->close();
-    }
-    endJob(r);
+    passFiles(r, nullptr);
   } catch (const Termination& t) {
     if (t.code != 0 && (t.code < 14 || t.code > 19)) __builtin_trap();
     code = t.code;
