@@ -35,11 +35,11 @@ bool screenShows(const Screen& screen, const std::string& text) {
   return false;
 }
 
-TestFrontEnd::TestFrontEnd() : run(makeFrontEnd()) {
-  prepareTestRun(*run, block, printed);
+TestFrontEnd::TestFrontEnd() : job(makeRun()), run(makeFrontEnd(*job)) {
+  prepareTestRun(*job, block, printed);
 }
 
 const std::string& TestFrontEnd::bytes() {
-  run->streams.printer.flush();
+  job->streams.printer.flush();
   return printed;
 }

@@ -200,10 +200,11 @@ TEST(HeaderEditor, EditedLinesPrint) {
   backend.type("Box %pn");
   backend.extendedKey(key::kF3);
   editHeaders(*t, 707);
-  prepareHeaders(t->headers, t->settings.headerLines, t->clock.now());
-  EXPECT_EQ(t->headers.counts[1], 1);
-  t->seq.boxNumber = 4;
-  EXPECT_EQ(partText(*t, HeaderKind::BoxTop, 5, 0), "Box   4");
+  ::Run& job = *t.job;
+  prepareHeaders(job.headers, job.settings.headerLines, job.clock.now());
+  EXPECT_EQ(job.headers.counts[1], 1);
+  job.seq.boxNumber = 4;
+  EXPECT_EQ(partText(job, HeaderKind::BoxTop, 5, 0), "Box   4");
 }
 
 }  // namespace

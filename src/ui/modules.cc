@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "base/termination.h"
-#include "job/run.h"
 #include "platform/device_module.h"
 #include "platform/devices.h"
 #include "render/picture_device.h"
@@ -117,8 +116,8 @@ void addModuleDeviceKinds(const std::string& programPath) {
   (void)added;
 }
 
-void renderThroughModule(Run& run, const std::string& programPath, int argc,
-                         const char* const* argv) {
+void renderThroughModule(Settings& settings, JobView& view, const std::string& programPath,
+                         int argc, const char* const* argv) {
   const Loaded& module = load(programPath, kPictures);
   using Entry = bool (*)(int, int, const char* const*, RenderCommandResult*);
   Entry entry = entryOf<Entry>(module, kRenderCommandEntry);
@@ -129,11 +128,11 @@ void renderThroughModule(Run& run, const std::string& programPath, int argc,
             "\n",
         1);
   }
-  run.settings.deviceName = result.device;  // pdf:- is standard output: messages go to stderr
+  settings.deviceName = result.device;  // pdf:- is standard output: messages go to stderr
   if (result.code == 1 || result.code == 4) finishWithText(result.text, result.code);
   if (result.code != 0) {
     terminate(result.code, result.device.c_str(), result.note);
   }
-  for (const std::string& note : result.notes) run.view->userLine(note);
+  for (const std::string& note : result.notes) view.userLine(note);
   terminate(0);
 }

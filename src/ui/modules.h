@@ -6,7 +6,8 @@
 
 #include <string>
 
-struct Run;
+#include "base/job_view.h"
+#include "base/settings.h"
 
 // The module's file, or where it was looked for first when it is in neither place.
 std::string moduleFile(const std::string& programPath, const std::string& name);
@@ -17,5 +18,8 @@ std::string moduleFile(const std::string& programPath, const std::string& name);
 void addModuleDeviceKinds(const std::string& programPath);
 
 // tilo --render JOB -Dpdf:FILE, through the pictures module; ends the run as the command ended.
-[[noreturn]] void renderThroughModule(Run& run, const std::string& programPath, int argc,
+// The device it named becomes the settings' (pdf:- is standard output, for the message); the
+// renderer's remarks are lines for the view.
+[[noreturn]] void renderThroughModule(Settings& settings, JobView& view,
+                                      const std::string& programPath, int argc,
                                       const char* const* argv);

@@ -186,7 +186,7 @@ std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker) {
 
 void saveSettings(FrontEnd& run) {
   if (nameLength(run.settings.userFontFile) > kStoredNameLength) {
-    run.view->userLine(kNotSaved);  // the block would keep only a part of the name
+    run.screenView.userLine(kNotSaved);  // the block would keep only a part of the name
     return;
   }
   std::string path = run.programPath;
@@ -198,12 +198,12 @@ void saveSettings(FrontEnd& run) {
   const std::size_t at = findSettingsBlock(contents, std::string_view(run.block, kMarkerSize));
   if (at == std::string::npos) {
     showUnrecognised(run);
-    run.view->userLine(kNotSaved);
+    run.screenView.userLine(kNotSaved);
     return;
   }
   // The block in memory is the stored form of this run too: what it shows from there (the
   // title) is what was saved.
   encodeSettings(run.settings, run.block);
   contents.replace(at, kBlockSize, run.block, kBlockSize);
-  run.view->userLine(replaceFile(path, contents) ? kSaved : kNotSaved);
+  run.screenView.userLine(replaceFile(path, contents) ? kSaved : kNotSaved);
 }
