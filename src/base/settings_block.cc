@@ -208,3 +208,12 @@ void encodeSettings(const Settings& s, char* b) {
     }
   }
 }
+
+std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker) {
+  for (std::size_t c = bytes.find(marker); c != std::string_view::npos;
+       c = bytes.find(marker, c + 1)) {
+    if (c + kBlockSize + kMarkerSize > bytes.size()) break;
+    if (bytes.substr(c + kBlockSize, kMarkerSize) == marker) return c;
+  }
+  return std::string_view::npos;
+}

@@ -163,5 +163,9 @@ inline std::string_view storedVersion(const char* block) {
   return std::string_view(block + f.offset, static_cast<std::size_t>(f.length));
 }
 
+// The offset of the first block in the bytes of a program file: the marker there and again
+// kBlockSize bytes later, both wholly inside. npos when there is none.
+std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker);
+
 // Puts text at a field's offset (at most the field's length), as a changed block would hold it.
 void storeField(char* block, BlockFieldId id, const char* text);

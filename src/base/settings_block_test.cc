@@ -216,4 +216,27 @@ TEST(SettingsBlock, CopyField80) {
   EXPECT_EQ(out[80], 'z');
 }
 
+// The block in a program file is found by its marker and its sentinel, the same eight bytes.
+TEST(FindSettingsBlock, MarkerAndSentinelBothInside) {
+  const std::string block(deliveredBlock().data(), kStoredBlockSize);
+  const std::string marker(deliveredBlock().data(), kMarkerSize);  // "PARM=3.3"
+  const std::string decoy = marker + std::string(2000, 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t at;
+  } cases[] = {
+      {"nothing", "", std::string::npos},
+      {"the block alone", block, 0},
+      {"behind other bytes", "abc" + block + "def", 3},
+      {"a marker without sentinel is passed over", decoy + block, decoy.size()},
+      {"a sentinel beyond the bytes", "ab" + block.substr(0, kBlockSize + 4), std::string::npos},
+      {"the first of two", "a" + block + block, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(findSettingsBlock(c.bytes, marker), c.at);
+  }
+}
+
 }  // namespace

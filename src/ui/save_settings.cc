@@ -175,15 +175,6 @@ void showUnrecognised(FrontEnd& run) {
 
 }  // namespace
 
-std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker) {
-  for (std::size_t c = bytes.find(marker); c != std::string_view::npos;
-       c = bytes.find(marker, c + 1)) {
-    if (c + kBlockSize + kMarkerSize > bytes.size()) break;
-    if (bytes.substr(c + kBlockSize, kMarkerSize) == marker) return c;
-  }
-  return std::string_view::npos;
-}
-
 void saveSettings(FrontEnd& run) {
   if (nameLength(run.settings.userFontFile) > kStoredNameLength) {
     run.screenView.userLine(kNotSaved);  // the block would keep only a part of the name

@@ -94,27 +94,6 @@ struct Save {
   }
 };
 
-TEST(FindSettingsBlock, MarkerAndSentinelBothInside) {
-  const std::string block = storedBlock();
-  const std::string decoy = kMarker + std::string(2000, 'x');
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::size_t at;
-  } cases[] = {
-      {"nothing", "", std::string::npos},
-      {"the block alone", block, 0},
-      {"behind other bytes", "abc" + block + "def", 3},
-      {"a marker without sentinel is passed over", decoy + block, decoy.size()},
-      {"a sentinel beyond the bytes", "ab" + block.substr(0, kBlockSize + 4), std::string::npos},
-      {"the first of two", "a" + block + block, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(findSettingsBlock(c.bytes, kMarker), c.at);
-  }
-}
-
 TEST(SaveSettings, TheCopyDecodesToTheNewValues) {
   Save save;
   Settings& s = save.t->settings;
