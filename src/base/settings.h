@@ -16,6 +16,18 @@ enum class Sides : int {
 inline constexpr int kDeviceCount = 6;
 extern const char* const deviceTable[kDeviceCount];  // LPT1 LPT2 LPT3 COM1 COM2 PRINTER
 
+// The range of a whole-number setting, as the command line, the text's dot commands, the stored
+// block and the menus all hold it.
+struct SettingRange {
+  int low;
+  int high;
+  constexpr bool holds(long long value) const { return value >= low && value <= high; }
+};
+
+// Page boxes across a sheet (columns) and down it (rows): the tables of box sizes have an entry
+// for each count.
+inline constexpr SettingRange kBoxCountRange{1, 5};
+
 inline constexpr int kHeaderLineCount = 15;
 inline constexpr int kHeaderLineLength = 80;
 inline constexpr int kHeaderPartSize = 128;  // a prepared part: at most 127 characters and a NUL

@@ -649,7 +649,7 @@ int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* hi
                    [](const std::string&) -> std::unique_ptr<Device> {
                      return std::make_unique<SetDoor>(*sharedOutput);
                    },
-                   true});
+                   true, [](const std::string&) { return true; }});
   }
   log.setCopies(sets > 1 ? 1 : document.copies);
   std::time_t started = 0;
@@ -689,7 +689,7 @@ void addStandardOutputKind() {
                  [](const std::string&) -> std::unique_ptr<Device> {
                    return std::make_unique<StandardOutput>();
                  },
-                 true});
+                 true, [](const std::string&) { return true; }});
 }
 
 void logLines(std::FILE* log, const char* prefix, const std::string& text) {

@@ -109,7 +109,7 @@ void option(Settings& s, const char* arg) {
       s.doubleSpaced = true;
       break;
     case 'C':
-      s.columns = rangedNumber(arg, rest, 1, 5, 10);
+      s.columns = rangedNumber(arg, rest, kBoxCountRange.low, kBoxCountRange.high, 10);
       break;
     case 'D':
       s.deviceName = rest;
@@ -152,7 +152,7 @@ void option(Settings& s, const char* arg) {
       if (rest[0] == '\0') {
         s.residentFont = true;
       } else {
-        s.rows = rangedNumber(arg, rest, 1, 5, 9);
+        s.rows = rangedNumber(arg, rest, kBoxCountRange.low, kBoxCountRange.high, 9);
       }
       break;
     case 'S':

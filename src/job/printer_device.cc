@@ -70,9 +70,8 @@ void checkInputs(const Settings& settings, InputFiles& files, JobView& view,
 }  // namespace
 
 bool jobOnStandardOutput(const Settings& settings) {
-  // The printer there, or a PDF of the job; also where a TILO_ variable sends a table name.
-  const std::string name = replacedDeviceName(settings.deviceName);
-  return name == "-" || name == "pdf:-";
+  // Also where a TILO_ variable sends a table name.
+  return writesStandardOutput(replacedDeviceName(settings.deviceName));
 }
 
 void openPrinter(PageLayout& page, InputFiles& files) {

@@ -11,9 +11,10 @@
 // job's set-up and its soft font go to it, and the stream of the first side is chosen.
 void openPrinter(PageLayout& page, InputFiles& files);
 
-// The device "-" (or "pdf:-", the job as a PDF) is standard output: it then carries the job's bytes
-// and nothing else, and every message of the run goes to standard error. Asked each time a
-// message is written, since the menu may change the device.
+// The settings' device is standard output, as the kind of device says (the kinds that "-" and
+// "pdf:-" stand for): it then carries the job's bytes and nothing else, and every message of the
+// run goes to standard error. Asked each time a message is written, since the menu may change
+// the device.
 bool jobOnStandardOutput(const Settings& settings);
 
 // The soft font step of the printer start: built-in fonts downloaded or measured, or the user's

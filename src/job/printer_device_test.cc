@@ -8,8 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "devices/devices.h"
 #include "pcl/pcl.h"
 #include "platform/devices.h"
+#include "render/picture_device.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -55,6 +57,32 @@ TEST(PrinterDevice, OpenSendsTheSetUpAndEndResets) {
   EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
   // Per character its two commands and 16 + 48 bytes of data.
   EXPECT_EQ(bytes.size(), setup.size() + 64 + 256 * 64 + 10 * 11 + 90 * 12 + 156 * 13 + end.size());
+}
+
+// Which devices write standard output is their kinds' to say: "-" itself and a PDF to "pdf:-",
+// also where a TILO_ variable sends a name of the table; a longer name, a file, PNG sides, a
+// printer on the network do not.
+TEST(PrinterDevice, TheKindOfDeviceSaysWhetherItIsStandardOutput) {
+  addPrinterDeviceKinds();
+  addPictureDeviceKinds();
+  Settings settings;
+  for (const auto& [name, expected] :
+       std::vector<std::pair<std::string, bool>>{{"-", true},
+                                                 {"pdf:-", true},
+                                                 {"-x", false},
+                                                 {"png:-", false},
+                                                 {"pdf:a.pdf", false},
+                                                 {"socket://127.0.0.1", false},
+                                                 {"PRINTER", false},
+                                                 {"out.pcl", false}}) {
+    settings.deviceName = name;
+    EXPECT_EQ(jobOnStandardOutput(settings), expected) << name;
+  }
+  setenv("TILO_LPT2", "-", 1);
+  settings.deviceName = "lpt2";
+  EXPECT_TRUE(jobOnStandardOutput(settings));
+  unsetenv("TILO_LPT2");
+  EXPECT_FALSE(jobOnStandardOutput(settings));
 }
 
 TEST(PrinterDevice, DeviceThatCannotBeOpened) {

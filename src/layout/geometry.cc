@@ -1,30 +1,15 @@
-// Box sizes come from fixed tables per paper and box count, made for the default margins of 100
-// dots; wider margins, header bands and user fonts cut them down. All values are dots.
+// Box sizes come from the paper's table of spans per box count (pcl/paper.h), made for the
+// default margins of 100 dots; wider margins, header bands and user fonts cut them down. All
+// values are dots.
 #include "layout/geometry.h"
 
+#include "pcl/paper.h"
 #include "pcl/text_metrics.h"
 
 namespace {
 
-// Rows: Letter, Executive, Legal, A4. Columns: the number of boxes sharing the side, 1-5.
-constexpr int kShortSideSpans[4][5] = {{2350, 1150, 750, 573, 438},
-                                       {1975, 970, 625, 479, 363},
-                                       {2350, 1150, 750, 573, 438},
-                                       {2288, 1127, 729, 557, 426}};
-constexpr int kLongSideSpans[4][5] = {{3100, 1525, 1000, 760, 588},
-                                      {2950, 1450, 950, 723, 558},
-                                      {4000, 1975, 1300, 985, 768},
-                                      {3307, 1629, 1069, 812, 629}};
-constexpr int kShortSideGaps[4][5] = {
-    {40, 50, 50, 20, 40}, {40, 35, 50, 20, 40}, {40, 50, 50, 20, 40}, {40, 35, 50, 20, 40}};
-constexpr int kLongSideGaps[5] = {30, 50, 50, 20, 40};
-
-// Characters per line with the default side margins and the built-in fixed font, per paper
-// size 1-8 and column count 1-5.
-constexpr int kCharsPerLine[8][5] = {
-    {160, 80, 50, 40, 30},  {140, 66, 44, 33, 25},  {160, 80, 50, 40, 30},  {160, 80, 50, 39, 30},
-    {236, 110, 76, 56, 45}, {210, 100, 60, 50, 40}, {280, 140, 90, 70, 50}, {230, 110, 70, 50, 40},
-};
+// The gap between boxes along the long side, by their count: the same on every paper.
+constexpr int kLongSideGaps[kBoxCountRange.high] = {30, 50, 50, 20, 40};
 
 constexpr int kSheetHeaderLine = 50;
 
@@ -39,32 +24,33 @@ int numberColumnWidth(const TextMetrics& metrics) {
 }
 
 int usablePaperWidth(const Settings& s) {
-  int paper = (s.paperSize - 1) % 4;
-  return landscapePaper(s) ? kLongSideSpans[paper][0] : kShortSideSpans[paper][0];
+  const Paper& paper = paperOf(s.paperSize);
+  return landscapePaper(s) ? paper.longSpans[0] : paper.shortSpans[0];
 }
 
 int usablePaperHeight(const Settings& s) {
-  int paper = (s.paperSize - 1) % 4;
-  return landscapePaper(s) ? kShortSideSpans[paper][0] : kLongSideSpans[paper][0];
+  const Paper& paper = paperOf(s.paperSize);
+  return landscapePaper(s) ? paper.shortSpans[0] : paper.longSpans[0];
 }
 
 namespace {
 
 void computeGeometry(BoxLayout& b, const Settings& s, const TextMetrics& metrics,
                      const BodyFont& bodyFont, const HeaderState& headers) {
-  const int p = s.paperSize, R = s.rows, C = s.columns;
-  const int paper = (p - 1) % 4;
+  const int R = s.rows, C = s.columns;
+  const Paper& paper = paperOf(s.paperSize);
+  const bool turned = landscapePaper(s);
   int columnGap, rowGap;
-  if (!landscapePaper(s)) {
-    b.boxWidth = kShortSideSpans[paper][C - 1];
-    columnGap = kShortSideGaps[paper][C - 1];
-    b.boxHeight = kLongSideSpans[paper][R - 1];
+  if (!turned) {
+    b.boxWidth = paper.shortSpans[C - 1];
+    columnGap = paper.shortGaps[C - 1];
+    b.boxHeight = paper.longSpans[R - 1];
     rowGap = kLongSideGaps[R - 1];
   } else {
-    b.boxWidth = kLongSideSpans[paper][C - 1];
+    b.boxWidth = paper.longSpans[C - 1];
     columnGap = kLongSideGaps[C - 1];
-    b.boxHeight = kShortSideSpans[paper][R - 1];
-    rowGap = kShortSideGaps[paper][R - 1];
+    b.boxHeight = paper.shortSpans[R - 1];
+    rowGap = paper.shortGaps[R - 1];
   }
   const int topCount = headers.counts[static_cast<int>(HeaderKind::SheetTop)];
   const int bottomCount = headers.counts[static_cast<int>(HeaderKind::SheetBottom)];
@@ -78,7 +64,8 @@ void computeGeometry(BoxLayout& b, const Settings& s, const TextMetrics& metrics
   }
   b.ruleThickness = 3;
   if (L == 100 && Rm == 100 && !userFont) {
-    b.lineWidth = kCharsPerLine[p - 1][C - 1] * metrics.charWidth;
+    const int chars = turned ? paper.turnedCharsPerLine[C - 1] : paper.charsPerLine[C - 1];
+    b.lineWidth = chars * metrics.charWidth;
   } else {
     b.lineWidth = b.boxWidth - 100;
   }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "pcl/paper.h"
 #include "platform/cp437.h"
 #include "platform/out_stream.h"
 
@@ -245,21 +246,14 @@ int orientationOf(int paperSize) {
 }
 
 void sendJobSetup(OutStream& stream, Sides sides, int paperSize) {
-  struct Paper {
-    Pcl size;
-    int textLength;
-  };
-  // Row per paper kind; a paper size outside 1-8 counts as Letter.
-  static const Paper kPapers[] = {
-      {Pcl::PaperLetter, 66}, {Pcl::PaperExecutive, 63}, {Pcl::PaperLegal, 84}, {Pcl::PaperA4, 70}};
-  int kind = paperSize >= 1 && paperSize <= 8 ? (paperSize - 1) % 4 : 0;
+  const Paper& paper = paperOf(paperSize);  // a paper size outside 1-8 counts as Letter
   sendReset(stream);
   if (sides == Sides::DuplexSideEdge) sendPcl(stream, Pcl::DuplexLongEdge);
   if (sides == Sides::DuplexTopEdge) sendPcl(stream, Pcl::DuplexShortEdge);
   sendOrientation(stream, orientationOf(paperSize));
-  sendPcl(stream, kPapers[kind].size);
+  sendPcl(stream, paper.sizeCommand);
   sendPcl(stream, Pcl::TopMarginZero);
-  sendPcl(stream, Pcl::TextLength, {kPapers[kind].textLength});
+  sendPcl(stream, Pcl::TextLength, {paper.textLength});
   sendPcl(stream, Pcl::PerforationSkipOff);
 }
 

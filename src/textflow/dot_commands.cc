@@ -122,6 +122,11 @@ void layoutRule(TextFlow& flow, Tokens& t, int& field, int low, int high, int of
   recomputeLayout(flow, newSheetRule(flow));
 }
 
+// Columns or rows of boxes.
+void boxCountRule(TextFlow& flow, Tokens& t, int& field) {
+  layoutRule(flow, t, field, kBoxCountRange.low, kBoxCountRange.high);
+}
+
 void marginRule(TextFlow& flow, Tokens& t, int& field) {
   bool exempt = newSheetRule(flow);
   int value = dotNumber(t, 100, 500);
@@ -207,8 +212,8 @@ struct DotCommand {
 const DotCommand kCommands[] = {
     {"B", Ends::No, [](TextFlow& r, Tokens& t) { r.settings.breakOnNewFile = dotSwitch(t); }},
     {"BM", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.bottomMargin); }},
-    {"C", Ends::Yes, [](TextFlow& r, Tokens& t) { layoutRule(r, t, r.settings.columns, 1, 5); }},
-    {"CO", Ends::Yes, [](TextFlow& r, Tokens& t) { layoutRule(r, t, r.settings.columns, 1, 5); }},
+    {"C", Ends::Yes, [](TextFlow& r, Tokens& t) { boxCountRule(r, t, r.settings.columns); }},
+    {"CO", Ends::Yes, [](TextFlow& r, Tokens& t) { boxCountRule(r, t, r.settings.columns); }},
     {"DN", Ends::Yes, [](TextFlow& r, Tokens& t) { userFont(r, t, true); }, fontFileNamed},
     {"E", Ends::No, [](TextFlow& r, Tokens&) { r.settings.sides = Sides::EvenOnly; }},
     {"F", Ends::No, [](TextFlow& r, Tokens& t) { r.settings.respectFormfeeds = dotSwitch(t); }},
@@ -229,9 +234,9 @@ const DotCommand kCommands[] = {
        r.seq.newBoxPending = true;
        r.seq.newSheetPending = true;
      }},
-    {"R", Ends::Yes, [](TextFlow& r, Tokens& t) { layoutRule(r, t, r.settings.rows, 1, 5); }},
+    {"R", Ends::Yes, [](TextFlow& r, Tokens& t) { boxCountRule(r, t, r.settings.rows); }},
     {"RM", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.rightMargin); }},
-    {"RO", Ends::Yes, [](TextFlow& r, Tokens& t) { layoutRule(r, t, r.settings.rows, 1, 5); }},
+    {"RO", Ends::Yes, [](TextFlow& r, Tokens& t) { boxCountRule(r, t, r.settings.rows); }},
     // The job set-up turned the sheet once, for the paper the job began with; a paper named in
     // the text keeps that orientation, so that the geometry, the fonts and the printer agree.
     {"S", Ends::Yes,

@@ -22,12 +22,16 @@ struct ModuleKind {
   const char* prefix;
   bool exact;
   const char* module;
+  bool (*onStandardOutput)(const std::string& name) = nullptr;
 };
 
-constexpr ModuleKind kModuleKinds[] = {
-    {"pdf:", false, kPictures}, {"png:", false, kPictures}, {"png8:", false, kPictures},
+const ModuleKind kModuleKinds[] = {
+    {"pdf:", false, kPictures, &picturesOnStandardOutput},
+    {"png:", false, kPictures, &picturesOnStandardOutput},
+    {"png8:", false, kPictures, &picturesOnStandardOutput},
 #if TILO_HAVE_CUPS_DEVICE
-    {"cups", true, kSpooler},   {"cups:", false, kSpooler},
+    {"cups", true, kSpooler},
+    {"cups:", false, kSpooler},
 #endif
 };
 
@@ -110,7 +114,7 @@ void addModuleDeviceKinds(const std::string& programPath) {
   static const bool added = [&] {
     programPathOfKinds() = programPath;
     for (const ModuleKind& kind : kModuleKinds)
-      addDeviceKind({kind.prefix, makeFromModule, kind.exact});
+      addDeviceKind({kind.prefix, makeFromModule, kind.exact, kind.onStandardOutput});
     return true;
   }();
   (void)added;
