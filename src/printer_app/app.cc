@@ -127,6 +127,71 @@ pappl_system_t* makeSystem(int count, cups_option_t* options, void* data) {
   return system;
 }
 
+// PAPPL's socket for the sub-commands, where its main loop puts it.
+std::string controlSocket() {
+  if (getuid() != 0) {
+    return std::string(papplGetTempDir()) + "/" + kName + std::to_string(getuid()) + ".sock";
+  }
+  const char* snap = std::getenv("SNAP_COMMON");
+  return std::string(snap ? snap : "/run") + "/" + kName + ".sock";
+}
+
+// "delete -d PRINTER". PAPPL 1.3.1's own asks the printer for its printer-id, which a printer
+// added since the server started reports as 0 (the id it was asked to make, not the one it got);
+// the system's list of printers has the right one.
+int deletePrinter(const char* base, int count, cups_option_t* options, int files, char** names,
+                  void* data) {
+  (void)files;
+  (void)names;
+  (void)data;
+  const char* name = cupsGetOption("printer-name", count, options);
+  if (!name) {
+    std::fprintf(stderr, "%s: Missing '-d PRINTER'.\n", base);
+    return 1;
+  }
+  http_t* http = httpConnect2(controlSocket().c_str(), 0, nullptr, AF_UNSPEC,
+                              HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
+  if (!http) {
+    std::fprintf(stderr, "%s: No server is running (%s).\n", base, cupsLastErrorString());
+    return 1;
+  }
+  ipp_t* request = ippNewRequest(IPP_OP_GET_SYSTEM_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "system-uri", nullptr,
+               "ipp://localhost/ipp/system");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "system-configured-printers");
+  ipp_t* response = cupsDoRequest(http, request, "/ipp/system");
+  int id = 0;
+  ipp_attribute_t* printers = ippFindAttribute(response, "system-configured-printers",
+                                               IPP_TAG_BEGIN_COLLECTION);
+  for (int i = 0; i < ippGetCount(printers); ++i) {
+    ipp_t* printer = ippGetCollection(printers, i);
+    const char* n = ippGetString(ippFindAttribute(printer, "printer-name", IPP_TAG_ZERO), 0, nullptr);
+    if (n && std::strcmp(n, name) == 0) {
+      id = ippGetInteger(ippFindAttribute(printer, "printer-id", IPP_TAG_INTEGER), 0);
+    }
+  }
+  ippDelete(response);
+  if (id == 0) {
+    std::fprintf(stderr, "%s: No printer '%s'.\n", base, name);
+    httpClose(http);
+    return 1;
+  }
+  request = ippNewRequest(IPP_OP_DELETE_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "system-uri", nullptr,
+               "ipp://localhost/ipp/system");
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "printer-id", id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippDelete(cupsDoRequest(http, request, "/ipp/system"));
+  const bool ok = cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST;
+  if (!ok) std::fprintf(stderr, "%s: Unable to delete printer: %s\n", base, cupsLastErrorString());
+  httpClose(http);
+  return ok ? 0 : 1;
+}
+
 void usage(void* data) {
   (void)data;
   std::printf(
@@ -175,5 +240,5 @@ int printerAppMain(int argc, char* argv[]) {
   signal(SIGPIPE, SIG_IGN);
   addJobOutputKind();
   return papplMainloop(argc, argv, kVersion, kFooter, 1, tiloDrivers, tiloAutoAdd,
-                       tiloDriverCallback, nullptr, nullptr, makeSystem, usage, nullptr);
+                       tiloDriverCallback, "delete", deletePrinter, makeSystem, usage, nullptr);
 }

@@ -80,7 +80,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The charset of "text/plain; charset=NAME", "" when none is given.
+// The charset of "text/plain;charset=NAME", "" when none is given.
 std::string charsetOf(const char* format) {
   const std::string f = lower(format ? format : "");
   const std::size_t at = f.find("charset=");
@@ -402,12 +402,12 @@ bool imageFilter(pappl_job_t* job, pappl_device_t* device, void* context) {
 
 const char* const kTextFormats[] = {
     "text/plain",
-    "text/plain; charset=utf-8",
-    "text/plain; charset=us-ascii",
-    "text/plain; charset=ibm437",
-    "text/plain; charset=iso-8859-1",
-    "text/plain; charset=windows-1252",
-    "text/plain; charset=utf-16",
+    "text/plain;charset=utf-8",
+    "text/plain;charset=us-ascii",
+    "text/plain;charset=ibm437",
+    "text/plain;charset=iso-8859-1",
+    "text/plain;charset=windows-1252",
+    "text/plain;charset=utf-16",
 };
 
 // What a document sent as application/octet-stream is, when PAPPL's own look finds nothing:
