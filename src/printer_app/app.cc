@@ -116,6 +116,7 @@ pappl_system_t* makeSystem(int count, cups_option_t* options, void* data) {
   if (!group.empty()) papplSystemSetAdminGroup(system, group.c_str());
 
   papplSystemSetFooterHTML(system, kFooter);
+  addOptionLabels(system);
   addDocumentFilters(system);  // before any printer: its formats come from them
   papplSystemSetPrinterDrivers(system, 1, tiloDrivers, tiloAutoAdd, addPrinterPages,
                                tiloDriverCallback, nullptr);

@@ -29,13 +29,15 @@ std::string testSheetText(pappl_printer_t* printer) {
        "program's own soft font, its headers, grid lines and grey bars, as the\n"
        "printer's defaults say:\n\n";
   for (const auto& [name, value] : printerDefaults(printer)) {
-    if (!value.empty()) t << "  " << name << " = " << value << "\n";
+    if (!value.empty() && !name.starts_with("tilo-header-")) {
+      t << "  " << name << " = " << value << "\n";
+    }
   }
   t << "\f";
   for (int box = 2; box <= 4; ++box) {
     t << "Box " << box << "\n\n";
     for (int i = 1; i <= 40; ++i) {
-      t << i << "\tThe quick brown fox jumps over the lazy dog; 0123456789 !\"#$%&'()*+,-./\n";
+      t << i << "\tThe quick brown fox jumps over the lazy dog; 0123456789\n";
     }
     t << "\f";
   }
@@ -120,7 +122,6 @@ bool picturePage(pappl_client_t* client, void* data) {
 
 bool sheetPage(pappl_client_t* client, void* data) {
   auto* printer = static_cast<pappl_printer_t*>(data);
-  if (!papplClientRespond(client, HTTP_STATUS_OK, nullptr, "text/html", 0, 0)) return false;
   char picture[256];
   papplPrinterGetPath(printer, "testsheet.png", picture, sizeof picture);
   papplClientHTMLPrinterHeader(client, printer, "Test Sheet", 0, nullptr, nullptr);
@@ -139,6 +140,18 @@ bool sheetPage(pappl_client_t* client, void* data) {
 }
 
 }  // namespace
+
+void addOptionLabels(pappl_system_t* system) {
+  std::string strings;
+  for (const VendorOption& o : vendorOptions()) {
+    strings += "\"" + std::string(o.name) + "\" = \"" + o.label + "\";\n";
+  }
+  strings += "\"tilo-order.down\" = \"Down each column first\";\n";
+  strings += "\"tilo-order.across\" = \"Across each row first\";\n";
+  static std::string kept;  // PAPPL keeps the pointer
+  kept = strings;
+  papplSystemAddStringsData(system, "/tilo/en.strings", "en", kept.c_str());
+}
 
 void setWorkDirectory(const std::string& directory) {
   workDirectory = directory;

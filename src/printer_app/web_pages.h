@@ -10,6 +10,9 @@
 // Where the pages put their passing files (the system's spool directory).
 void setWorkDirectory(const std::string& directory);
 
+// The labels of the program's own options on PAPPL's pages (English).
+void addOptionLabels(pappl_system_t* system);
+
 // Adds the printer's page and picture, and its link in the printer's navigation.
 void addPrinterPages(pappl_printer_t* printer, void* context);
 void removePrinterPages(pappl_printer_t* printer, pappl_pr_driver_data_t* data);
