@@ -139,6 +139,17 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
 
 int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int outFd,
               std::string* err, const std::function<void()>& meanwhile, rlim_t fileSizeLimit) {
+  return spawnTiloWithPid(
+      dir, args, outFd, err,
+      [&](pid_t) {
+        if (meanwhile) meanwhile();
+      },
+      fileSizeLimit);
+}
+
+int spawnTiloWithPid(const std::string& dir, const std::vector<std::string>& args, int outFd,
+                     std::string* err, const std::function<void(pid_t)>& meanwhile,
+                     rlim_t fileSizeLimit) {
   std::vector<std::string> strings = {TILO_BINARY};
   strings.insert(strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -160,7 +171,7 @@ int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int 
   }
   close(errFd);
   close(inFd);
-  if (meanwhile) meanwhile();
+  if (meanwhile) meanwhile(pid);
   int status = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (waitpid(pid, &status, WNOHANG) == 0) {

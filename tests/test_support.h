@@ -74,6 +74,10 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
 int spawnTilo(const std::string& dir, const std::vector<std::string>& args, int outFd,
               std::string* err, const std::function<void()>& meanwhile = {},
               rlim_t fileSizeLimit = 0);
+// The same with the program's process id for `meanwhile` (to send it a signal).
+int spawnTiloWithPid(const std::string& dir, const std::vector<std::string>& args, int outFd,
+                     std::string* err, const std::function<void(pid_t)>& meanwhile,
+                     rlim_t fileSizeLimit = 0);
 
 struct PclJob;
 

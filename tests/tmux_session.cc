@@ -44,7 +44,12 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
   static int counter = 0;
   socket_ = "tilo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   std::string variables;
-  for (const std::string& e : env) variables += " -e " + quote(e);
+  bool locale = false;
+  for (const std::string& e : env) {
+    variables += " -e " + quote(e);
+    locale = locale || e.rfind("LC_ALL=", 0) == 0;
+  }
+  if (!locale) variables += " -e LC_ALL=C.UTF-8";
   tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) + " -y " +
        std::to_string(rows) + variables + " " + quote(command));
 }
@@ -104,6 +109,15 @@ void TmuxSession::bytes(const std::vector<std::string>& hex) const {
   tmux("send-keys -t main -H" + args);
 }
 
+void TmuxSession::paste(const std::string& text) const {
+  tmux("set-buffer -- " + quote(text));
+  tmux("paste-buffer -p -d -t main");
+}
+
+void TmuxSession::recordOutput(const std::string& path) const {
+  tmux("pipe-pane -o -t main " + quote("cat >> " + quote(path)));
+}
+
 void TmuxSession::click(int column, int row) const {
   char press[64];
   char release[64];
@@ -117,6 +131,10 @@ void TmuxSession::click(int column, int row) const {
 
 void TmuxSession::resize(int columns, int rows) const {
   tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+void TmuxSession::killPane() const {
+  tmux("kill-pane -t main");
 }
 
 std::string TmuxSession::format(const std::string& f) const {

@@ -10,7 +10,8 @@
 class TmuxSession {
  public:
   // Starts `command` (a shell command line) in a detached pane of the given size, with the
-  // environment variables ("NAME=value") added.
+  // environment variables ("NAME=value") added. The pane's locale is C.UTF-8, the terminal's own
+  // character set, unless env gives LC_ALL.
   TmuxSession(const std::string& command, int columns = 80, int rows = 25,
               const std::vector<std::string>& env = {});
   ~TmuxSession();
@@ -28,9 +29,16 @@ class TmuxSession {
   void literal(const std::string& text) const;  // typed as it stands
   // Bytes sent to the program in one piece, as a terminal would (hex, "1b" "78").
   void bytes(const std::vector<std::string>& hex) const;
+  // Text pasted as the terminal pastes it: bracketed when the program asked for that, its line
+  // ends as carriage returns.
+  void paste(const std::string& text) const;
+  // Appends all that the program writes to the terminal from now on to the file.
+  void recordOutput(const std::string& path) const;
   // A left button press and release on a cell, reported as terminals report them.
   void click(int column, int row) const;
   void resize(int columns, int rows) const;
+  // Closes the pane as a user closes a window: its terminal goes away.
+  void killPane() const;
   // A tmux format of the pane ("#{alternate_on}"), with its line end.
   std::string format(const std::string& f) const;
   // Waits until the pane shows the text; false after the timeout.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks that tools/glyphgen.cc still makes, byte for byte, the glyph tables and the small soft font
-# that are committed: builds the generator in a temporary folder, runs it there and compares each
-# output with its committed copy. Needs g++, pkg-config, libfreetype-dev, fonts-dejavu-core and
-# fonts-dejavu-extra (the oblique face).
+# Checks that tools/glyphgen.cc still makes, byte for byte, the BDF fonts of the built-in glyphs and
+# the small soft font that are committed: builds the generator in a temporary folder, runs it there
+# (it also reads each font back through FreeType's BDF driver) and compares each output with its
+# committed copy. Needs g++, pkg-config, libfreetype-dev, fonts-dejavu-core and fonts-dejavu-extra
+# (the oblique face).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ mkdir "$work/out"
 "$work/glyphgen" --out "$work/out"
 
 # Every output the generator writes, with the place where its committed copy lives.
-committed=(src/layout/glyphs.cc src/layout/glyphs_bold.cc src/layout/glyphs_oblique.cc
+committed=(fonts/tilo-regular.bdf fonts/tilo-bold.bdf fonts/tilo-oblique.bdf
   tests/data/tilo-small.sfp)
 status=0
 for path in "${committed[@]}"; do

@@ -42,6 +42,7 @@ void beginFileLoop(Run& run) {
 }
 
 void printFiles(Run& run) {
+  const PrinterJobGuard unfinished(run);  // a run that ends before endJob abandons the job
   if (!userFontInUse(run.settings)) resetBuiltinMetrics(run);
   prepareHeaders(run);
   std::unique_ptr<Run> pass = headersShow(run, "%pt") ? makeCountingRun(run) : nullptr;

@@ -161,3 +161,7 @@ bool closePrinterStreams(Run& run) {
   run.streams.discard.close();
   return ok;
 }
+
+PrinterJobGuard::~PrinterJobGuard() {
+  run_.streams.printer.abandon();
+}

@@ -38,3 +38,17 @@ void endJob(Run& run);
 
 // Flushes and closes both streams; false when some bytes did not reach the device.
 bool closePrinterStreams(Run& run);
+
+// Held while a job prints: a run that leaves before endJob has ended the printer (a termination
+// of any kind) abandons the job on it, so that pictures of a job that did not complete never
+// replace earlier ones.
+class PrinterJobGuard {
+ public:
+  explicit PrinterJobGuard(Run& run) : run_(run) {}
+  ~PrinterJobGuard();
+  PrinterJobGuard(const PrinterJobGuard&) = delete;
+  PrinterJobGuard& operator=(const PrinterJobGuard&) = delete;
+
+ private:
+  Run& run_;
+};

@@ -354,17 +354,22 @@ std::string partText(const Run& run, HeaderKind kind, int line, int part) {
   return out;
 }
 
+// A header line's own characters print as their glyphs too: a code that the printer would obey
+// as a control (typed into a line, or stored in a settings block) goes as transparent data.
 void makePartText(const Run& run, HeaderKind kind, int line, int part, std::string& out) {
   const char* text = run.settings.headerLines.line[line].parts[part];
   out.clear();
   if (!std::strchr(text, '%')) {
-    out = text;
+    appendPrintable(out, text);
     return;
   }
   const Stamp& file = fileStampFor(run, kind);
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p != '%') {
-      out += *p;
+      const char* end = p;
+      while (end[1] != '\0' && end[1] != '%') ++end;
+      appendPrintable(out, std::string_view(p, static_cast<std::size_t>(end - p + 1)));
+      p = end;
       continue;
     }
     const int a = lower(p[1]), b = a != '\0' ? lower(p[2]) : '\0';

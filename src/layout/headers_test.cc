@@ -253,7 +253,8 @@ TEST(Headers, PartsNeverPrintOverOneAnother) {
       {5, "-C5", "||" + std::string(40, 'R'), {"59:" + std::string(30, 'R')}},
       {5, "-C5", "|" + std::string(40, 'C'), {"59:" + std::string(30, 'C')}},
       {0, "-C2", std::string(90, 'L'), {"60:" + std::string(76, 'L')}},
-      // A printer command is dropped whole, never cut into printed characters.
+      // An escape prints as its glyph, sent as a printer command, and is dropped whole, never
+      // cut into printed characters.
       {5,
        "-C5",
        std::string(25, 'x') + "||\x1b(s3BPage: %pn",
@@ -345,6 +346,42 @@ TEST(Headers, FileNamesPrintAndShowAsGlyphs) {
     EXPECT_NE(std::find(r.events.begin(), r.events.end(), "box 1 of " + toCp437(c.shown)),
               r.events.end())
         << c.shown;
+  }
+}
+
+// A header line's own control bytes (typed into it by an older editor, or stored in a settings
+// block) print as their glyphs: the escape of "Printed by" never eats its "P", and a tab, a form
+// feed or a Ctrl-A never moves the text or starts a sheet.
+TEST(Headers, ControlBytesOfALinePrintAsGlyphs) {
+  struct Case {
+    int line;
+    std::string text;
+    std::string printed;  // as the PCL reader resolves it
+    std::string glyphs;   // bytes that must reach the printer
+  };
+  const Case cases[] = {
+      {0, "\x1brinted by: %fnm", "\x1brinted by: a.txt", esc("~&p1X~rinted by: a.txt")},
+      {0, "a\tb\fc\x01d", "a\tb\fc\x01d", esc("a~&p1X\tb~&p1X\fc\x01d")},
+      {5, "x\fy|\x0e|%pn\r", "x\fy", esc("x~&p1X\fy")},
+      {10, "\x1b\x1b&l1O", "\x1b\x1b&l1O", esc("~&p1X~~&p1X~&l1O")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto oneLine = [&](char* block) {
+      std::memset(block + blockField(BlockFieldId::HeaderLines).offset, ' ', 15 * 80);
+      std::memcpy(block + blockField(BlockFieldId::HeaderLines).offset + c.line * 80, c.text.data(),
+                  c.text.size());
+    };
+    JobResult r = printJob({{"a.txt", "x\n"}}, {}, true, oneLine);
+    ASSERT_EQ(r.code, 0);
+    const PclJob job = readPcl(r.bytes);
+    ASSERT_EQ(job.sheets.size(), 1u);
+    EXPECT_EQ(job.formFeeds, 0) << "the one sheet ends with the reset";
+    EXPECT_NE(describeTexts(job.sheets[0]).find(":" + c.printed + "\n"), std::string::npos)
+        << describeTexts(job.sheets[0]);
+    EXPECT_NE(r.bytes.find(c.glyphs), std::string::npos);
+    EXPECT_EQ(job.commands.find("~E", 2), job.commands.size() - 2) << "one reset at each end";
+    EXPECT_EQ(job.commands.find("&l1O"), std::string::npos) << "no command of the line is obeyed";
   }
 }
 

@@ -32,6 +32,10 @@ class Device {
   // Ends the job on the device: whatever it still holds is delivered and it is closed. True
   // only when every byte of the job arrived. Called once; a device never opened ends false.
   virtual bool end() = 0;
+  // Ends a job that did not complete (the run failed before the job's end), instead of end(): a
+  // device that replaces something whole at its end (pictures renamed over their files) leaves
+  // it as it was. Others end as they always do.
+  virtual void abandon() { end(); }
 
   // The file behind an open device, so that the job never reads its own output.
   virtual bool identity(dev_t* device, ino_t* inode) const {

@@ -37,6 +37,14 @@ class GuardedDevice : public Device {
   bool end() override {
     return guard([&] { return inner_->end(); }, false);
   }
+  void abandon() override {
+    guard(
+        [&] {
+          inner_->abandon();
+          return true;
+        },
+        false);
+  }
   bool identity(dev_t* device, ino_t* inode) const override {
     return guard([&] { return inner_->identity(device, inode); }, false);
   }

@@ -129,3 +129,10 @@ bool OutStream::close() {
   ended_ = true;  // the device stays, for what it can tell of its end
   return !failed_;
 }
+
+void OutStream::abandon() {
+  if (!isOpen()) return;
+  flush();
+  device_->abandon();
+  ended_ = true;
+}

@@ -71,6 +71,8 @@ class OutStream {
   // Flushes and ends the device; false when the stream ever failed or the device says that the
   // job did not arrive whole.
   bool close();
+  // Flushes and ends the device as a job that did not complete (Device::abandon).
+  void abandon();
 
  private:
   void writeRaw(const char* data, std::size_t n);

@@ -1,10 +1,12 @@
 // A fixed table of paths, written only outside the handler and read only by it: no allocation,
-// no lock, nothing but unlink in the handler.
+// no lock, nothing but system calls in the handler.
 #include "platform/removed_on_signal.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,8 +19,32 @@ constexpr int kSlots = 8;
 
 struct Slot {
   volatile sig_atomic_t used = 0;
+  volatile sig_atomic_t folder = 0;
   char path[PATH_MAX];
 };
+
+// The files directly inside a folder, then the folder: system calls only.
+void removeFolder(const char* path) {
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    alignas(8) char entries[4096];
+    for (;;) {
+      const long n = syscall(SYS_getdents64, fd, entries, sizeof entries);
+      if (n <= 0) break;
+      for (long at = 0; at < n;) {
+        // struct linux_dirent64, 8-byte aligned: inode, offset, record length, type, name.
+        const auto length = *reinterpret_cast<const unsigned short*>(entries + at + 16);
+        const char* name = entries + at + 19;
+        const bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+        if (!dots) unlinkat(fd, name, 0);
+        if (length == 0) break;
+        at += length;
+      }
+    }
+    close(fd);
+  }
+  rmdir(path);
+}
 Slot slots[kSlots];
 struct sigaction previous[kSignalCount];
 volatile sig_atomic_t handling = 0;
@@ -61,6 +87,12 @@ void onSignal(int sig) {
 
 }  // namespace
 
+bool RemovedOnSignal::holdFolder(const std::string& path) {
+  if (!hold(path)) return false;
+  slots[slot_].folder = 1;
+  return true;
+}
+
 bool RemovedOnSignal::hold(const std::string& path) {
   release();
   std::string absolute = path;
@@ -73,6 +105,7 @@ bool RemovedOnSignal::hold(const std::string& path) {
   for (int i = 0; i < kSlots; ++i) {
     if (slots[i].used) continue;
     std::memcpy(slots[i].path, absolute.c_str(), absolute.size() + 1);
+    slots[i].folder = 0;
     slots[i].used = 1;
     slot_ = i;
     installHandler();
@@ -88,7 +121,11 @@ void RemovedOnSignal::release() {
 
 void removeHeldFilesNow() {
   for (Slot& slot : slots) {
-    if (slot.used) unlink(slot.path);
+    if (slot.used && slot.folder) {
+      removeFolder(slot.path);
+    } else if (slot.used) {
+      unlink(slot.path);
+    }
     slot.used = 0;
   }
 }

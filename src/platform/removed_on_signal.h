@@ -16,6 +16,8 @@ class RemovedOnSignal {
   // From now on a signal removes `path` (made absolute, so that it means the same file in the
   // handler). False when it cannot be held: too many held at once, or a name too long.
   bool hold(const std::string& path);
+  // The same for a folder of the caller's own: a signal removes the files in it, then the folder.
+  bool holdFolder(const std::string& path);
   // The path is the caller's again: renamed into place, or removed by the caller.
   void release();
   bool held() const { return slot_ >= 0; }

@@ -85,4 +85,27 @@ TEST(RemovedOnSignal, ASignalRemovesHeldFilesThenTakesItsEarlierAction) {
   rmdir(dir.c_str());
 }
 
+TEST(RemovedOnSignal, AHeldFolderGoesWithTheFilesInIt) {
+  const std::string dir = tempDir();
+  const std::string folder = dir + "/sides";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    mkdir(folder.c_str(), 0700);
+    for (int n = 0; n < 300; ++n) {  // more names than one reading of the folder gives
+      const std::string name = folder + "/" + std::to_string(n) + "-side-of-a-long-job.png";
+      close(open(name.c_str(), O_CREAT | O_WRONLY, 0600));
+    }
+    RemovedOnSignal keep;
+    if (!keep.holdFolder(folder)) _exit(7);
+    raise(SIGTERM);
+    _exit(7);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_FALSE(exists(folder));
+  rmdir(dir.c_str());
+}
+
 }  // namespace

@@ -1,23 +1,25 @@
 // Image sides keep ink as alpha (A1 or A8): drawing is plain OVER compositing, a shade darkens
 // what is under it as a printer's transparent pattern does, and the dots are inverted into the
 // black-on-white grey of the PNG as each row is written. The PNG is written with libpng, since
-// cairo's own writer widens one-bit images to eight bits. The PDF draws the
-// same operations in colour, scaled from dots to points.
+// cairo's own writer widens one-bit images to eight bits. The sides of a job are written into a
+// folder of their own beside them and take their names only when the whole job is complete.
 #include "render/canvas.h"
 
-#include <cairo-pdf.h>
 #include <fcntl.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "platform/removed_on_signal.h"
+#include "render/atomic_file.h"
 
 namespace {
 
@@ -37,39 +39,17 @@ std::uint8_t a1Byte(std::uint8_t msbFirst) {
   return msbFirst;
 }
 
-// The bitmap turned upright on the page by `turn` quarter turns, as a one-bit image: turned here
-// dot by dot rather than by cairo, whose PDF output draws a turned image mask wrongly.
-cairo_surface_t* uprightSurface(const GlyphDef& d, int turn) {
-  // Only the rows that arrived are drawn: a character that claims more makes no bigger image.
-  const int w = d.width;
-  const int h = d.stride > 0 ? static_cast<int>(std::min<std::size_t>(
-                                   d.height, (d.bits.size() + d.stride - 1) / d.stride))
-                             : 0;
-  const bool across = turn % 2 == 1;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A1, across ? h : w, across ? w : h);
+// The bitmap turned upright on the page, as a one-bit image.
+cairo_surface_t* uprightSurface(const UprightGlyph& g) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A1, g.width, g.height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
-  for (int r = 0; r < h; ++r) {
-    const std::size_t at = static_cast<std::size_t>(r) * d.stride;
-    for (int c = 0; c < w; ++c) {
-      const std::size_t byte = at + c / 8;
-      if (byte >= d.bits.size() || !(d.bits[byte] & (0x80 >> (c % 8)))) continue;
-      int u = c, v = r;
-      switch (turn) {
-        case 1:
-          u = h - 1 - r, v = c;
-          break;
-        case 2:
-          u = w - 1 - c, v = h - 1 - r;
-          break;
-        case 3:
-          u = r, v = w - 1 - c;
-          break;
-      }
-      data[static_cast<std::size_t>(v) * stride + u / 8] |=
-          a1Byte(static_cast<std::uint8_t>(0x80 >> (u % 8)));
+  const int rowBytes = (g.width + 7) / 8;
+  for (int v = 0; v < g.height; ++v) {
+    for (int k = 0; k < rowBytes; ++k) {
+      data[static_cast<std::size_t>(v) * stride + k] = a1Byte(g.bits[v * rowBytes + k]);
     }
   }
   cairo_surface_mark_dirty(s);
@@ -84,34 +64,17 @@ cairo_status_t renderGlyph(cairo_scaled_font_t* font, unsigned long glyph, cairo
   const GlyphDef* d = store ? store->def(static_cast<int>(glyph >> 2)) : nullptr;
   if (!d) return CAIRO_STATUS_SUCCESS;
   extents->x_advance = static_cast<double>(d->advance) / kUnitsPerDot / kEm;
-  if (d->width <= 0 || d->height <= 0 || d->bits.empty()) return CAIRO_STATUS_SUCCESS;
-  const int turn = static_cast<int>(glyph & 3);
-  cairo_surface_t* bits = uprightSurface(*d, turn);
-  // Where the turned bitmap lies: its corners turned about the middle of the reference dot (the
-  // reference point names a dot, and a turned bitmap keeps that dot in place).
-  static const double kTurns[4][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0}};
-  const double* t = kTurns[turn];
-  cairo_matrix_t m, toMiddle, back;
-  cairo_matrix_init_translate(&toMiddle, -0.5, -0.5);
-  cairo_matrix_init(&m, t[0], t[1], t[2], t[3], 0, 0);
-  cairo_matrix_init_translate(&back, 0.5, 0.5);
-  cairo_matrix_multiply(&m, &toMiddle, &m);
-  cairo_matrix_multiply(&m, &m, &back);
-  const double rows =
-      turn % 2 ? cairo_image_surface_get_width(bits) : cairo_image_surface_get_height(bits);
-  double x0 = d->left, y0 = -d->top, x1 = d->left + d->width * d->scale,
-         y1 = -d->top + rows * d->scale;
-  cairo_matrix_transform_point(&m, &x0, &y0);
-  cairo_matrix_transform_point(&m, &x1, &y1);
-  const double left = std::min(x0, x1), top = std::min(y0, y1);
+  const UprightGlyph g = uprightGlyph(*d, static_cast<int>(glyph & 3));
+  if (g.width == 0 || g.height == 0) return CAIRO_STATUS_SUCCESS;
+  cairo_surface_t* bits = uprightSurface(g);
   // The ink box: cairo sizes the glyph's image by it.
-  extents->x_bearing = left / kEm;
-  extents->y_bearing = top / kEm;
-  extents->width = std::fabs(x1 - x0) / kEm;
-  extents->height = std::fabs(y1 - y0) / kEm;
+  extents->x_bearing = g.left / kEm;
+  extents->y_bearing = g.top / kEm;
+  extents->width = g.width * g.scale / kEm;
+  extents->height = g.height * g.scale / kEm;
   cairo_scale(cr, 1 / kEm, 1 / kEm);
-  cairo_translate(cr, left, top);
-  cairo_scale(cr, d->scale, d->scale);
+  cairo_translate(cr, g.left, g.top);
+  cairo_scale(cr, g.scale, g.scale);
   cairo_pattern_t* p = cairo_pattern_create_for_surface(bits);
   cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
   cairo_mask(cr, p);
@@ -146,99 +109,6 @@ std::string errnoText() {
   return std::strerror(errno);
 }
 
-// A file written under a temporary name beside its target and renamed over it when complete.
-class AtomicFile {
- public:
-  ~AtomicFile() { abandon(); }
-  bool open(const std::string& target) {
-    target_ = target;
-    temp_ = target + ".XXXXXX";
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0) return false;
-    // mkstemp makes the file private; a picture gets the permissions of any new file.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
-    used_ = 0;
-    return true;
-  }
-  bool write(const unsigned char* data, std::size_t size) {
-    if (fd_ < 0) return false;
-    if (used_ + size > sizeof buffer_) {
-      if (!drain()) return false;
-      if (size > sizeof buffer_) return writeAll(data, size);
-    }
-    std::memcpy(buffer_ + used_, data, size);
-    used_ += size;
-    return true;
-  }
-  // Flushes, closes and renames; false with errno set when any of it failed.
-  bool commit() {
-    if (fd_ < 0) return false;
-    bool ok = drain();
-    int saved = errno;
-    if (::close(fd_) != 0 && ok) {
-      ok = false;
-      saved = errno;
-    }
-    fd_ = -1;
-    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
-      ok = false;
-      saved = errno;
-    }
-    if (!ok) ::unlink(temp_.c_str());
-    temp_.clear();
-    errno = saved;
-    return ok;
-  }
-  bool identity(dev_t* device, ino_t* inode) const {
-    struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
-    *device = st.st_dev;
-    *inode = st.st_ino;
-    return true;
-  }
-  void abandon() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    temp_.clear();
-  }
-
- private:
-  bool drain() {
-    bool ok = writeAll(buffer_, used_);
-    used_ = 0;
-    return ok;
-  }
-  bool writeAll(const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-      ssize_t n = ::write(fd_, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (n == 0) errno = EIO;
-        return false;
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  std::string target_, temp_;
-  int fd_ = -1;
-  std::size_t used_ = 0;
-  unsigned char buffer_[1 << 16];
-};
-
-// A PDF replaces its target by a rename when it is complete: a device node or a pipe under the
-// name would be swapped for a file, and a directory cannot be replaced at all.
-std::string unreplaceable(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
-  return S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-}
-
 // The folder of the PNG sides, known to be missing before the first side is drawn.
 std::string missingFolder(const std::string& prefix) {
   const std::size_t slash = prefix.rfind('/');
@@ -249,83 +119,6 @@ std::string missingFolder(const std::string& prefix) {
   if (::stat(folder.c_str(), &st) != 0) return errnoText();
   return S_ISDIR(st.st_mode) ? std::string() : std::strerror(ENOTDIR);
 }
-
-// ---- PDF ----
-
-class PdfCanvas : public Canvas {
- public:
-  PdfCanvas(const GlyphStore& store, const std::string& path) : Canvas(store), path_(path) {
-    if (std::string problem = unreplaceable(path); !problem.empty()) {
-      fail(path, problem);
-      return;
-    }
-    if (!file_.open(path)) {
-      fail(path, errnoText());
-      return;
-    }
-    surface_ = cairo_pdf_surface_create_for_stream(&PdfCanvas::writeOut, this, 612, 792);
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "tilo");
-    setupContext(surface_, 72.0 / 300.0, false, false);
-  }
-  ~PdfCanvas() override {
-    if (cr_) cairo_destroy(cr_);
-    cr_ = nullptr;
-    if (surface_) cairo_surface_destroy(surface_);
-  }
-
-  bool finish() override {
-    if (failed()) return false;
-    if (!sides_) {
-      // A document holds at least one page: the job printed none, so it is blank.
-      cairo_show_page(cr_);
-    }
-    cairo_destroy(cr_);
-    cr_ = nullptr;
-    cairo_surface_finish(surface_);
-    const cairo_status_t status = cairo_surface_status(surface_);
-    if (failed()) return false;
-    if (status != CAIRO_STATUS_SUCCESS) {
-      fail(path_, cairo_status_to_string(status));
-      file_.abandon();
-      return false;
-    }
-    if (!file_.commit()) {
-      fail(path_, errnoText());
-      return false;
-    }
-    return true;
-  }
-  bool fileIdentity(dev_t* device, ino_t* inode) const override {
-    return file_.identity(device, inode);
-  }
-
- protected:
-  cairo_surface_t* pageSurface(const PaperFrame& frame) override {
-    cairo_pdf_surface_set_size(surface_, frame.widthPt, frame.heightPt);
-    return surface_;
-  }
-  bool pageDone(cairo_surface_t*) override {
-    cairo_show_page(cr_);
-    ++sides_;
-    return !failed();
-  }
-
- private:
-  static cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int size) {
-    auto* self = static_cast<PdfCanvas*>(closure);
-    if (self->failed()) return CAIRO_STATUS_WRITE_ERROR;
-    if (!self->file_.write(data, size)) {
-      self->fail(self->path_, errnoText());
-      return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return CAIRO_STATUS_SUCCESS;
-  }
-
-  std::string path_;
-  AtomicFile file_;
-  cairo_surface_t* surface_ = nullptr;
-  int sides_ = 0;
-};
 
 // ---- PNG ----
 
@@ -353,7 +146,10 @@ void packWhiteBits(const unsigned char* in, int width, std::uint8_t* out) {
 
 // libpng reports errors by a long jump; this function holds no object that needs destroying.
 bool writePngRows(AtomicFile& file, cairo_surface_t* surface, bool grey, std::uint8_t* row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // Its errors are told by the canvas: libpng itself says nothing on standard error.
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+      [](png_structp, png_const_charp) {});
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
@@ -394,104 +190,144 @@ bool writePngRows(AtomicFile& file, cairo_surface_t* surface, bool grey, std::ui
   return true;
 }
 
+// The folder that holds the finished sides of a job until the job is complete: private, beside
+// the pictures, removed with what is in it on every failure and on SIGINT, SIGTERM and SIGHUP.
+class SideFolder {
+ public:
+  ~SideFolder() { abandon(); }
+
+  // False with errno set.
+  bool make(const std::string& prefix) {
+    path_ = prefix + ".XXXXXX";
+    const SignalsHeldBack wait;
+    if (!::mkdtemp(path_.data())) {
+      path_.clear();
+      return false;
+    }
+    if (held_.holdFolder(path_)) return true;
+    ::rmdir(path_.c_str());  // made, but it could not be held
+    path_.clear();
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  // The file of side n in the folder.
+  std::string side(int n) {
+    last_ = std::max(last_, n);
+    return path_ + "/" + std::to_string(n) + ".png";
+  }
+
+  // Every side takes its name, none of them while a signal could stop the renaming halfway; the
+  // first name that could not be taken, or empty.
+  std::string commit(const std::string& prefix, int sides, int* error) {
+    std::string failed;
+    const SignalsHeldBack wait;
+    const mode_t mode = static_cast<mode_t>(newFileMode());
+    for (int n = 1; n <= sides; ++n) {
+      const std::string name = prefix + "-" + std::to_string(n) + ".png";
+      if ((::chmod(side(n).c_str(), mode) != 0 || ::rename(side(n).c_str(), name.c_str()) != 0) &&
+          failed.empty()) {
+        failed = name;
+        *error = errno;
+      }
+    }
+    abandon();
+    return failed;
+  }
+
+  void abandon() {
+    if (path_.empty()) return;
+    for (int n = 1; n <= last_; ++n) ::unlink(side(n).c_str());
+    ::rmdir(path_.c_str());
+    held_.release();
+    path_.clear();
+  }
+
+ private:
+  std::string path_;
+  int last_ = 0;
+  RemovedOnSignal held_;
+};
+
 class ImageCanvas : public Canvas {
  public:
   ImageCanvas(const GlyphStore& store, const std::string& prefix, bool grey, bool write)
       : Canvas(store), prefix_(prefix), grey_(grey), write_(write) {
+    face_ = cairo_user_font_face_create();
+    cairo_user_font_face_set_render_glyph_func(face_, &renderGlyph);
+    cairo_font_face_set_user_data(face_, &kStoreKey, const_cast<GlyphStore*>(&store_), nullptr);
     if (!write_) return;
     if (std::string problem = missingFolder(prefix); !problem.empty()) {
       fail(prefix + "-1.png", problem);
+    } else if (!folder_.make(prefix)) {
+      fail(prefix + "-1.png", errnoText());
     }
   }
   ~ImageCanvas() override {
     if (cr_) cairo_destroy(cr_);
-    cr_ = nullptr;
     if (surface_) cairo_surface_destroy(surface_);
-  }
-  bool finish() override { return !failed(); }
-
- protected:
-  cairo_surface_t* pageSurface(const PaperFrame& frame) override {
-    if (!surface_ || cairo_image_surface_get_width(surface_) != frame.width ||
-        cairo_image_surface_get_height(surface_) != frame.height) {
-      if (cr_) cairo_destroy(cr_);
-      cr_ = nullptr;
-      if (surface_) cairo_surface_destroy(surface_);
-      // Eight bits of ink also for one-bit sides: pixman composites glyphs into A8 on its fast
-      // paths, and the bits are taken from it as the rows are written.
-      surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, frame.width, frame.height);
-      setupContext(surface_, 1.0, true, !grey_);
-      row_.resize(static_cast<std::size_t>(frame.width) + 8);
-    } else {
-      cairo_surface_flush(surface_);
-      std::memset(
-          cairo_image_surface_get_data(surface_), 0,
-          static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) * frame.height);
-      cairo_surface_mark_dirty(surface_);
+    for (cairo_pattern_t* p : dots_) {
+      if (p) cairo_pattern_destroy(p);
     }
-    return surface_;
+    cairo_font_face_destroy(face_);
   }
 
-  bool pageDone(cairo_surface_t* surface) override {
-    ++sides_;
-    if (!write_) return true;
-    cairo_surface_flush(surface);
-    const std::string name = prefix_ + "-" + std::to_string(sides_) + ".png";
-    if (!file_.open(name)) {
-      fail(name, errnoText());
-      return false;
+  bool lineRuns() const override { return true; }
+
+  bool finish() override {
+    if (failed() || !write_) return !failed();
+    int error = 0;
+    if (std::string name = folder_.commit(prefix_, sides_, &error); !name.empty()) {
+      fail(name, std::strerror(error));
     }
-    errno = 0;
-    if (!writePngRows(file_, surface, grey_, row_.data())) {
-      const int saved = errno;
-      file_.abandon();
-      fail(name, saved ? std::strerror(saved) : "the image could not be encoded");
-      return false;
-    }
-    if (!file_.commit()) {
-      fail(name, errnoText());
-      return false;
-    }
-    return true;
+    return !failed();
   }
+
+  bool beginPage(const PaperFrame& frame) override;
+  void fillRect(int x, int y, int width, int height, Fill fill, int percent) override;
+  void showGlyphs(const RunFont& font, const cairo_glyph_t* glyphs, int count) override;
+  bool endPage() override;
 
  private:
+  void setupContext(cairo_surface_t* surface);
+  cairo_surface_t* pageSurface(const PaperFrame& frame);
+  bool writeSide();
+
   std::string prefix_;
   bool grey_;
   bool write_;
+  SideFolder folder_;
   AtomicFile file_;
+  cairo_t* cr_ = nullptr;
+  cairo_font_face_t* face_ = nullptr;
+  cairo_pattern_t* dots_[65] = {};  // ordered dither tiles by ink dots of 64, for one-bit sides
+  bool pageOpen_ = false;
   cairo_surface_t* surface_ = nullptr;
   std::vector<std::uint8_t> row_;
   int sides_ = 0;
 };
 
-}  // namespace
-
-Canvas::Canvas(const GlyphStore& store) : store_(store) {
-  face_ = cairo_user_font_face_create();
-  cairo_user_font_face_set_render_glyph_func(face_, &renderGlyph);
-  cairo_font_face_set_user_data(face_, &kStoreKey, const_cast<GlyphStore*>(&store_), nullptr);
-}
-
-Canvas::~Canvas() {
-  if (cr_) cairo_destroy(cr_);
-  for (cairo_pattern_t* p : dots_) {
-    if (p) cairo_pattern_destroy(p);
+cairo_surface_t* ImageCanvas::pageSurface(const PaperFrame& frame) {
+  if (!surface_ || cairo_image_surface_get_width(surface_) != frame.width ||
+      cairo_image_surface_get_height(surface_) != frame.height) {
+    if (cr_) cairo_destroy(cr_);
+    cr_ = nullptr;
+    if (surface_) cairo_surface_destroy(surface_);
+    // Eight bits of ink also for one-bit sides: pixman composites glyphs into A8 on its fast
+    // paths, and the bits are taken from it as the rows are written.
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, frame.width, frame.height);
+    setupContext(surface_);
+    row_.resize(static_cast<std::size_t>(frame.width) + 8);
+  } else {
+    cairo_surface_flush(surface_);
+    std::memset(cairo_image_surface_get_data(surface_), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) * frame.height);
+    cairo_surface_mark_dirty(surface_);
   }
-  cairo_font_face_destroy(face_);
+  return surface_;
 }
 
-void Canvas::fail(const std::string& path, const std::string& what) {
-  if (!error_.empty()) return;
-  failedPath_ = path;
-  error_ = "Cannot write " + path + ": " + what;
-}
-
-void Canvas::setupContext(cairo_surface_t* surface, double scale, bool inkIsAlpha, bool dither) {
+void ImageCanvas::setupContext(cairo_surface_t* surface) {
   cr_ = cairo_create(surface);
-  inkIsAlpha_ = inkIsAlpha;
-  dither_ = dither;
-  cairo_scale(cr_, scale, scale);
   cairo_set_font_face(cr_, face_);
   cairo_set_font_size(cr_, kEm);
   cairo_font_options_t* options = cairo_font_options_create();
@@ -499,15 +335,13 @@ void Canvas::setupContext(cairo_surface_t* surface, double scale, bool inkIsAlph
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_set_font_options(cr_, options);
   cairo_font_options_destroy(options);
-  if (inkIsAlpha) {
-    // Ink only adds up (saturating) on an image side: the same as painting over for whole dots,
-    // and a compositing operator that pixman does fast on eight-bit alpha.
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_ADD);
-  }
+  // Ink only adds up (saturating) on an image side: the same as painting over for whole dots,
+  // and a compositing operator that pixman does fast on eight-bit alpha.
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_ADD);
 }
 
-bool Canvas::beginPage(const PaperFrame& frame) {
+bool ImageCanvas::beginPage(const PaperFrame& frame) {
   if (failed()) return false;
   cairo_surface_t* s = pageSurface(frame);
   if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS || !s ||
@@ -522,15 +356,11 @@ bool Canvas::beginPage(const PaperFrame& frame) {
   cairo_rectangle(cr_, kUnprintable, kUnprintable, frame.width - 2 * kUnprintable,
                   frame.height - 2 * kUnprintable);
   cairo_clip(cr_);
-  if (!inkIsAlpha_) {
-    cairo_set_source_rgb(cr_, 1, 1, 1);
-    cairo_paint(cr_);
-  }
   cairo_set_source_rgb(cr_, 0, 0, 0);
   return true;
 }
 
-void Canvas::fillRect(int x, int y, int width, int height, Fill fill, int percent) {
+void ImageCanvas::fillRect(int x, int y, int width, int height, Fill fill, int percent) {
   if (!pageOpen_ || width <= 0 || height <= 0) return;
   cairo_rectangle(cr_, x, y, width, height);
   if (fill == Fill::Black || (fill == Fill::Shade && percent >= 100)) {
@@ -539,11 +369,7 @@ void Canvas::fillRect(int x, int y, int width, int height, Fill fill, int percen
   }
   if (fill == Fill::White) {
     cairo_save(cr_);
-    if (inkIsAlpha_) {
-      cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    } else {
-      cairo_set_source_rgb(cr_, 1, 1, 1);
-    }
+    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
     cairo_fill(cr_);
     cairo_restore(cr_);
     return;
@@ -553,7 +379,7 @@ void Canvas::fillRect(int x, int y, int width, int height, Fill fill, int percen
     return;
   }
   cairo_save(cr_);
-  if (dither_) {
+  if (!grey_) {
     const int n = (percent * 64 + 50) / 100;
     const int dots = n < 1 ? 1 : n;
     if (!dots_[dots]) dots_[dots] = ditherTile(dots);
@@ -565,28 +391,60 @@ void Canvas::fillRect(int x, int y, int width, int height, Fill fill, int percen
   cairo_restore(cr_);
 }
 
-void Canvas::showGlyphs(const cairo_glyph_t* glyphs, int count, const char* utf8, int bytes,
-                        const cairo_text_cluster_t* clusters, int clusterCount) {
+void ImageCanvas::showGlyphs(const RunFont&, const cairo_glyph_t* glyphs, int count) {
   if (!pageOpen_ || count <= 0) return;
-  cairo_show_text_glyphs(cr_, utf8, bytes, glyphs, count, clusters, clusterCount,
-                         static_cast<cairo_text_cluster_flags_t>(0));
+  cairo_show_glyphs(cr_, glyphs, count);
 }
 
-bool Canvas::endPage() {
+bool ImageCanvas::endPage() {
   if (!pageOpen_) return false;
   pageOpen_ = false;
   cairo_restore(cr_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    if (error_.empty())
+    if (error_.empty()) {
       error_ = std::string("Cannot draw a side of the job: ") +
                cairo_status_to_string(cairo_status(cr_));
+    }
     return false;
   }
-  return pageDone(cairo_get_target(cr_));
+  ++sides_;
+  return !write_ || writeSide();
 }
 
-std::unique_ptr<Canvas> makePdfCanvas(const GlyphStore& store, const std::string& path) {
-  return std::make_unique<PdfCanvas>(store, path);
+// The side goes into the folder under its number; its name is checked now, so that a job whose
+// pictures could not all take their names fails before it replaces any of them.
+bool ImageCanvas::writeSide() {
+  cairo_surface_flush(surface_);
+  const std::string name = prefix_ + "-" + std::to_string(sides_) + ".png";
+  if (std::string problem = whyNotReplaceable(name); !problem.empty()) {
+    fail(name, problem);
+    return false;
+  }
+  if (!file_.open(folder_.side(sides_))) {
+    fail(name, errnoText());
+    return false;
+  }
+  errno = 0;
+  if (!writePngRows(file_, surface_, grey_, row_.data())) {
+    const int saved = errno;
+    file_.abandon();
+    fail(name, saved ? std::strerror(saved) : "the image could not be encoded");
+    return false;
+  }
+  if (!file_.commit(0600)) {  // private until every side takes its name
+    fail(name, errnoText());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Canvas::fail(const std::string& path, const std::string& what) {
+  if (!error_.empty()) return;
+  failedPath_ = path;
+  reason_ = what;
+  error_ = "Cannot write " + path + ": " + what;
 }
 
 std::unique_ptr<Canvas> makePngCanvas(const GlyphStore& store, const std::string& prefix,

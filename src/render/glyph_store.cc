@@ -18,7 +18,86 @@ void clearFont(SoftFont& f) {
   std::fill(std::begin(f.glyphs), std::end(f.glyphs), -1);
 }
 
+// The rows of the bitmap that arrived.
+int arrivedRows(const GlyphDef& d) {
+  if (d.stride <= 0) return 0;
+  return static_cast<int>(
+      std::min<std::size_t>(d.height, (d.bits.size() + d.stride - 1) / d.stride));
+}
+
+bool dotSet(const GlyphDef& d, int row, int column) {
+  const std::size_t byte = static_cast<std::size_t>(row) * d.stride + column / 8;
+  return byte < d.bits.size() && (d.bits[byte] & (0x80 >> (column % 8)));
+}
+
+// A point of the bitmap's frame turned by quarter turns about the middle of the reference dot
+// (the reference point names a dot, and a turned bitmap keeps that dot in place).
+void turnPoint(int turn, double* x, double* y) {
+  static const double kTurns[4][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0}};
+  const double* t = kTurns[turn & 3];
+  const double u = *x - 0.5, v = *y - 0.5;
+  *x = t[0] * u + t[2] * v + 0.5;
+  *y = t[1] * u + t[3] * v + 0.5;
+}
+
 }  // namespace
+
+UprightGlyph uprightGlyph(const GlyphDef& d, int turn) {
+  UprightGlyph g;
+  const int w = std::max(d.width, 0), h = arrivedRows(d);
+  if (w == 0 || h == 0) return g;
+  const bool across = turn % 2 == 1;
+  g.width = across ? h : w;
+  g.height = across ? w : h;
+  g.scale = d.scale;
+  const int stride = (g.width + 7) / 8;
+  g.bits.assign(static_cast<std::size_t>(stride) * g.height, 0);
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) {
+      if (!dotSet(d, r, c)) continue;
+      int u = c, v = r;
+      switch (turn & 3) {
+        case 1:
+          u = h - 1 - r, v = c;
+          break;
+        case 2:
+          u = w - 1 - c, v = h - 1 - r;
+          break;
+        case 3:
+          u = r, v = w - 1 - c;
+          break;
+      }
+      g.bits[static_cast<std::size_t>(v) * stride + u / 8] |=
+          static_cast<std::uint8_t>(0x80 >> (u % 8));
+    }
+  }
+  double x0 = d.left, y0 = -d.top, x1 = d.left + w * d.scale, y1 = -d.top + h * d.scale;
+  turnPoint(turn, &x0, &y0);
+  turnPoint(turn, &x1, &y1);
+  g.left = std::min(x0, x1);
+  g.top = std::min(y0, y1);
+  return g;
+}
+
+bool inkRows(const GlyphDef& d, int turn, double* top, double* bottom) {
+  const int w = std::max(d.width, 0), h = arrivedRows(d);
+  int r0 = h, r1 = -1, c0 = w, c1 = -1;
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) {
+      if (!dotSet(d, r, c)) continue;
+      r0 = std::min(r0, r), r1 = std::max(r1, r);
+      c0 = std::min(c0, c), c1 = std::max(c1, c);
+    }
+  }
+  if (r1 < 0) return false;
+  double x0 = d.left + c0 * d.scale, y0 = -d.top + r0 * d.scale;
+  double x1 = d.left + (c1 + 1) * d.scale, y1 = -d.top + (r1 + 1) * d.scale;
+  turnPoint(turn, &x0, &y0);
+  turnPoint(turn, &x1, &y1);
+  *top = std::min(y0, y1);
+  *bottom = std::max(y0, y1);
+  return true;
+}
 
 GlyphStore::GlyphStore() {
   for (SoftFont& f : fonts_) clearFont(f);
@@ -45,6 +124,7 @@ SoftFont* GlyphStore::replaceFont(int id) {
   if (!slot) return nullptr;
   clearFont(*slot);
   slot->id = id;
+  slot->serial = newSerial();
   return slot;
 }
 
@@ -83,15 +163,19 @@ const GlyphDef* GlyphStore::def(int number) const {
   return &defs_[number];
 }
 
-int GlyphStore::builtinSet(int scale, bool proportional, int fixedAdvance) {
+int GlyphStore::builtinSet(int scale, bool proportional, int fixedAdvance, int* serial) {
   const int prop = proportional ? 1 : 0;
   for (const BuiltinSet& s : builtinSets_) {
     if (s.scale == scale && s.proportional == prop && (prop || s.advance == fixedAdvance)) {
+      *serial = s.serial;
       return s.first;
     }
   }
   // A budget of its own: these sets are few (scale and spacing are bounded) and small.
-  if (builtinSets_.size() >= 64) return builtinSets_.back().first;
+  if (builtinSets_.size() >= 64) {
+    *serial = builtinSets_.back().serial;
+    return builtinSets_.back().first;
+  }
   const int first = static_cast<int>(defs_.size());
   for (int code = 0; code < 256; ++code) {
     std::uint16_t rows[kGlyphRows];
@@ -128,6 +212,7 @@ int GlyphStore::builtinSet(int scale, bool proportional, int fixedAdvance) {
     }
     defs_.push_back(std::move(d));
   }
-  builtinSets_.push_back({scale, prop, fixedAdvance, first});
+  *serial = newSerial();
+  builtinSets_.push_back({scale, prop, fixedAdvance, first, *serial});
   return first;
 }

@@ -21,6 +21,21 @@ struct GlyphDef {
   std::vector<std::uint8_t> bits;  // rows of (width + 7) / 8 bytes, leftmost dot in the top bit
 };
 
+// A definition's bitmap turned upright on the page by quarter turns: rows of (width + 7) / 8
+// bytes, leftmost dot in the top bit; its top left corner from the reference point in page dots
+// (down positive), each bitmap dot `scale` page dots. Only the rows that arrived are drawn: a
+// character that claims more makes no bigger bitmap.
+struct UprightGlyph {
+  int width = 0, height = 0;  // bitmap dots
+  double left = 0, top = 0;
+  double scale = 1;
+  std::vector<std::uint8_t> bits;
+};
+UprightGlyph uprightGlyph(const GlyphDef& d, int turn);
+// How far a definition's ink reaches above (top, negative) and below the baseline on the page,
+// in dots; false when it has no ink.
+bool inkRows(const GlyphDef& d, int turn, double* top, double* bottom);
+
 // Font attributes as a selection asks for them and as a font offers them.
 struct FontAttributes {
   int symbolSet = 277;   // 32 x number + letter - 64: "8U"
@@ -34,6 +49,9 @@ struct FontAttributes {
 
 struct SoftFont {
   int id = -1;  // -1: the slot is free
+  // Names one form of the font's glyphs, for the PDF's text layer: new with each download of
+  // the font and each character downloaded over one it had.
+  int serial = -1;
   bool permanent = false;
   bool bitmap = false;  // a descriptor format whose characters are drawn (0 or 20)
   int fontType = 2;     // 0 7-bit, 1 and 2 8-bit, 3 and up: codes are not printed
@@ -69,15 +87,19 @@ class GlyphStore {
   const GlyphDef* def(int number) const;
 
   // The first of 256 definitions of the built-in glyphs, drawn scale times their size, fixed
-  // with the given advance or proportional with their measured advances.
-  int builtinSet(int scale, bool proportional, int fixedAdvance);
+  // with the given advance or proportional with their measured advances; *serial names the set
+  // as SoftFont::serial names a font.
+  int builtinSet(int scale, bool proportional, int fixedAdvance, int* serial);
+  // A serial that no font and no set has had.
+  int newSerial() { return nextSerial_++; }
 
  private:
   SoftFont fonts_[kMaxFonts];
   std::vector<GlyphDef> defs_;
   long bytes_ = 0;
   struct BuiltinSet {
-    int scale, proportional, advance, first;
+    int scale, proportional, advance, first, serial;
   };
   std::vector<BuiltinSet> builtinSets_;
+  int nextSerial_ = 0;
 };

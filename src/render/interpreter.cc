@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp437.h"
-
 namespace {
 
 constexpr long long kDot = kUnitsPerDot;
@@ -151,26 +149,6 @@ constexpr int slot(int lead, int group, int letter) {
 const auto kCommandTable = [] {
   std::array<Cmd, kLeads * kGroups * kLetters> table{};
   for (const CmdEntry& e : kCommands) table[slot(e.lead, e.group, e.letter)] = e.cmd;
-  return table;
-}();
-
-// The Unicode text of each code for the PDF's text layer.
-struct Utf8Code {
-  char bytes[3];
-  int size;
-};
-const auto kUtf8 = [] {
-  std::array<Utf8Code, 256> table{};
-  for (int code = 0; code < 256; ++code) {
-    std::string s;
-    if (code == 0) {
-      s = " ";
-    } else {
-      appendUtf8(s, static_cast<unsigned char>(code));
-    }
-    table[code].size = static_cast<int>(std::min<std::size_t>(s.size(), 3));
-    std::memcpy(table[code].bytes, s.data(), table[code].size);
-  }
   return table;
 }();
 
@@ -630,14 +608,16 @@ void PclInterpreter::printCode(unsigned char code) {
   const std::int32_t glyph = active_.glyph[code];
   const long long advance = active_.advance[code] < 0 ? hmi_ : active_.advance[code];
   if (glyph >= 0) {
-    if (runCount_ == kRunGlyphs) flushRun();
-    glyphs_[runCount_] = {static_cast<unsigned long>(glyph),
-                          static_cast<double>(dotX(x_) + offsetX_), static_cast<double>(dotY(y_))};
-    const Utf8Code& u = kUtf8[code];
-    std::memcpy(utf8_ + runBytes_, u.bytes, u.size);
-    clusters_[runCount_] = {u.size, 1};
-    runBytes_ += u.size;
-    ++runCount_;
+    // A run holds glyphs of one font at one advance: the text layer's font for them.
+    const int fixedAdvance = active_.proportional ? 0 : static_cast<int>(hmi_);
+    if (runCount_ == kRunGlyphs || runFont_.serial != active_.serial ||
+        runFont_.fixedAdvance != fixedAdvance) {
+      flushRun();
+    }
+    if (runCount_ == 0) runFont_ = {active_.serial, fixedAdvance, active_.height, active_.glyph};
+    glyphs_[runCount_++] = {static_cast<unsigned long>(glyph),
+                            static_cast<double>(dotX(x_) + offsetX_),
+                            static_cast<double>(dotY(y_))};
     if (active_.standIn && !standInNoted_ && active_.notable) {
       standInNoted_ = true;
       char line[200];
@@ -795,6 +775,8 @@ void PclInterpreter::characterData() {
   const int number = store_.add(std::move(g));
   lastDef_ = number;
   if (number >= 0) {
+    // A character over one the font had makes another form of the font.
+    if (f->glyphs[charCode_] >= 0) f->serial = store_.newSerial();
     f->glyphs[charCode_] = number;
     if (active_.fontId == f->id) fontDirty_ = true;
   }
@@ -812,7 +794,11 @@ void PclInterpreter::fontControl(int op) {
       store_.deleteFont(downloadId_);
       break;
     case 3:
-      if (SoftFont* f = store_.font(downloadId_); f && charCode_ <= 255) f->glyphs[charCode_] = -1;
+      if (SoftFont* f = store_.font(downloadId_);
+          f && charCode_ <= 255 && f->glyphs[charCode_] >= 0) {
+        f->glyphs[charCode_] = -1;
+        f->serial = store_.newSerial();  // a character defined again later is another glyph
+      }
       break;
     case 4:
     case 5:
@@ -862,6 +848,7 @@ void PclInterpreter::resolveFont() {
     }
   }
   if (chosen) {
+    if (chosen->serial != active_.serial) flushRun();  // the run keeps its font's table
     hmi_ = chosen->pitchUnits;
     const int turn = orientation_;
     for (int code = 0; code < 256; ++code) {
@@ -872,6 +859,9 @@ void PclInterpreter::resolveFont() {
       active_.printable[code] = printableIn(chosen->fontType, code);
     }
     active_.fontId = chosen->id;
+    active_.serial = chosen->serial;
+    active_.proportional = chosen->attributes.spacing != 0;
+    active_.height = chosen->attributes.height * 300 / 72;
     active_.standIn = false;
     active_.underlineDistance = chosen->underlineDistance;
     active_.underlineHeight = chosen->underlineHeight;
@@ -881,14 +871,19 @@ void PclInterpreter::resolveFont() {
   const bool proportional = want.spacing != 0;
   const int scale = static_cast<int>(std::clamp(std::lround(want.height * 300 / 72 / 24), 1L, 8L));
   const int advance = static_cast<int>(std::clamp(std::lround(7200 / want.pitch), 24L, 7200L));
+  int serial = -1;
+  const int first = store_.builtinSet(scale, proportional, advance, &serial);
+  if (serial != active_.serial) flushRun();
   hmi_ = proportional ? 14 * scale * kDot : advance;
-  const int first = store_.builtinSet(scale, proportional, advance);
   for (int code = 0; code < 256; ++code) {
     active_.glyph[code] = (first + code) * 4;
     active_.advance[code] = proportional ? store_.def(first + code)->advance : -1;
     active_.printable[code] = printableIn(2, code);
   }
   active_.fontId = -1;
+  active_.serial = serial;
+  active_.proportional = proportional;
+  active_.height = 24 * scale;  // the em of the built-in font's cell
   active_.standIn = true;
   // The printer's 10-pitch 12-point face (the sheet headers' and the printer's default) is
   // always there; any other font that the job selects without downloading it is resident.
@@ -933,8 +928,8 @@ void PclInterpreter::ejectPage(bool always) {
 
 void PclInterpreter::flushRun() {
   if (runCount_ == 0) return;
-  canvas_.showGlyphs(glyphs_, runCount_, utf8_, runBytes_, clusters_, runCount_);
-  runCount_ = runBytes_ = 0;
+  canvas_.showGlyphs(runFont_, glyphs_, runCount_);
+  runCount_ = 0;
 }
 
 void PclInterpreter::closeUnderline() {

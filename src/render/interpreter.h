@@ -38,6 +38,9 @@ class PclInterpreter {
     std::int32_t advance[256];
     std::uint8_t printable[256];
     int fontId = -1;  // the soft font, -1 for the built-in stand-in
+    int serial = -1;  // SoftFont::serial, or the built-in set's
+    bool proportional = false;
+    double height = 0;  // dots: the font's size
     int underlineDistance = 5, underlineHeight = 3;
     bool standIn = false;  // a font the job never downloaded
     bool notable = false;  // a stand-in the user is told about
@@ -122,9 +125,8 @@ class PclInterpreter {
   int sides_ = 0;
   static constexpr int kRunGlyphs = 2048;
   cairo_glyph_t glyphs_[kRunGlyphs];
-  cairo_text_cluster_t clusters_[kRunGlyphs];
-  char utf8_[kRunGlyphs * 3];
-  int runCount_ = 0, runBytes_ = 0;
+  int runCount_ = 0;
+  RunFont runFont_;
   std::vector<std::string> notes_;
   bool standInNoted_ = false;
 };

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/removed_on_signal.h"
 #include "platform/retry.h"
+#include "render/atomic_file.h"
 #include "render/render.h"
 
 namespace {
@@ -31,6 +33,9 @@ constexpr PictureForm kForms[] = {
     {"png:", PictureKind::Png, false, "name the pictures: -Dpng:PREFIX makes PREFIX-1.png, ..."},
     {"png8:", PictureKind::Png, true, "name the pictures: -Dpng8:PREFIX makes PREFIX-1.png, ..."},
 };
+
+constexpr const char* kPngNotOnStandardOutput =
+    "PNG sides are files of their own; name a prefix: -Dpng:PREFIX";
 
 const PictureForm* findForm(std::string_view name) {
   for (const PictureForm& form : kForms) {
@@ -62,36 +67,48 @@ std::string shown(std::string text) {
 }
 
 // A PDF for standard output is made in a file of its own in the temporary directory (the PDF is
-// complete only at the end of the job) and copied there when it is.
+// complete only at the end of the job) and copied there when it is: in $TMPDIR, or in /tmp when
+// that cannot take it. The file is private and held for removal on the signals while it exists.
 class StagedPdf {
  public:
   ~StagedPdf() { discard(); }
 
-  // A new empty file; false with errno set.
-  bool make() {
-    const char* dir = std::getenv("TMPDIR");
-    path_ = std::string(dir && *dir ? dir : "/tmp") + "/tilo-XXXXXX.pdf";
-    const int fd = mkstemps(path_.data(), 4);
-    if (fd < 0) {
-      path_.clear();
-      return false;
+  // A new empty file; false with the note that says why not.
+  bool make(std::string* note) {
+    std::vector<std::string> folders;
+    if (const char* dir = std::getenv("TMPDIR"); dir && *dir) folders.emplace_back(dir);
+    if (folders.empty() || folders[0] != "/tmp") folders.emplace_back("/tmp");
+    std::string why;
+    for (const std::string& folder : folders) {
+      path_ = folder + "/tilo-XXXXXX.pdf";
+      const int fd = makeHeldFile(&path_, 4, &held_);
+      if (fd >= 0) {
+        ::close(fd);
+        folder_ = folder;
+        return true;
+      }
+      why += (why.empty() ? "no file for the PDF in " : "; nor in ") + folder + ": " +
+             std::strerror(errno);
     }
-    ::close(fd);
-    return true;
+    path_.clear();
+    *note = "standard output: " + why;
+    return false;
   }
   const std::string& path() const { return path_; }
+  const std::string& folder() const { return folder_; }
 
-  // Copies the PDF to standard output; false with the reason.
-  bool deliver(std::string* error) {
+  // Copies the PDF to standard output; false with the note.
+  bool deliver(std::string* note) {
     const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      *error = "standard output: the PDF is gone: " + std::string(std::strerror(errno));
+      *note = "standard output: the PDF in " + folder_ + " is gone: " + std::strerror(errno);
       return false;
     }
     char buffer[1 << 16];
     bool ok = true;
     for (;;) {
       const ssize_t n = retryInterrupted([&] { return ::read(fd, buffer, sizeof buffer); });
+      if (n < 0) *note = "standard output: the PDF in " + folder_ + ": " + std::strerror(errno);
       if (n <= 0) {
         ok = n == 0;
         break;
@@ -99,24 +116,37 @@ class StagedPdf {
       for (ssize_t done = 0; ok && done < n;) {
         const ssize_t w =
             retryInterrupted([&] { return ::write(STDOUT_FILENO, buffer + done, n - done); });
-        if (w <= 0) ok = false;
+        if (w <= 0) {
+          ok = false;
+          *note = std::string("standard output: ") + std::strerror(w < 0 ? errno : ENOSPC);
+        }
         if (w > 0) done += w;
       }
       if (!ok) break;
     }
-    if (!ok) *error = "standard output: " + std::string(std::strerror(errno));
     ::close(fd);
+    discard();
     return ok;
   }
 
   void discard() {
     if (!path_.empty()) ::unlink(path_.c_str());
+    held_.release();
     path_.clear();
   }
 
  private:
-  std::string path_;
+  std::string path_, folder_;
+  RemovedOnSignal held_;
 };
+
+// What went wrong with pictures for standard output: said of standard output, where the user
+// sent them, with the temporary directory they were made in.
+std::string stagedNote(const StagedPdf& staged, const std::string& error,
+                       const std::string& reason) {
+  if (reason.empty()) return "standard output: " + error;
+  return "standard output: the PDF cannot be made in " + staged.folder() + ": " + reason;
+}
 
 class PictureDevice : public Device {
  public:
@@ -135,20 +165,22 @@ class PictureDevice : public Device {
     }
     if (toStandardOutput()) {
       if (options_.kind != PictureKind::Pdf) {
-        setNote("PNG sides are files of their own; name a prefix: -Dpng:PREFIX");
+        setNote(kPngNotOnStandardOutput);
         return false;
       }
-      if (!staged_.make()) {
-        setNote("no file for the PDF in the temporary directory: " +
-                std::string(std::strerror(errno)));
+      std::string note;
+      if (!staged_.make(&note)) {
+        setNote(shown(note));
         return false;
       }
       options_.path = staged_.path();
     }
     sink_ = std::make_unique<PictureSink>(options_);
     if (!sink_->error().empty()) {
-      setNote(shown(sink_->error()));
+      setNote(shown(toStandardOutput() ? stagedNote(staged_, sink_->error(), sink_->reason())
+                                       : sink_->error()));
       sink_.reset();
+      staged_.discard();
       return false;
     }
     return true;
@@ -167,16 +199,24 @@ class PictureDevice : public Device {
     const RenderResult result = sink_->finish();
     sink_.reset();
     if (!result.ok) {
-      setNote(shown(result.error));
+      setNote(shown(toStandardOutput() ? stagedNote(staged_, result.error, result.reason)
+                                       : result.error));
+      staged_.discard();
       return false;
     }
-    std::string error;
-    if (!staged_.path().empty() && !staged_.deliver(&error)) {
-      setNote(error);
+    std::string note;
+    if (!staged_.path().empty() && !staged_.deliver(&note)) {
+      setNote(shown(note));
       return false;
     }
     receipt_ = joined(result.notes);
     return true;
+  }
+
+  // A job that did not complete leaves no pictures: an earlier file of the name stays as it was.
+  void abandon() override {
+    sink_.reset();
+    staged_.discard();
   }
 
   bool identity(dev_t* device, ino_t* inode) const override {
@@ -256,20 +296,37 @@ RenderCommandResult renderCommand(int argc, const char* const* argv) {
   if (job.empty() || device.empty()) return badRenderLine("name a job file and a picture device");
 
   const PictureForm& form = *findForm(device);
-  const RenderOptions options = optionsOf(form, device);
+  RenderOptions options = optionsOf(form, device);
   if (options.path.empty()) return picturesFailed(device, form.usage);
-  if (options.kind == PictureKind::Pdf && sameFile(job, options.path)) {
+  // pdf:- puts the PDF on standard output, as it does for a job.
+  const bool toStandardOutput = options.path == "-";
+  if (toStandardOutput && options.kind != PictureKind::Pdf) {
+    return picturesFailed(device, kPngNotOnStandardOutput);
+  }
+  if (!toStandardOutput && options.kind == PictureKind::Pdf && sameFile(job, options.path)) {
     return picturesFailed(device, job + " is the job file itself; name another file for the PDF");
+  }
+  StagedPdf staged;
+  if (toStandardOutput) {
+    std::string note;
+    if (!staged.make(&note)) return picturesFailed(device, note);
+    options.path = staged.path();
   }
   const RenderResult result = renderPclFile(job, options);
   RenderCommandResult r;
+  r.device = device;
   if (result.unreadable) {
     // The job file itself could not be read (the table's codes all speak of something else).
     r.code = 1;
     r.text = shown(result.error) + "\n";
     return r;
   }
-  if (!result.ok) return picturesFailed(device, result.error);
+  if (!result.ok) {
+    return picturesFailed(
+        device, toStandardOutput ? stagedNote(staged, result.error, result.reason) : result.error);
+  }
+  std::string note;
+  if (toStandardOutput && !staged.deliver(&note)) return picturesFailed(device, note);
   r.notes = result.notes;
   return r;
 }

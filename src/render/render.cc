@@ -47,6 +47,7 @@ RenderResult PictureSink::finish() {
   result.ok = !canvas.failed();
   result.error = canvas.error();
   result.failedPath = canvas.failedPath();
+  result.reason = canvas.reason();
   result.sides = engine_->interpreter.sides();
   result.notes = engine_->interpreter.notes();
   return result;
@@ -54,6 +55,10 @@ RenderResult PictureSink::finish() {
 
 const std::string& PictureSink::error() const {
   return engine_->canvas->error();
+}
+
+const std::string& PictureSink::reason() const {
+  return engine_->canvas->reason();
 }
 
 bool PictureSink::fileIdentity(dev_t* device, ino_t* inode) const {

@@ -25,6 +25,7 @@ struct RenderResult {
   bool ok = false;
   std::string error;        // what went wrong, for the user, when !ok
   std::string failedPath;   // the file that could not be written, when that is what went wrong
+  std::string reason;       // and the system's own words for why
   bool unreadable = false;  // renderPclFile: the job file could not be read whole
   int sides = 0;            // printed sides made into pictures
   std::vector<std::string> notes;  // one-line remarks for the user (a font that was not in the job)
@@ -33,8 +34,9 @@ struct RenderResult {
 class RenderEngine;
 
 // A streaming sink for the job's bytes. The PDF goes to a temporary name beside its target and
-// is renamed over it only when finish() succeeds; a PNG is renamed into place when its side is
-// complete. A sink that is destroyed without finish() leaves no PDF under the target name.
+// is renamed over it only when finish() succeeds; the PNG sides go into a folder of their own
+// beside them and take their names only then, all of them. A sink that is destroyed without
+// finish() leaves every earlier picture under the target names as it was, and nothing else.
 class PictureSink {
  public:
   explicit PictureSink(const RenderOptions& options);
@@ -48,8 +50,10 @@ class PictureSink {
   // Ends the job: prints a side still in progress, completes the pictures.
   RenderResult finish();
 
-  // What went wrong so far (a PDF whose file cannot be made fails at once), or empty.
+  // What went wrong so far (a PDF whose file cannot be made fails at once), or empty; the
+  // system's own words for it.
   const std::string& error() const;
+  const std::string& reason() const;
   // The file being written now (the PDF under its temporary name), so that a job never reads
   // its own pictures back as input; false when there is none.
   bool fileIdentity(dev_t* device, ino_t* inode) const;

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,46 @@ std::string numberedLines(int count) {
     text += "Line " + std::to_string(i) + " of a text that fills every box of the sheet.\n";
   }
   return text;
+}
+
+// The words that pdftotext -bbox finds on the first page, their boxes in paper dots.
+struct PdfWord {
+  std::string text;
+  double x0, y0, x1, y1;
+};
+std::vector<PdfWord> pdfWords(const std::string& pdf) {
+  std::vector<PdfWord> words;
+  const std::string out = commandOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>&1");
+  for (std::size_t at = out.find("<word "); at != std::string::npos;
+       at = out.find("<word ", at + 1)) {
+    PdfWord w;
+    if (std::sscanf(out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                    &w.x0, &w.y0, &w.x1, &w.y1) != 4) {
+      continue;
+    }
+    const std::size_t from = out.find('>', at) + 1;
+    w.text = out.substr(from, out.find("</word>", from) - from);
+    for (double* v : {&w.x0, &w.y0, &w.x1, &w.y1}) *v *= 300.0 / 72;
+    words.push_back(w);
+  }
+  return words;
+}
+
+// The lines of a text with their runs of blanks made one blank, empty lines left out.
+std::vector<std::string> readLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : '\n';
+    if (c == '\n' || c == '\f') {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    } else if (c != ' ' || (!line.empty() && line.back() != ' ')) {
+      line += c;
+    }
+  }
+  return lines;
 }
 
 TEST(RenderJob, TheSampleSideHasInkExactlyWhereTheJobPutsIt) {
@@ -120,10 +162,22 @@ TEST(RenderJob, ThePdfHasAPageForEverySideAndSearchableText) {
             std::string::npos)
       << text.substr(0, 2000);
   EXPECT_NE(text.find("Ångström"), std::string::npos);
-  // The glyphs are one Type 3 font for the whole document, each glyph defined once.
+  // Every line of the sample's numbered lines reads whole, in both of the reader's ways.
+  for (const char* form : {"", "-layout "}) {
+    const std::string read = commandOutput(std::string("pdftotext ") + form + "'" + pdf + "' -");
+    std::string lines;
+    for (const std::string& line : readLines(read)) lines += "|" + line + "|";
+    for (int n = 1; n <= 140; ++n) {
+      const std::string line = "|Line " + std::to_string(n) +
+                               " of the sample: the quick brown fox jumps over the lazy dog.|";
+      EXPECT_NE(lines.find(line), std::string::npos) << form << line;
+    }
+  }
+  // The glyphs are Type 3 fonts, one for each font of the job: the built-in font of the text and
+  // the one standing in for the headers' font.
   const std::string fonts = commandOutput("pdffonts '" + pdf + "' 2>&1");
   EXPECT_NE(fonts.find("Type 3"), std::string::npos) << fonts;
-  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 3) << fonts;
+  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 4) << fonts;
   // The pages draw: poppler's raster of the first page shows the ink of the PNG side.
   const std::string ppm =
       commandOutput("pdftoppm -r 30 -gray -f 1 -l 1 '" + pdf + "' 2>&1 | wc -c");
@@ -171,19 +225,92 @@ TEST(RenderJob, ThePdfPageDrawsWhatThePngSideShows) {
       ASSERT_FALSE(png.empty());
       ASSERT_EQ(pdf.width, png[0].width);
       ASSERT_EQ(pdf.height, png[0].height);
-      // Glyphs and rules agree, within the rounding of poppler's raster.
+      // Glyphs and rules agree dot for dot: the widths and positions that a reader adds up
+      // from the PDF's numbers land exactly where the job put each glyph.
       int glyphInk = 0, missing = 0;
       for (int y = 0; y < pdf.height; ++y) {
         for (int x = 0; x < pdf.width; ++x) {
           if (!png[0].ink(x, y)) continue;
           ++glyphInk;
-          // Poppler may place an image mask a dot or two off the grid of the PNG.
-          missing += pdf.inkIn(x - 2, y - 2, x + 3, y + 3) == 0;
+          missing += !pdf.ink(x, y);
         }
       }
       EXPECT_GT(glyphInk, 50000);
-      EXPECT_LT(missing, glyphInk / 100) << missing << " of " << glyphInk;
+      EXPECT_LT(missing, glyphInk / 1000) << missing << " of " << glyphInk;
     }
+  }
+}
+
+TEST(RenderJob, ThePdfTextStandsOverEveryGlyphAtItsSizeAndReadsInOrder) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  const std::string text = "alpha beta gamma\nsecond line here\nthird: x = 1;\n";
+  const std::vector<std::string> lines = readLines(text);
+  const std::string font = "-N" TILO_SOURCE_DIR "/tests/data/tilo-small.sfp";
+  struct Layout {
+    const char* name;
+    std::vector<std::string> options;
+    char paper;
+    bool proportional;
+    int offset;        // dots from the paper's edge to the logical page
+    int above, below;  // the font's cell above and below the baseline, dots
+  } layouts[] = {
+      {"1-up", {"-C1", "-R1"}, '1', false, 75, 15, 3},
+      {"2 x 2", {}, '1', false, 75, 15, 3},
+      {"landscape", {"-C1", "-R1"}, '5', false, 60, 15, 3},
+      {"proportional", {"-C1", "-R1"}, '1', true, 75, 15, 3},
+      {"user soft font", {"-C1", "-R1", font}, '1', false, 75, 16, 4},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    JobResult job = printJob({{"t.txt", text}}, layout.options, false, [&](char* block) {
+      block[24] = layout.paper;
+      block[47] = layout.proportional ? 'P' : 'N';
+    });
+    ASSERT_EQ(job.code, 0);
+    TempDir dir;
+    const std::string pdf = dir.file("job.pdf");
+    PictureSink sink({PictureKind::Pdf, pdf, false});
+    sink.write(job.bytes.data(), job.bytes.size());
+    ASSERT_TRUE(sink.finish().ok);
+
+    // Search and copy read the lines whole and in order, plain and as laid out.
+    EXPECT_EQ(readLines(commandOutput("pdftotext '" + pdf + "' -")), lines);
+    EXPECT_EQ(readLines(commandOutput("pdftotext -layout '" + pdf + "' -")), lines);
+
+    // Every word lies where the job put its characters, as high as their glyphs.
+    const std::vector<PdfWord> words = pdfWords(pdf);
+    const PclJob pcl = readPcl(job.bytes);
+    std::size_t found = 0;
+    for (const PclText& t : pcl.sheets[0].texts) {
+      int x = t.x + layout.offset;
+      std::size_t at = 0;
+      while (at < t.text.size()) {
+        const std::size_t end = std::min(t.text.find(' ', at), t.text.size());
+        const std::string word = t.text.substr(at, end - at);
+        int x1 = x;
+        for (std::size_t i = at; i < end; ++i) {
+          x1 += job.run->metrics.charWidths[static_cast<unsigned char>(t.text[i])];
+        }
+        if (!word.empty()) {
+          auto w = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) {
+            return w.text == word && std::fabs(w.x0 - x) < 0.01 && std::fabs(w.y1 - t.y) < 10;
+          });
+          ASSERT_NE(w, words.end()) << word << " at " << x << "," << t.y;
+          EXPECT_NEAR(w->x1, x1, 0.01) << word;
+          // Within the glyphs' cell, and most of its height.
+          EXPECT_GE(w->y0, t.y - layout.above - 0.01) << word;
+          EXPECT_LE(w->y1, t.y + layout.below + 0.01) << word;
+          EXPECT_GE(w->y1 - w->y0, 0.75 * (layout.above + layout.below)) << word;
+          ++found;
+        }
+        x = x1;
+        for (at = end; at < t.text.size() && t.text[at] == ' '; ++at) {
+          x += job.run->metrics.charWidths[' '];
+        }
+      }
+    }
+    EXPECT_EQ(found, 10u);
+    EXPECT_EQ(words.size(), found);
   }
 }
 

@@ -33,6 +33,7 @@ void startScreen(FrontEnd& fe) {
   detectDisplay(fe.screen);
   clearScreen(fe.screen);
   if (fe.settings.showMenu && status != TerminalStatus::Started) {
+    fe.messageToStandardError = true;
     throw Termination{1, std::string(terminalProblem(status)) +
                              ".\nTo print without the menu, name the files and add -NoM.\n"};
   }

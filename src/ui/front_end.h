@@ -49,6 +49,9 @@ struct FrontEnd : Run {
   std::vector<std::string> deferredErrors;
   std::string programPath;   // the running executable, for saving the settings
   bool useTerminal = false;  // the run may take the terminal for its full screen
+  // The run's message goes to standard error: it says why the menu could not start, which the
+  // user at the terminal must read, and standard output may be a file.
+  bool messageToStandardError = false;
 
   ScreenView screenView{*this};
 };

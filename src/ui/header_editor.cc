@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "ui/front_end.h"
 #include "ui/help_screen.h"
 #include "ui/keys.h"
@@ -187,8 +188,12 @@ int headerLineRow(int line) {
   return (line / 5) * 7 + line % 5 + 6;
 }
 
+// Esc leaves the editor as F3 does, and the other control keys are refused: typed into a line,
+// their bytes went to the printer as commands. A symbol whose code is a control's comes typed
+// and is kept as that code, which prints as its glyph.
 void editHeaders(FrontEnd& run, int helpTopic) {
   ClickWait clicks(run.screen);  // the editor reads the mouse throughout; its help does too
+  TextEntry entry(run.screen);
   Editor e{run, run.screen};
   e.drawScreen();
   for (;;) {
@@ -216,8 +221,13 @@ void editHeaders(FrontEnd& run, int helpTopic) {
         --e.column;
         e.deleteAt();
       }
+    } else if (code == key::kEsc) {
+      return;
+    } else if (code < ' ') {
+      menuBeep(run.screen);
     } else {
-      e.type(code);
+      const char32_t typed = run.screen.typedCharacter;
+      e.type(typed != 0 ? cp437FromUnicode(typed) : code);
     }
   }
 }

@@ -80,19 +80,26 @@ TEST_F(EditorTest, InsertModeAndItsRefusal) {
   EXPECT_EQ(backend.beeps.size(), 1u);
 }
 
-TEST_F(EditorTest, DeleteBackspaceTabAndEscape) {
+// Control keys never go into a line (their bytes would reach the printer as commands): Tab,
+// Ctrl-L, Ctrl-A, Ctrl-S are refused with a beep, and Esc leaves the editor as F3 does. A
+// symbol typed whose code is a control's is kept as the symbol.
+TEST_F(EditorTest, DeleteBackspaceControlKeysAndEscape) {
   setLine(4, std::string(80, 'd'));
   moveTo(4, 79);
   backend.extendedKey(key::kDel);
   moveTo(5, 0);
   backend.key(8);  // Backspace at column 0: a beep
-  backend.key(9);
+  for (int control : {9, 12, 1, 19}) backend.key(control);
+  backend.type("P");
+  backend.typeOutside(U'♪');
   backend.key(27);
-  backend.key(8);  // deletes the Esc
   edit();
   EXPECT_EQ(line(4), std::string(79, 'd') + " ");
-  EXPECT_EQ(line(5).substr(0, 2), "\t ");
-  EXPECT_EQ(backend.beeps.size(), 1u);
+  EXPECT_EQ(line(5).substr(0, 3), "P\r ");
+  EXPECT_EQ(rowText(s, headerLineRow(5), 0, 2), "P♪");
+  EXPECT_EQ(backend.beeps, std::vector<Beep>(5, Beep{100, 100}));
+  EXPECT_EQ(backend.scriptLeft(), 2u) << "F3 is left unread";
+  EXPECT_EQ(backend.typeAheadDrops, 1);
 }
 
 TEST_F(EditorTest, CursorKeys) {
@@ -159,6 +166,7 @@ TEST_F(EditorTest, AnyKeyAnywhere) {
     for (int l : {0, 4, 5, 9, 10, 14}) {
       for (int column : {0, 1, 78, 79}) {
         for (int code = 1; code < 256; ++code) {
+          if (code == 27) continue;  // Esc leaves
           moveTo(l, column);
           backend.key(code);
         }

@@ -7,6 +7,10 @@
 
 namespace {
 
+// What follows the Esc of a paste's end, and the parameter of its start.
+constexpr std::u32string_view kPasteEnd = U"[201~";
+constexpr int kPasteStart = 200;
+
 struct NamedKey {
   std::string_view name;
   int code;  // character code, or scan code when extended
@@ -241,6 +245,21 @@ void KeyDecoder::feed(const TermInput& in, std::vector<int>& out) {
         return;
       }
       break;
+    case State::Paste:
+      pasted(in, out);
+      return;
+    case State::PasteEsc:
+      if (!isChar) return;  // the rest of the end may come later
+      if (in.ch == kPasteEnd[pasteEndMatched_]) {
+        if (++pasteEndMatched_ == static_cast<int>(kPasteEnd.size())) state_ = State::Ground;
+        return;
+      }
+      // No end after all: the escape and what came after it are pasted text.
+      state_ = State::Paste;
+      pastedCharacter(static_cast<char32_t>(key::kEsc), out);
+      for (int i = 0; i < pasteEndMatched_; ++i) pastedCharacter(kPasteEnd[i], out);
+      pasted(in, out);
+      return;
   }
   // The sequence was cut short: drop it, and take what came as new input.
   state_ = State::Ground;
@@ -259,6 +278,27 @@ void KeyDecoder::ground(const TermInput& in, std::vector<int>& out) {
     return;
   }
   if (int code = characterCode(in.ch)) out.push_back(code);
+}
+
+void KeyDecoder::pasted(const TermInput& in, std::vector<int>& out) {
+  if (in.kind != TermInput::Kind::Char) return;
+  if (in.ch == static_cast<char32_t>(key::kEsc)) {
+    state_ = State::PasteEsc;
+    pasteEndMatched_ = 0;
+    return;
+  }
+  pastedCharacter(in.ch, out);
+}
+
+void KeyDecoder::pastedCharacter(char32_t c, std::vector<int>& out) {
+  const bool afterCr = pasteAfterCr_;
+  pasteAfterCr_ = c == '\r';
+  if (c == '\n' && afterCr) return;
+  if (c < 0x20 || c == 0x7F) {
+    out.push_back(' ' | key::kPasted);
+  } else if (int code = characterCode(c)) {
+    out.push_back(code | key::kPasted);
+  }
 }
 
 void KeyDecoder::finish(State sequence, char final, std::vector<int>& out) {
@@ -286,6 +326,11 @@ void KeyDecoder::finish(State sequence, char final, std::vector<int>& out) {
     int n = 0;
     for (int i = 0; i < paramLength_ && params_[i] >= '0' && params_[i] <= '9' && n < 1000; ++i) {
       n = n * 10 + (params_[i] - '0');
+    }
+    if (final == '~' && n == kPasteStart && paramLength_ == 3) {
+      state_ = State::Paste;
+      pasteAfterCr_ = false;
+      return;
     }
     extended(out, tildeKey(n));
     return;

@@ -32,6 +32,9 @@ inline constexpr int kF12 = 134;
 // A key that no PC key gives and no screen knows: what Alt and a key (Esc and that key at once)
 // become, so that it is refused rather than taken as Esc.
 inline constexpr int kUnknown = 255;
+// Carried by the code of a character that arrived inside a paste (bracketed by the terminal), so
+// that only a text field takes it; no screen sees the flag.
+inline constexpr int kPasted = 1 << 30;
 }  // namespace key
 
 // One thing the terminal delivered: a typed character (Unicode), a key the terminal library
@@ -52,21 +55,29 @@ struct TermInput {
 // it starts an escape sequence; an Esc with anything else at once after it is Alt and that key,
 // one extended key kUnknown; unknown keys and sequences give no code at all, and a sequence cut
 // short by Idle or by something that cannot belong to it is dropped.
+// A paste, between Esc [ 200 ~ and Esc [ 201 ~, is text and never keys: each character gives its
+// code with key::kPasted, a line end (CR, LF or CR LF) and every other control character one
+// blank; keys that the terminal library names inside it give nothing.
 class KeyDecoder {
  public:
   // Takes one input and appends the key codes it completes to out.
   void feed(const TermInput& in, std::vector<int>& out);
-  // An Esc or a part of an escape sequence is held back, waiting for more input.
-  bool holding() const { return state_ != State::Ground; }
+  // An Esc or a part of an escape sequence is held back, waiting for more input. Inside a paste
+  // nothing is held: the rest of it, its end included, may come at any later time.
+  bool holding() const {
+    return state_ != State::Ground && state_ != State::Paste && state_ != State::PasteEsc;
+  }
   // What is held back is a lone Esc so far.
   bool holdingEsc() const { return state_ == State::Esc; }
 
  private:
-  enum class State { Ground, Esc, Csi, ConsoleF, Ss3, MouseBytes };
+  enum class State { Ground, Esc, Csi, ConsoleF, Ss3, MouseBytes, Paste, PasteEsc };
   static constexpr int kMaxParams = 16;
 
   void ground(const TermInput& in, std::vector<int>& out);
   void finish(State sequence, char final, std::vector<int>& out);
+  void pasted(const TermInput& in, std::vector<int>& out);
+  void pastedCharacter(char32_t c, std::vector<int>& out);
 
   State state_ = State::Ground;
   char params_[kMaxParams] = {};
@@ -74,4 +85,6 @@ class KeyDecoder {
   bool overflow_ = false;
   bool alt_ = false;  // an Esc came at once before the Esc or sequence now held
   int mouseBytesLeft_ = 0;
+  int pasteEndMatched_ = 0;    // characters of the paste's end after its Esc seen so far
+  bool pasteAfterCr_ = false;  // the last pasted character was a carriage return
 };

@@ -41,6 +41,7 @@ struct Case {
 
 TEST(KeyDecoding, Table) {
   using V = std::vector<int>;
+  constexpr int P = key::kPasted;
   const Case cases[] = {
       // Ordinary keys.
       {"letter", chars(U"a"), V{'a'}},
@@ -133,6 +134,18 @@ TEST(KeyDecoding, Table) {
       {"cut off by Enter", chars(U"\x1b[1\r"), V{13}},
       {"SS3 cut off", chars(U"\x1bO") + kIdle, V{}},
       {"console F cut off", chars(U"\x1b[[") + kIdle + chars(U"z"), V{'z'}},
+      // A paste is text: its characters carry the paste's flag, every line end (CR, LF or
+      // CR LF) and every other control character is one blank, and nothing in it is a key.
+      {"a paste", chars(U"\x1b[200~a\rb\r\nc\nd\te\x1b[201~f"),
+       V{'a' | P, ' ' | P, 'b' | P, ' ' | P, 'c' | P, ' ' | P, 'd' | P, ' ' | P, 'e' | P, 'f'}},
+      {"a paste beyond ASCII", chars(U"\x1b[200~é€\x1b[201~"), V{130 | P, '?' | P}},
+      {"an escape in a paste", chars(U"\x1b[200~\x1b[20x\x1b\x1b[201~"),
+       V{' ' | P, '[' | P, '2' | P, '0' | P, 'x' | P, ' ' | P}},
+      {"keys in a paste", chars(U"\x1b[200~") + name("KEY_UP") + chars(U"\x1bOA\r\x1b[201~"),
+       V{' ' | P, 'O' | P, 'A' | P, ' ' | P}},
+      {"a paste's end after waits",
+       chars(U"\x1b[200~a\x1b") + kIdle + chars(U"[20") + kIdle + chars(U"1~b"), V{'a' | P, 'b'}},
+      {"an end without a start", chars(U"\x1b[201~x"), V{'x'}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.input), c.codes) << c.what;
 }
@@ -147,6 +160,9 @@ TEST(KeyDecoding, EscIsHeldOnlyUntilTheWaitEnds) {
   decoder.feed(TermInput::idle(), out);
   EXPECT_FALSE(decoder.holding());
   EXPECT_EQ(out, std::vector<int>{27});
+  // Inside a paste nothing is held, an escape there neither: the end of a paste may come late.
+  for (char32_t c : std::u32string(U"\x1b[200~x\x1b")) decoder.feed(TermInput::character(c), out);
+  EXPECT_FALSE(decoder.holding());
 }
 
 // Whatever arrives, every code is a byte, every 0 is followed by a scan code, and the decoder

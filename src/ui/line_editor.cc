@@ -165,7 +165,10 @@ struct LineEditor {
     return true;
   }
 
+  // A control key is no character of a name: Tab, Ctrl-L and the others are refused. A symbol
+  // whose code is a control's comes typed, as the character it is.
   int edit() {
+    TextEntry entry(screen);
     draw();
     for (;;) {
       while (!keyWaiting(screen)) twinkleTick(run, 20);
@@ -177,6 +180,8 @@ struct LineEditor {
         return c;
       } else if (c == key::kBackspace) {
         backspace();
+      } else if (c < ' ') {
+        refuse();
       } else {
         type(c);
       }

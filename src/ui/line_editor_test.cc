@@ -141,13 +141,20 @@ TEST(LineEditor, Keys) {
   }
 }
 
-TEST(LineEditor, AControlCharacterIsACharacter) {
+// A control key is no character of a name: Tab, Ctrl-L, Ctrl-A and Ctrl-S are refused. A
+// symbol typed whose code is a control's (the note, 13, is Enter's) is kept as typed and ends
+// nothing. The end of the field drops the input typed ahead of it.
+TEST(LineEditor, ControlKeysAreRefusedAndSymbolsTyped) {
   std::string text = "ab";
   Edit e;
-  e.run(text, 127, "<Tab><Enter>");
-  EXPECT_EQ(text, "\tab");
-  EXPECT_EQ(e.s.cells[kY][kX].ch, '\t');  // shown as its PC symbol
-  EXPECT_EQ(e.beeps(), 0);
+  for (int control : {9, 12, 1, 19}) e.backend.key(control);
+  e.backend.typeOutside(U'♪');
+  e.run(text, 127, "<Enter>");
+  EXPECT_EQ(e.key, key::kEnter);
+  EXPECT_EQ(text, "♪ab");
+  EXPECT_EQ(e.s.cells[kY][kX].ch, 13);  // shown as its PC symbol
+  EXPECT_EQ(e.backend.beeps, std::vector<Beep>(4, Beep{300, 300}));
+  EXPECT_EQ(e.backend.typeAheadDrops, 1);
 }
 
 TEST(LineEditor, FieldAttributesAndCursor) {

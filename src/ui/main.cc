@@ -28,11 +28,12 @@ int writeToStandardOutput(const std::string& out) {
 }
 
 // The message goes to standard output, or to standard error when standard output carries the
-// job; when standard output is a printer pipe whose reader went away, the user still reads it on
-// standard error. A text that the run was asked for (the usage, the version) is the run's whole
-// work: when it cannot be written, the run fails with the reason, and the exit status becomes 1.
-int writeMessage(const Termination& t, const std::string& out, bool jobOnStdout) {
-  if (!jobOnStdout) {
+// job or the menu could not start; when standard output is a printer pipe whose reader went away,
+// the user still reads it on standard error. A text that the run was asked for (the usage, the
+// version) is the run's whole work: when it cannot be written, the run fails with the reason, and
+// the exit status becomes 1.
+int writeMessage(const Termination& t, const std::string& out, bool toStandardError) {
+  if (!toStandardError) {
     const int error = writeToStandardOutput(out);
     if (error == 0) return t.code;
     if (t.code == 0 && !t.text.empty()) {
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     std::string out;
     for (const std::string& line : run->deferredOutput) out += line;
     out += terminationOutput(*run, t);
-    return writeMessage(t, out, jobOnStandardOutput(run->settings));
+    return writeMessage(t, out, jobOnStandardOutput(run->settings) || run->messageToStandardError);
   } catch (const std::exception& e) {
     terminalStop();
     std::fprintf(stderr, "tilo: %s\n", e.what());

@@ -127,6 +127,7 @@ void renderThroughModule(Run& run, const std::string& programPath, int argc,
                                                : module.error) +
                              "\n"};
   }
+  run.settings.deviceName = result.device;  // pdf:- is standard output: messages go to stderr
   if (result.code == 1 || result.code == 4) throw Termination{result.code, result.text};
   if (result.code != 0) {
     setCurrentArg(run, result.device.c_str());

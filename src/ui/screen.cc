@@ -211,6 +211,11 @@ int readKey(Screen& screen) {
   return code & 0xFF;
 }
 
+TextEntry::~TextEntry() {
+  screen_.takingText = outer_;
+  if (!outer_ && screen_.backend) screen_.backend->dropWaitingKeys();
+}
+
 void mouseInit(Screen& screen) {
   Mouse& m = screen.mouse;
   m.buttonCount = screen.backend ? screen.backend->mouseStart() : 0;

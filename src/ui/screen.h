@@ -72,6 +72,23 @@ class ClickWait {
   bool outer_;
 };
 
+// Held by a text field while it edits: pasted text reaches it as typed characters (it reaches no
+// other screen). When the outermost one ends, the input already waiting is dropped, so that keys
+// typed or pasted ahead of the field's end never act as commands on the screen after it.
+class TextEntry {
+ public:
+  explicit TextEntry(Screen& screen) : screen_(screen), outer_(screen.takingText) {
+    screen.takingText = true;
+  }
+  ~TextEntry();
+  TextEntry(const TextEntry&) = delete;
+  TextEntry& operator=(const TextEntry&) = delete;
+
+ private:
+  Screen& screen_;
+  bool outer_;
+};
+
 // The mouse; its state is screen.mouse. Without a mouse nothing is shown and no click reported.
 void mouseInit(Screen& screen);
 void mouseShowPointer(Screen& screen);

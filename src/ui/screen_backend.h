@@ -32,8 +32,14 @@ class ScreenBackend {
   // A key code is waiting; may wait a few milliseconds for one. Does not remove it.
   virtual bool keyWaiting(Screen& screen) = 0;
   // Waits for and removes one key code: a character code, or 0 and then a scan code. A typed
-  // character that code page 437 lacks comes as kOutsideCharacter(u): '?' and the character.
+  // character that code page 437 lacks, or whose code a control key gives, comes as
+  // kOutsideCharacter(u): '?' and the character. Text pasted into the terminal arrives only
+  // while screen.takingText is set, as typed characters; any other screen never sees it.
+  // Neither call returns when the terminal has hung up: the run ends.
   virtual int readKey(Screen& screen) = 0;
+  // Drops the input that is already waiting, read or not: it was typed ahead of a text field's
+  // end and is no command for the screen after it.
+  virtual void dropWaitingKeys() = 0;
 
   // Starts the mouse: the number of its buttons, 0 when there is none.
   virtual int mouseStart() = 0;

@@ -1,26 +1,37 @@
 // The terminal backend, the only code that talks to the terminal. The page goes to curses rows
 // 0-24, columns 0-79, and is shown at most every 20 ms and always before a wait for a key. Input
-// becomes key codes (ui/keys) and button states; positions are screen cells.
+// becomes key codes (ui/keys) and button states; positions are screen cells. The characters go
+// out in the user's locale: as Unicode where it is UTF-8, else the terminal's own line drawing
+// and ASCII for what the locale cannot show.
 #define NCURSES_WIDECHAR 1
 #include "ui/terminal.h"
 
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <exception>
+#include <string>
 #include <vector>
 
+#include "frame/termination.h"
 #include "platform/cp437.h"
 #include "platform/removed_on_signal.h"
 #include "ui/keys.h"
@@ -40,6 +51,11 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};  // these give th
 // Curses takes these too while it runs; all are put back as they were when the terminal goes.
 constexpr int kSavedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH};
 constexpr std::size_t kSavedCount = sizeof kSavedSignals / sizeof kSavedSignals[0];
+// Text that the user pastes comes bracketed, so that it is never taken for keys.
+constexpr const char* kBracketedPasteOn = "\033[?2004h";
+constexpr const char* kBracketedPasteOff = "\033[?2004l";
+// The status of a run whose terminal hung up while it waited for a key: that of a hang-up signal.
+constexpr int kHungUpCode = 128 + SIGHUP;
 
 // PC colour numbers (blue = 1, red = 4) to curses colour numbers (red = 1, blue = 4).
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -58,13 +74,24 @@ volatile sig_atomic_t restoreArmed = 0;
 int inFd = STDIN_FILENO;
 int outFd = STDOUT_FILENO;
 std::FILE* ttyFile = nullptr;  // /dev/tty when the screen is drawn there
+int holdFd = -1;               // the terminal's device, locked while a full screen holds it
 struct sigaction savedActions[kSavedCount];
 std::terminate_handler previousTerminate = nullptr;
 
-// Only async-signal-safe calls: the handlers and the uncaught-exception path use it.
+// Only async-signal-safe calls: the handlers and the uncaught-exception path use it. A process
+// that is not in the terminal's foreground (stopped with Ctrl-Z, then signalled) leaves the
+// terminal alone: it belongs to the shell now, which has set its own modes, and a change of
+// them from the background would only stop the process again (SIGTTOU) instead of ending it.
 void restoreTerminalNow() {
   if (!restoreArmed) return;
   restoreArmed = 0;
+  const pid_t foreground = tcgetpgrp(inFd);  // -1 for a terminal that is not the controlling one
+  if (foreground != -1 && foreground != getpgrp()) return;
+  sigset_t ttou;
+  sigset_t before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);  // should the foreground change meanwhile
   std::size_t done = 0;
   while (done < restore.length) {
     ssize_t n = write(outFd, restore.bytes + done, restore.length - done);
@@ -72,6 +99,24 @@ void restoreTerminalNow() {
     done += static_cast<std::size_t>(n);
   }
   if (restore.haveModes) tcsetattr(inFd, TCSANOW, &restore.modes);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void writeNow(const char* text) {
+  for (std::size_t done = 0, length = std::strlen(text); done < length;) {
+    const ssize_t n = write(outFd, text + done, length - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Curses' own handler of Ctrl-Z gives the terminal to the shell and takes it again after fg;
+// pastes go to the shell as plain text meanwhile.
+struct sigaction cursesStop;
+void onStop(int sig) {
+  writeNow(kBracketedPasteOff);
+  cursesStop.sa_handler(sig);
+  writeNow(kBracketedPasteOn);
 }
 
 void onSignal(int sig) {
@@ -105,13 +150,16 @@ void appendRestore(const char* text) {
 }
 
 // The byte sequence that puts the terminal back: cancel a sequence cut off midway, plain
-// attributes, visible cursor, no mouse reports, keypad in normal mode, the normal screen.
+// attributes, the normal character set, visible cursor, no mouse reports, pastes as typed text,
+// keypad in normal mode, the normal screen.
 void buildRestore(bool mouseOn) {
   restore.length = 0;
   appendRestore("\030");
   appendRestore(tigetstr("sgr0"));
+  appendRestore(tigetstr("rmacs"));
   appendRestore(tigetstr("cnorm"));
   if (mouseOn) appendRestore("\033[?1000l\033[?1002l\033[?1006l");
+  appendRestore(kBracketedPasteOff);
   appendRestore(tigetstr("rmkx"));
   appendRestore(tigetstr("rmcup"));
 }
@@ -140,6 +188,7 @@ class Terminal final : public ScreenBackend {
   void beep(int hertz, int milliseconds) override;
   bool keyWaiting(Screen& screen) override;
   int readKey(Screen& screen) override;
+  void dropWaitingKeys() override;
   int mouseStart() override;
   void mouseStop() override;
   void mouseShow() override {}  // the terminal draws its own pointer
@@ -154,11 +203,15 @@ class Terminal final : public ScreenBackend {
   };
 
   void chooseLooks();
+  void chooseNarrowForms();
   bool bigEnough() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
   bool needsDraw(const Screen& screen) const { return screen.changes != 0 || stale_; }
   void draw(Screen& screen);
   void drawTooSmall();
   void pump(int firstWaitMs);
+  void noteHangUp();
+  bool keyReady(const Screen& screen);
+  [[noreturn]] void endForHangUp();
   void take(int status, wint_t ch);
   void queueDecoded();
   void takeMouse();
@@ -167,14 +220,19 @@ class Terminal final : public ScreenBackend {
   SCREEN* term_;
   bool colour_ = false;
   Look looks_[256];
+  // Where the locale is not UTF-8: the line drawing or ASCII form of each code, 0 for a code
+  // that goes out as its Unicode character.
+  chtype narrow_[256] = {};
   Cell shown_[kScreenRows][kScreenColumns];  // what the terminal shows, when shownValid_
   bool shownValid_ = false;
   bool stale_ = true;  // the terminal is new or was resized: draw everything again
   Clock::time_point lastDraw_{};
 
   KeyDecoder decoder_;
-  std::deque<int> keys_;
+  std::deque<int> keys_;  // pasted characters carry key::kPasted
   std::vector<int> decoded_;
+  bool droppingPaste_ = false;  // pasted text is being dropped: a screen without a field waits
+  bool hungUp_ = false;         // the terminal gave end of file or hung up: no key can come
   bool mouseOn_ = false;
   unsigned held_ = 0;     // buttons down now
   unsigned unheard_ = 0;  // of those, the ones whose press was dropped: up until released
@@ -201,7 +259,80 @@ void Terminal::setUp() {
   if (colour_ && start_color() != OK) colour_ = false;
   if (colour_ && COLORS < 8) colour_ = false;
   chooseLooks();
+  if (!utf8Locale()) chooseNarrowForms();
+  // Ctrl-S and Ctrl-Q are keys here: with output flow control on, Ctrl-S would stop the screen
+  // until Ctrl-Q, and the menu would seem to hang. The modes that curses keeps for the program,
+  // and sets again after Ctrl-Z and fg, are these.
+  termios modes;
+  if (tcgetattr(inFd, &modes) == 0 && (modes.c_iflag & IXON)) {
+    modes.c_iflag &= ~IXON;
+    tcsetattr(inFd, TCSANOW, &modes);
+  }
+  def_prog_mode();
   erase();
+}
+
+// Line drawing, shades and blocks as the terminal's own line-drawing set gives them; the other
+// codes as the locale shows them, as such a symbol of that set, or as the ASCII letter they
+// resemble. The set is known only once the terminal is set up.
+void Terminal::chooseNarrowForms() {
+  const std::pair<const char*, chtype> lines[] = {
+      {"\xB3\xBA", ACS_VLINE},
+      {"\xC4\xCD", ACS_HLINE},
+      {"\xDA\xC9\xD5\xD6", ACS_ULCORNER},
+      {"\xBF\xBB\xB8\xB7", ACS_URCORNER},
+      {"\xC0\xC8\xD4\xD3", ACS_LLCORNER},
+      {"\xD9\xBC\xBE\xBD", ACS_LRCORNER},
+      {"\xC2\xCB\xD1\xD2", ACS_TTEE},
+      {"\xC1\xCA\xCF\xD0", ACS_BTEE},
+      {"\xC3\xCC\xC6\xC7", ACS_LTEE},
+      {"\xB4\xB9\xB5\xB6", ACS_RTEE},
+      {"\xC5\xCE\xD7\xD8", ACS_PLUS},
+      {"\xB0\xB1\xB2", ACS_CKBOARD},
+      {"\xDB\xDC\xDD\xDE\xDF", ACS_BLOCK},
+  };
+  const std::pair<const char*, chtype> symbols[] = {
+      {"\x10\x1A", ACS_RARROW},
+      {"\x11\x1B", ACS_LARROW},
+      {"\x18\x1E", ACS_UARROW},
+      {"\x19\x1F", ACS_DARROW},
+      {"\x07\xF9\xFA", ACS_BULLET},
+      {"\x04", ACS_DIAMOND},
+      {"\xF8", ACS_DEGREE},
+      {"\xF1", ACS_PLMINUS},
+      {"\xF2", ACS_GEQUAL},
+      {"\xF3", ACS_LEQUAL},
+      {"\xE3", ACS_PI},
+      {"\x9C", ACS_STERLING},
+  };
+  // Codes 0-31, then 127-255, as ASCII.
+  constexpr const char* kLow = " oo*****#o#*****><|!PS-|^v><L-^v";
+  constexpr const char* kHigh =
+      "^CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--?"
+      "?!<>################################"
+      "################aBGpSsutFOOd8fen=+><()/~o..vn2# ";
+  static_assert(std::char_traits<char>::length(kLow) == 32);
+  static_assert(std::char_traits<char>::length(kHigh) == 129);
+  for (const auto& [codes, form] : lines) {
+    for (const char* c = codes; *c != '\0'; ++c) narrow_[static_cast<unsigned char>(*c)] = form;
+  }
+  for (int c = 0; c < 256; ++c) {
+    if (narrow_[c] != 0) continue;
+    const char32_t u = c == 0 ? U' ' : cp437ToUnicode[c];
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    if (c >= 32 && c < 127) {
+      narrow_[c] = static_cast<chtype>(c);
+    } else if (u >= 0xA0 &&
+               std::wcrtomb(bytes, static_cast<wchar_t>(u), &state) != std::size_t(-1)) {
+      narrow_[c] = 0;  // the locale has it
+    } else {
+      narrow_[c] = static_cast<unsigned char>(c < 32 ? kLow[c] : kHigh[c - 127]);
+      for (const auto& [codes, form] : symbols) {
+        if (std::strchr(codes, c) != nullptr && c != 0) narrow_[c] = form;
+      }
+    }
+  }
 }
 
 // The curses attributes and colour pair of each PC attribute byte: foreground in the low
@@ -230,7 +361,10 @@ void Terminal::chooseLooks() {
   }
 }
 
+// The modes that curses does not know of are switched straight on the terminal, at moments when
+// curses has sent all it holds.
 void Terminal::shutDown() {
+  writeNow(kBracketedPasteOff);
   if (mouseOn_) mousemask(0, nullptr);
   mouseOn_ = false;
   curs_set(1);
@@ -258,16 +392,21 @@ void Terminal::draw(Screen& screen) {
     return;
   }
   stale_ = false;
+  // The bottom-right cell reports an error, but is written.
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
       const Cell cell = screen.cells[r][c];
       if (shownValid_ && shown_[r][c] == cell) continue;
       shown_[r][c] = cell;
+      const Look& look = looks_[cell.attr];
+      if (const chtype narrow = narrow_[cell.ch]) {
+        mvwaddch(stdscr, r, c, narrow | look.attrs | COLOR_PAIR(look.pair));
+        continue;
+      }
       wchar_t text[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437ToUnicode[cell.ch]), 0};
       cchar_t cc;
-      const Look& look = looks_[cell.attr];
       setcchar(&cc, text, look.attrs, look.pair, nullptr);
-      mvwadd_wch(stdscr, r, c, &cc);  // the bottom-right cell reports an error, but is written
+      mvwadd_wch(stdscr, r, c, &cc);
     }
   }
   shownValid_ = true;
@@ -295,25 +434,62 @@ void Terminal::beep(int, int) {
 }
 
 bool Terminal::keyWaiting(Screen& screen) {
-  if (!keys_.empty()) return true;
+  if (keyReady(screen)) return true;
   if (needsDraw(screen)) changed(screen);
   pump(kKeyWaitMs);
-  return !keys_.empty();
+  if (keyReady(screen)) return true;
+  if (hungUp_) endForHangUp();
+  return false;
 }
 
 int Terminal::readKey(Screen& screen) {
-  if (keys_.empty()) draw(screen);
-  while (keys_.empty()) {
+  if (!keyReady(screen)) draw(screen);
+  while (!keyReady(screen)) {
+    if (hungUp_) endForHangUp();
     pump(kReadKeyTickMs);
     if (needsDraw(screen)) draw(screen);
   }
-  const int code = keys_.front();
+  const int code = keys_.front() & ~key::kPasted;
   keys_.pop_front();
+  droppingPaste_ = false;
   return code;
+}
+
+// A key is at the head of the queue for this screen. Pasted text is for a text field: before
+// any other screen it is dropped, with one beep a paste.
+bool Terminal::keyReady(const Screen& screen) {
+  while (!screen.takingText && !keys_.empty() && (keys_.front() & key::kPasted)) {
+    if (!droppingPaste_) ::beep();
+    droppingPaste_ = true;
+    keys_.pop_front();
+  }
+  return !keys_.empty();
+}
+
+void Terminal::dropWaitingKeys() {
+  do {
+    keys_.clear();
+    pump(0);
+  } while (!keys_.empty());
+  droppingPaste_ = false;
+}
+
+// A screen waits for a key that can never come. The run ends as a hang-up would have ended it,
+// had it sent its signal; the terminal is given back as far as it still exists.
+void Terminal::endForHangUp() {
+  throw Termination{kHungUpCode, "The terminal hung up: the run ends without printing.\n"};
+}
+
+// Curses reports no input, at once and for ever, for a terminal that hung up or gave end of
+// file; the terminal itself tells that apart from a wait that passed.
+void Terminal::noteHangUp() {
+  pollfd p{inFd, POLLIN, 0};
+  if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
 }
 
 // Reads what the terminal has sent, waiting up to firstWaitMs for the first of it.
 void Terminal::pump(int firstWaitMs) {
+  if (hungUp_) return;
   int wait = firstWaitMs;
   while (keys_.size() < kKeyQueueLimit || decoder_.holding()) {
     wtimeout(stdscr, wait);
@@ -325,6 +501,7 @@ void Terminal::pump(int firstWaitMs) {
         decoder_.feed(TermInput::idle(), decoded_);
         queueDecoded();
       }
+      noteHangUp();
       return;
     }
     take(status, ch);
@@ -349,9 +526,13 @@ void Terminal::take(int status, wint_t ch) {
     decoder_.feed(TermInput::named(name ? name : ""), decoded_);
   } else {
     decoder_.feed(TermInput::character(static_cast<char32_t>(ch)), decoded_);
-    // A character the code page lacks reads as '?'; the one typed goes along with it.
-    if (decoded_.size() == 1 && decoded_[0] == '?' && ch != '?') {
-      decoded_[0] = kOutsideCharacter(static_cast<char32_t>(ch));
+    // A character the code page lacks reads as '?', and so does a symbol whose code a control
+    // key gives (the note, 13, is Enter): the one typed goes along with it.
+    if (decoded_.size() == 1 && ch >= 0x80) {
+      const int code = decoded_[0] & ~key::kPasted;
+      if (code == '?' || code < 32 || code == 127) {
+        decoded_[0] = kOutsideCharacter(static_cast<char32_t>(ch)) | (decoded_[0] & key::kPasted);
+      }
     }
   }
   queueDecoded();
@@ -478,6 +659,12 @@ void installHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
   for (int sig : kSignals) sigaction(sig, &action, nullptr);
+  if (sigaction(SIGTSTP, nullptr, &cursesStop) == 0 && !(cursesStop.sa_flags & SA_SIGINFO) &&
+      cursesStop.sa_handler != SIG_DFL && cursesStop.sa_handler != SIG_IGN) {
+    struct sigaction stop = cursesStop;
+    stop.sa_handler = onStop;
+    sigaction(SIGTSTP, &stop, nullptr);
+  }
   previousTerminate = std::set_terminate(onTerminate);
 }
 
@@ -485,8 +672,55 @@ void installHandlers() {
 void releaseTerminalFiles() {
   if (ttyFile) std::fclose(ttyFile);
   ttyFile = nullptr;
+  if (holdFd >= 0) close(holdFd);
+  holdFd = -1;
   inFd = STDIN_FILENO;
   outFd = STDOUT_FILENO;
+}
+
+// The device file of the terminal on fd, or empty when none is found. Opened as /dev/tty, the
+// descriptor names no terminal of its own: a standard stream on the same terminal does, or the
+// pseudo-terminal's node.
+std::string terminalDevicePath(int fd) {
+  unsigned int device = 0;
+  struct stat st {};
+  if (ioctl(fd, TIOCGDEV, &device) != 0) {
+    if (fstat(fd, &st) != 0) return "";
+    device = static_cast<unsigned int>(st.st_rdev);
+  }
+  auto isDevice = [device](const struct stat& node) {
+    return S_ISCHR(node.st_mode) && major(node.st_rdev) == major(device) &&
+           minor(node.st_rdev) == minor(device);
+  };
+  for (int candidate : {fd, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (!isatty(candidate) || fstat(candidate, &st) != 0 || !isDevice(st)) continue;
+    const char* name = ttyname(candidate);
+    if (name && stat(name, &st) == 0 && isDevice(st)) return name;
+  }
+  if (major(device) >= 136 && major(device) <= 143) {
+    const std::string name =
+        "/dev/pts/" + std::to_string((major(device) - 136) * 256 + minor(device));
+    if (stat(name.c_str(), &st) == 0 && isDevice(st)) return name;
+  }
+  return "";
+}
+
+// A full screen holds its terminal while it is up, by a lock on the terminal's device: a second
+// one there would take the first one's modes for the terminal's own and leave them behind. Runs
+// that draw on standard output and on /dev/tty meet at the same device. False when another
+// holds it; a terminal whose device cannot be found or opened is not locked.
+bool holdTerminal() {
+  const std::string path = terminalDevicePath(inFd);
+  if (path.empty()) return true;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    close(fd);
+    return !held;
+  }
+  holdFd = fd;
+  return true;
 }
 
 // At exit the screen may be gone already; only the terminal is given back. The handlers stay
@@ -538,11 +772,18 @@ TerminalStatus terminalStart(Screen& screen, TerminalPlace place) {
     releaseTerminalFiles();
     return TerminalStatus::TooSmall;
   }
+  if (!holdTerminal()) {
+    releaseTerminalFiles();
+    return TerminalStatus::Held;
+  }
   restore.haveModes = tcgetattr(inFd, &restore.modes) == 0;
   std::setlocale(LC_CTYPE, "");
-  if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   saveSignalActions();
+  // The size is the window's, never what LINES and COLUMNS say: they are often left over from
+  // another window in the environment, and curses that takes them follows no resize either.
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
   SCREEN* term = newterm(nullptr, out, in);
   if (term == nullptr) {
     putBackSignalActions();
@@ -568,6 +809,7 @@ TerminalStatus terminalStart(Screen& screen, TerminalPlace place) {
   if (!atExitRegistered) atExitRegistered = std::atexit(stopAtExit) == 0;
   screen.backend = active;
   active->refresh(screen);
+  writeNow(kBracketedPasteOn);
   return TerminalStatus::Started;
 }
 
@@ -589,6 +831,8 @@ const char* terminalProblem(TerminalStatus status) {
     case TerminalStatus::InputIsText:
       return "The menu needs the terminal, but standard input (-) is read from it as a file to "
              "print";
+    case TerminalStatus::Held:
+      return "The menu cannot start: another run of TILO shows its screen on this terminal";
     case TerminalStatus::Unusable:
       return "The terminal type (TERM) is unknown or cannot place the cursor; the screen cannot be "
              "drawn";

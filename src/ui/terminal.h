@@ -12,6 +12,7 @@ enum class TerminalStatus {
   TooSmall,               // fewer than 25 lines or 80 columns
   Unusable,               // the terminal type is unknown, or cannot place the cursor
   InputIsText,            // standard input is the terminal, and it is read as a file to print
+  Held,                   // another run shows its full screen on the same terminal
 };
 
 // Where the screen is drawn and keys are read: standard input and output, or the controlling
@@ -24,7 +25,11 @@ bool inputIsTerminal();
 // Takes the terminal and sets screen.backend. On any status but Started the terminal is left as
 // it was and nothing is drawn. While it is taken, SIGINT, SIGTERM, SIGHUP and SIGQUIT give the
 // terminal back and end the process by the same signal (exit status 128 + signal); so does an
-// exception that nothing catches. Calling it again while started changes nothing.
+// exception that nothing catches. A process that the signal finds outside the terminal's
+// foreground (stopped with Ctrl-Z) leaves the terminal to the shell. While it is taken, output
+// flow control is off (Ctrl-S is a key), pastes come bracketed (ui/keys), and a hang-up or end
+// of file ends a wait for a key with a Termination of code 129. The size is the window's, never
+// that of LINES and COLUMNS. Calling it again while started changes nothing.
 TerminalStatus terminalStart(Screen& screen, TerminalPlace place = TerminalPlace::StandardStreams);
 
 // The message for a start that failed, for the caller to show (empty for Started).

@@ -52,6 +52,7 @@ class TestBackend final : public ScreenBackend {
   int refreshes = 0;
   int changeCalls = 0;
   bool mouseStarted = false;
+  int typeAheadDrops = 0;  // times a text field's end asked to drop the waiting input
   int showCalls = 0;
   int hideCalls = 0;
   bool pointerVisible() const { return pointerCounter_ == 0; }
@@ -62,6 +63,8 @@ class TestBackend final : public ScreenBackend {
   void beep(int hertz, int milliseconds) override;
   bool keyWaiting(Screen& screen) override;
   int readKey(Screen& screen) override;
+  // The script has no bursts of input: the keys after a field's end stay, and the call counts.
+  void dropWaitingKeys() override { ++typeAheadDrops; }
   int mouseStart() override;
   void mouseStop() override;
   void mouseShow() override;

@@ -47,9 +47,12 @@ struct Screen {
   // Where the page is shown; none when standard input or output is not a terminal.
   ScreenBackend* backend = nullptr;
   unsigned changes = 0;  // cell writes since the backend last looked
-  // The character typed for the key code just read when code page 437 has none for it (the
-  // code is then '?'), so that a text field can keep what was typed; 0 for every other key.
+  // The character typed for the key code just read when code page 437 has none for it, or when
+  // its code is one that a control key gives (the code is then '?'), so that a text field can
+  // keep what was typed; 0 for every other key.
   char32_t typedCharacter = 0;
+  // A text field takes the keys (TextEntry, ui/screen.h): only then does pasted text arrive.
+  bool takingText = false;
 };
 
 // Writes all 80 cells of a row: the text while it lasts, then blanks; every cell gets attr.
