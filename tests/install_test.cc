@@ -161,12 +161,14 @@ TEST(ManPage, ThePrinterApplicationsPage) {
   EXPECT_EQ(groff.output, "");
   const std::string shown =
       runCommand({"groff", "-man", "-Tutf8", "-P-cbou", page}, std::chrono::seconds(10)).output;
-  for (const char* word :
-       {"server", "add", "delete", "devices", "drivers", "default", "jobs", "status", "submit",
-        "cancel", "options", "shutdown", "tilo_pcl", "socket://", "usb://", "file://",
-        "listen-hostname", "auth-service", "tilo-columns", "tilo-rows", "tilo-order",
-        "tilo-grid", "tilo-wrap", "tilo-justify", "tilo-bars", "tilo-numbers", "tilo-highlight",
-        "tilo-header-top-1", "number-up", "page-ranges", "print-quality", "Test Sheet"}) {
+  for (const char* word : {"server",          "add",          "delete",         "devices",
+                           "drivers",         "default",      "jobs",           "status",
+                           "submit",          "cancel",       "options",        "shutdown",
+                           "tilo_pcl",        "socket://",    "usb://",         "file://",
+                           "listen-hostname", "auth-service", "tilo-columns",   "tilo-rows",
+                           "tilo-order",      "tilo-grid",    "tilo-wrap",      "tilo-justify",
+                           "tilo-bars",       "tilo-numbers", "tilo-highlight", "tilo-header-top-1",
+                           "number-up",       "page-ranges",  "print-quality",  "Test Sheet"}) {
     EXPECT_NE(shown.find(word), std::string::npos) << word;
   }
 }

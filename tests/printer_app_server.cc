@@ -205,7 +205,8 @@ JobEnd PrinterAppServer::waitForJob(const std::string& printer, int jobId,
                                     std::chrono::milliseconds timeout) const {
   const std::string test =
       "{\n OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n"
-      " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+      " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language "
+      "en\n"
       " ATTR uri printer-uri $uri\n ATTR integer job-id " +
       std::to_string(jobId) +
       "\n STATUS successful-ok\n DISPLAY job-state\n DISPLAY job-state-message\n"

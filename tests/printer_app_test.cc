@@ -3,8 +3,8 @@
 // program prints it (after the header's dates), PCL passes through, pictures become PCL raster
 // graphics; many clients at once, a printer that goes away, a restart and a CUPS queue.
 #include <cups/cups.h>
-#include <fcntl.h>
 #include <cups/raster.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -111,8 +111,7 @@ bool writePng(const std::string& path) {
 
 // A server with the printer "laser" on a listener of the test.
 struct Fixture {
-  explicit Fixture(PrintListener::Mode mode = PrintListener::Mode::TakeJob,
-                   std::size_t limit = 0)
+  explicit Fixture(PrintListener::Mode mode = PrintListener::Mode::TakeJob, std::size_t limit = 0)
       : listener(mode, limit, Loopback::V4, 10s, 120s) {}
   bool ready() {
     if (!listener.ok()) {
@@ -154,28 +153,29 @@ TEST(PrinterApp, DescribesWhatItPrints) {
   ASSERT_TRUE(f.ready());
   const CommandResult r = f.server.ipptool(
       f.uri(),
-      request("Get-Printer-Attributes",
-              " EXPECT document-format-supported OF-TYPE mimeMediaType WITH-VALUE \"text/plain\"\n"
-              " EXPECT document-format-supported WITH-VALUE \"application/vnd.hp-pcl\"\n"
-              " EXPECT document-format-supported WITH-VALUE \"image/pwg-raster\"\n"
-              " EXPECT document-format-supported WITH-VALUE \"image/urf\"\n"
-              " EXPECT document-format-supported WITH-VALUE \"image/jpeg\"\n"
-              " EXPECT document-format-supported WITH-VALUE \"image/png\"\n"
-              " EXPECT document-format-supported WITH-VALUE \"text/plain;charset=iso-8859-1\"\n"
-              " EXPECT printer-make-and-model WITH-VALUE \"TILO n-up for PCL laser printers\"\n"
-              " EXPECT orientation-requested-default WITH-VALUE 3\n"
-              " EXPECT sides-supported WITH-ALL-VALUES \"/^(one-sided|two-sided-long-edge|"
-              "two-sided-short-edge)$/\"\n"
-              " EXPECT media-supported WITH-VALUE iso_a4_210x297mm\n"
-              " EXPECT media-supported WITH-VALUE na_legal_8.5x14in\n"
-              " EXPECT printer-resolution-supported WITH-VALUE 600dpi\n"
-              " EXPECT number-up-supported WITH-VALUE 16\n"
-              " EXPECT page-ranges-supported WITH-VALUE true\n"
-              " EXPECT tilo-columns-supported OF-TYPE rangeOfInteger WITH-VALUE 1-5\n"
-              " EXPECT tilo-columns-default WITH-VALUE 2\n"
-              " EXPECT tilo-order-supported WITH-VALUE across\n"
-              " EXPECT tilo-grid-default WITH-VALUE true\n"
-              " EXPECT tilo-header-top-2-default WITH-VALUE \"/^Marlow Products +[|]Size: %fsz/\"\n"));
+      request(
+          "Get-Printer-Attributes",
+          " EXPECT document-format-supported OF-TYPE mimeMediaType WITH-VALUE \"text/plain\"\n"
+          " EXPECT document-format-supported WITH-VALUE \"application/vnd.hp-pcl\"\n"
+          " EXPECT document-format-supported WITH-VALUE \"image/pwg-raster\"\n"
+          " EXPECT document-format-supported WITH-VALUE \"image/urf\"\n"
+          " EXPECT document-format-supported WITH-VALUE \"image/jpeg\"\n"
+          " EXPECT document-format-supported WITH-VALUE \"image/png\"\n"
+          " EXPECT document-format-supported WITH-VALUE \"text/plain;charset=iso-8859-1\"\n"
+          " EXPECT printer-make-and-model WITH-VALUE \"TILO n-up for PCL laser printers\"\n"
+          " EXPECT orientation-requested-default WITH-VALUE 3\n"
+          " EXPECT sides-supported WITH-ALL-VALUES \"/^(one-sided|two-sided-long-edge|"
+          "two-sided-short-edge)$/\"\n"
+          " EXPECT media-supported WITH-VALUE iso_a4_210x297mm\n"
+          " EXPECT media-supported WITH-VALUE na_legal_8.5x14in\n"
+          " EXPECT printer-resolution-supported WITH-VALUE 600dpi\n"
+          " EXPECT number-up-supported WITH-VALUE 16\n"
+          " EXPECT page-ranges-supported WITH-VALUE true\n"
+          " EXPECT tilo-columns-supported OF-TYPE rangeOfInteger WITH-VALUE 1-5\n"
+          " EXPECT tilo-columns-default WITH-VALUE 2\n"
+          " EXPECT tilo-order-supported WITH-VALUE across\n"
+          " EXPECT tilo-grid-default WITH-VALUE true\n"
+          " EXPECT tilo-header-top-2-default WITH-VALUE \"/^Marlow Products +[|]Size: %fsz/\"\n"));
   EXPECT_TRUE(r.ok()) << r.output;
   // Validate-Job takes what the printer offers and refuses what it does not.
   EXPECT_TRUE(f.server
@@ -198,8 +198,8 @@ TEST(PrinterApp, PrintsTextAsTheProgramPrintsIt) {
   Fixture f;
   ASSERT_TRUE(f.ready());
   f.dir.write("notes.txt", "Caf\xc3\xa9 au lait\n" + listing(150, "notes"));
-  const CommandResult r = f.server.ipptool(f.uri(), printJob("notes.txt", "text/plain"),
-                                           f.dir.file("notes.txt"));
+  const CommandResult r =
+      f.server.ipptool(f.uri(), printJob("notes.txt", "text/plain"), f.dir.file("notes.txt"));
   ASSERT_TRUE(r.ok()) << r.output;
   const int id = jobIdFromIpptool(r.output);
   EXPECT_EQ(f.server.waitForJob("laser", id).state, 9) << f.server.log();
@@ -214,18 +214,19 @@ TEST(PrinterApp, MapsOptionsAndDefaultsOntoTheSettings) {
   Fixture f;
   ASSERT_TRUE(f.ready());
   f.dir.write("a.txt", listing(300, "a"));
-  const CommandResult set = f.server.ipptool(
-      f.uri(), request("Set-Printer-Attributes",
-                       " GROUP printer-attributes-tag\n"
-                       " ATTR integer tilo-columns-default 3\n"
-                       " ATTR boolean tilo-grid-default false"));
+  const CommandResult set =
+      f.server.ipptool(f.uri(), request("Set-Printer-Attributes",
+                                        " GROUP printer-attributes-tag\n"
+                                        " ATTR integer tilo-columns-default 3\n"
+                                        " ATTR boolean tilo-grid-default false"));
   ASSERT_TRUE(set.ok()) << set.output;
   struct Case {
     std::string attributes;
     std::vector<std::string> options;
   } cases[] = {
       {"", {"-C3", "-NoG"}},
-      {" ATTR integer number-up 6\n ATTR keyword media iso_a4_210x297mm", {"-R3", "-C2", "-NoG", "-S4"}},
+      {" ATTR integer number-up 6\n ATTR keyword media iso_a4_210x297mm",
+       {"-R3", "-C2", "-NoG", "-S4"}},
       {" ATTR integer tilo-rows 1\n ATTR keyword tilo-order across\n ATTR boolean tilo-wrap true\n"
        " ATTR keyword sides two-sided-long-edge",
        {"-C3", "-R1", "-Z", "-W", "-X", "-NoG"}},
@@ -252,9 +253,8 @@ TEST(PrinterApp, MapsOptionsAndDefaultsOntoTheSettings) {
   f.dir.write("latin.txt", "Caf\xe9 cr\xe8me\n");
   f.dir.write("utf8.txt", "Caf\xc3\xa9 cr\xc3\xa8me\n");
   const std::size_t before = f.listener.connections().size();
-  const CommandResult r =
-      f.server.ipptool(f.uri(), printJob("utf8.txt", "text/plain;charset=iso-8859-1"),
-                       f.dir.file("latin.txt"));
+  const CommandResult r = f.server.ipptool(
+      f.uri(), printJob("utf8.txt", "text/plain;charset=iso-8859-1"), f.dir.file("latin.txt"));
   ASSERT_TRUE(r.ok()) << r.output;
   ASSERT_TRUE(f.listener.waitForEnded(before + 1));
   EXPECT_EQ(withoutDates(f.listener.connections()[before].bytes),
@@ -265,12 +265,16 @@ TEST(PrinterApp, PassesPclAndPrintsPicturesAsRasterGraphics) {
   SKIP_WITHOUT_PRINTER_APP();
   Fixture f;
   ASSERT_TRUE(f.ready());
-  const std::string pcl = "\x1b" "E\x1b&l26Ahello from PCL\f\x1b" "E";
+  const std::string pcl =
+      "\x1b"
+      "E\x1b&l26Ahello from PCL\f\x1b"
+      "E";
   f.dir.write("job.pcl", pcl);
   // Create-Job, then Send-Document.
   const CommandResult created =
-      f.server.ipptool(f.uri(), request("Create-Job", " GROUP job-attributes-tag\n"
-                                                      " ATTR name job-name pcl\n DISPLAY job-id"));
+      f.server.ipptool(f.uri(), request("Create-Job",
+                                        " GROUP job-attributes-tag\n"
+                                        " ATTR name job-name pcl\n DISPLAY job-id"));
   ASSERT_TRUE(created.ok()) << created.output;
   const int id = jobIdFromIpptool(created.output);
   const CommandResult sent = f.server.ipptool(
@@ -302,8 +306,14 @@ TEST(PrinterApp, PassesPclAndPrintsPicturesAsRasterGraphics) {
         << c.file << f.server.log();
     ASSERT_TRUE(f.listener.waitForEnded(before + 1)) << c.file;
     const std::string job = f.listener.connections()[before].bytes;
-    EXPECT_EQ(job.substr(0, 2), "\x1b" "E") << c.file;
-    EXPECT_EQ(job.substr(job.size() - 2), "\x1b" "E") << c.file;
+    EXPECT_EQ(job.substr(0, 2),
+              "\x1b"
+              "E")
+        << c.file;
+    EXPECT_EQ(job.substr(job.size() - 2),
+              "\x1b"
+              "E")
+        << c.file;
     std::size_t pages = 0, rows = 0;
     for (std::size_t at = 0; (at = job.find("\x1b*r1A", at)) != std::string::npos; ++at) ++pages;
     for (std::size_t at = 0; (at = job.find("\x1b*b", at)) != std::string::npos; ++at) ++rows;
@@ -354,10 +364,11 @@ TEST(PrinterApp, ListsAndCancelsJobs) {
   ASSERT_TRUE(held.ok()) << held.output;
   const int id = jobIdFromIpptool(held.output);
   const CommandResult jobs = f.server.ipptool(
-      f.uri(), request("Get-Jobs", " ATTR keyword which-jobs not-completed\n"
-                                   " ATTR keyword requested-attributes job-id,job-name\n"
-                                   " EXPECT job-id WITH-VALUE " + std::to_string(id) +
-                                   "\n EXPECT job-name WITH-VALUE held.txt"));
+      f.uri(), request("Get-Jobs",
+                       " ATTR keyword which-jobs not-completed\n"
+                       " ATTR keyword requested-attributes job-id,job-name\n"
+                       " EXPECT job-id WITH-VALUE " +
+                           std::to_string(id) + "\n EXPECT job-name WITH-VALUE held.txt"));
   EXPECT_TRUE(jobs.ok()) << jobs.output;
   const CommandResult cancel = f.server.ipptool(
       f.uri(), request("Cancel-Job", " ATTR integer job-id " + std::to_string(id)));
@@ -418,8 +429,8 @@ TEST(PrinterApp, PrintsTwentyJobsSentAtOnceEachOnceInOrder) {
   std::vector<int> started;
   const std::string log = readFile(f.server.file("log"));
   static const std::regex start("\\[Job ([0-9]+)\\] Starting print job\\.");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), start);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), start); it != std::sregex_iterator();
+       ++it) {
     started.push_back(std::stoi((*it)[1]));
   }
   ASSERT_EQ(started.size(), static_cast<std::size_t>(kJobs)) << "a job was started twice";
@@ -453,8 +464,7 @@ TEST(PrinterApp, AJobWhosePrinterGoesAwayEndsNamingTheDevice) {
   const CommandResult next =
       f.server.ipptool(f.uri(), printJob("small.txt", "text/plain"), f.dir.file("small.txt"));
   ASSERT_TRUE(next.ok()) << next.output;
-  EXPECT_EQ(f.server.waitForJob("laser", jobIdFromIpptool(next.output)).state, 9)
-      << f.server.log();
+  EXPECT_EQ(f.server.waitForJob("laser", jobIdFromIpptool(next.output)).state, 9) << f.server.log();
   ASSERT_TRUE(f.listener.waitForEnded(2));
   EXPECT_EQ(withoutDates(f.listener.connections()[1].bytes),
             withoutDates(programOutput(f.dir, "small.txt")));
@@ -464,10 +474,11 @@ TEST(PrinterApp, KeepsItsPrintersAndDefaultsAcrossARestart) {
   SKIP_WITHOUT_PRINTER_APP();
   Fixture f;
   ASSERT_TRUE(f.ready());
-  const CommandResult set = f.server.ipptool(
-      f.uri(), request("Set-Printer-Attributes", " GROUP printer-attributes-tag\n"
-                                                 " ATTR integer tilo-rows-default 4\n"
-                                                 " ATTR text tilo-header-box-1-default \"Box %pn\""));
+  const CommandResult set =
+      f.server.ipptool(f.uri(), request("Set-Printer-Attributes",
+                                        " GROUP printer-attributes-tag\n"
+                                        " ATTR integer tilo-rows-default 4\n"
+                                        " ATTR text tilo-header-box-1-default \"Box %pn\""));
   ASSERT_TRUE(set.ok()) << set.output;
   ASSERT_TRUE(f.server.restart()) << f.server.error();
   const CommandResult got = f.server.ipptool(
@@ -527,7 +538,9 @@ TEST(PrinterApp, ADriverlessCupsQueuePrintsOnIt) {
   EXPECT_TRUE(end.completed()) << end.message << cups.errorLog();
   ASSERT_TRUE(f.listener.waitForEnded(1, 30s)) << f.server.log();
   const std::string job = f.listener.firstJob();
-  EXPECT_EQ(job.substr(0, 2), "\x1b" "E");
+  EXPECT_EQ(job.substr(0, 2),
+            "\x1b"
+            "E");
   EXPECT_NE(job.find("\x1b*b"), std::string::npos) << "no raster rows";
 }
 

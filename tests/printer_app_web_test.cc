@@ -92,8 +92,8 @@ class Browser {
   // came in time.
   std::string call(const std::string& method, const std::string& params = "{}") {
     const int id = ++lastId_;
-    std::string message = "{\"id\":" + std::to_string(id) + ",\"method\":\"" + method +
-                          "\",\"params\":" + params;
+    std::string message =
+        "{\"id\":" + std::to_string(id) + ",\"method\":\"" + method + "\",\"params\":" + params;
     if (!session_.empty()) message += ",\"sessionId\":\"" + session_ + "\"";
     message += "}";
     message.push_back('\0');
@@ -124,8 +124,8 @@ class Browser {
     const std::string target = call("Target.createTarget", "{\"url\":\"about:blank\"}");
     std::smatch m;
     if (!std::regex_search(target, m, std::regex("\"targetId\":\"([^\"]+)\""))) return false;
-    const std::string attached = call(
-        "Target.attachToTarget", "{\"targetId\":\"" + m[1].str() + "\",\"flatten\":true}");
+    const std::string attached =
+        call("Target.attachToTarget", "{\"targetId\":\"" + m[1].str() + "\",\"flatten\":true}");
     if (!std::regex_search(attached, m, std::regex("\"sessionId\":\"([^\"]+)\""))) return false;
     session_ = m[1];
     return true;
@@ -170,7 +170,8 @@ class Browser {
 
 TEST(PrinterAppWeb, PagesLoadAndAFormChangesTheNextJob) {
   SKIP_WITHOUT_PRINTER_APP();
-  if (access(kChromium, X_OK) != 0) GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
+  if (access(kChromium, X_OK) != 0)
+    GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
   PrintListener listener(PrintListener::Mode::TakeJob, 0, Loopback::V4, 10s, 120s);
   ASSERT_TRUE(listener.ok()) << listener.error();
   PrinterAppServer server;
@@ -187,8 +188,9 @@ TEST(PrinterAppWeb, PagesLoadAndAFormChangesTheNextJob) {
   EXPECT_TRUE(browser.load(server.webUrl("/laser/jobs"), "Jobs"));
   EXPECT_TRUE(browser.load(server.webUrl("/laser/media"), "US Letter"));
   EXPECT_TRUE(browser.load(server.webUrl("/laser/testsheet"), "test sheet"));
-  EXPECT_TRUE(browser.waitFor("document.getElementById('tilo-test-sheet').complete && "
-                              "document.getElementById('tilo-test-sheet').naturalWidth == 2550"))
+  EXPECT_TRUE(
+      browser.waitFor("document.getElementById('tilo-test-sheet').complete && "
+                      "document.getElementById('tilo-test-sheet').naturalWidth == 2550"))
       << browser.evaluate("document.getElementById('tilo-test-sheet').naturalWidth");
 
   ASSERT_TRUE(browser.load(server.webUrl("/laser/printing"), "Columns of page boxes"))
@@ -208,9 +210,9 @@ TEST(PrinterAppWeb, PagesLoadAndAFormChangesTheNextJob) {
   ASSERT_TRUE(submit.ok()) << submit.output;
   ASSERT_TRUE(listener.waitForEnded(1, 20s)) << server.log();
   std::string expected;
-  ASSERT_EQ(runTilo(dir.path, {"-NoM", "-C4", "-NoG", "-D" + dir.file("web.pcl"), "web.txt"},
-                    &expected),
-            0);
+  ASSERT_EQ(
+      runTilo(dir.path, {"-NoM", "-C4", "-NoG", "-D" + dir.file("web.pcl"), "web.txt"}, &expected),
+      0);
   static const std::regex dates[] = {std::regex("[0-9]{2}/[0-9]{2}/[0-9]{2}"),
                                      std::regex("[0-9]{2}:[0-9]{2}[AP]M")};
   std::string got = listener.firstJob(), want = readFile(dir.file("web.pcl"));

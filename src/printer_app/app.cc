@@ -56,8 +56,8 @@ pappl_loglevel_t logLevel(const std::string& name) {
 }
 
 pappl_soptions_t serverOptions(const std::string& list) {
-  unsigned o = PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE |
-               PAPPL_SOPTIONS_WEB_SECURITY;
+  unsigned o =
+      PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_SECURITY;
   std::size_t at = 0;
   while (at < list.size()) {
     std::size_t comma = list.find(',', at);
@@ -95,8 +95,7 @@ pappl_system_t* makeSystem(int count, cups_option_t* options, void* data) {
   pappl_system_t* system = papplSystemCreate(
       serverOptions(option(count, options, "server-options")), kName, static_cast<int>(port),
       "_print,_universal", spool.c_str(), log.empty() ? nullptr : log.c_str(),
-      logLevel(option(count, options, "log-level")), auth.empty() ? nullptr : auth.c_str(),
-      false);
+      logLevel(option(count, options, "log-level")), auth.empty() ? nullptr : auth.c_str(), false);
   if (!system) return nullptr;
   setWorkDirectory(spool);
 
@@ -165,11 +164,12 @@ int deletePrinter(const char* base, int count, cups_option_t* options, int files
                "system-configured-printers");
   ipp_t* response = cupsDoRequest(http, request, "/ipp/system");
   int id = 0;
-  ipp_attribute_t* printers = ippFindAttribute(response, "system-configured-printers",
-                                               IPP_TAG_BEGIN_COLLECTION);
+  ipp_attribute_t* printers =
+      ippFindAttribute(response, "system-configured-printers", IPP_TAG_BEGIN_COLLECTION);
   for (int i = 0; i < ippGetCount(printers); ++i) {
     ipp_t* printer = ippGetCollection(printers, i);
-    const char* n = ippGetString(ippFindAttribute(printer, "printer-name", IPP_TAG_ZERO), 0, nullptr);
+    const char* n =
+        ippGetString(ippFindAttribute(printer, "printer-name", IPP_TAG_ZERO), 0, nullptr);
     if (n && std::strcmp(n, name) == 0) {
       id = ippGetInteger(ippFindAttribute(printer, "printer-id", IPP_TAG_INTEGER), 0);
     }

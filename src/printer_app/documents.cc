@@ -165,8 +165,8 @@ IppOptions textOptions(pappl_job_t* job) {
   if (p) {
     o.emplace_back("media", p->media.size_name);
     o.emplace_back("sides", sidesName(p->sides));
-    o.emplace_back("orientation-requested", std::to_string(static_cast<int>(
-                                                p->orientation_requested)));
+    o.emplace_back("orientation-requested",
+                   std::to_string(static_cast<int>(p->orientation_requested)));
     o.emplace_back("copies", std::to_string(p->copies));
     papplJobDeletePrintOptions(p);
   }
@@ -212,7 +212,8 @@ bool textFilter(pappl_job_t* job, pappl_device_t* device, void* context) {
   DeviceOutput out(device, printerDevice(printer));
   const TextJobResult result = printTextJob(request, out);
   if (!converted.empty()) unlink(converted.c_str());
-  for (const std::string& w : result.warnings) papplLogJob(job, PAPPL_LOGLEVEL_WARN, "%s", w.c_str());
+  for (const std::string& w : result.warnings)
+    papplLogJob(job, PAPPL_LOGLEVEL_WARN, "%s", w.c_str());
   if (!result.completed) {
     failJob(job, PAPPL_JREASON_DOCUMENT_UNPRINTABLE_ERROR, result.message);
     return false;
@@ -349,7 +350,9 @@ unsigned char* decodeJpeg(FILE* file, int* width, int* height, int* ppi, char* w
   }
   *width = static_cast<int>(info.output_width);
   *height = static_cast<int>(info.output_height);
-  *ppi = info.density_unit == 1 ? info.X_density : info.density_unit == 2 ? info.X_density * 254 / 100 : 0;
+  *ppi = info.density_unit == 1   ? info.X_density
+         : info.density_unit == 2 ? info.X_density * 254 / 100
+                                  : 0;
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return pixels;
@@ -429,8 +432,8 @@ void addDocumentFilters(pappl_system_t* system) {
   for (const char* format : kTextFormats) {
     papplSystemAddMIMEFilter(system, format, "application/vnd.hp-pcl", textFilter, nullptr);
   }
-  papplSystemAddMIMEFilter(system, "application/vnd.hp-pcl", "application/vnd.hp-pcl",
-                           pclFilter, nullptr);
+  papplSystemAddMIMEFilter(system, "application/vnd.hp-pcl", "application/vnd.hp-pcl", pclFilter,
+                           nullptr);
   static int pngTag = 1;
   papplSystemAddMIMEFilter(system, "image/jpeg", "application/vnd.hp-pcl", imageFilter, nullptr);
   papplSystemAddMIMEFilter(system, "image/png", "application/vnd.hp-pcl", imageFilter, &pngTag);

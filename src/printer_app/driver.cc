@@ -48,7 +48,7 @@ bool rasterStartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_
   r.paperCode = pclPaperCode(options->media.size_name);
   r.duplex = options->sides == PAPPL_SIDES_TWO_SIDED_LONG_EDGE    ? 1
              : options->sides == PAPPL_SIDES_TWO_SIDED_SHORT_EDGE ? 2
-                                                                   : 0;
+                                                                  : 0;
   startRasterJob(state->buffer, r);
   return true;
 }
@@ -146,8 +146,7 @@ void addVendorAttributes(ipp_t* attrs, const IppOptions& defaults) {
       case OptionSyntax::Keyword:
         ippAddStrings(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, supported.c_str(),
                       static_cast<int>(o.keywords.size()), nullptr, o.keywords.data());
-        ippAddString(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, def.c_str(), nullptr,
-                     value.c_str());
+        ippAddString(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, def.c_str(), nullptr, value.c_str());
         break;
       case OptionSyntax::Text:
         ippAddString(attrs, IPP_TAG_PRINTER, IPP_TAG_TEXT, def.c_str(), nullptr, value.c_str());
@@ -189,9 +188,9 @@ bool tiloDriverCallback(pappl_system_t* system, const char* driverName, const ch
   data->ppm = 20;
   data->color_supported = PAPPL_COLOR_MODE_MONOCHROME;
   data->color_default = PAPPL_COLOR_MODE_MONOCHROME;
-  data->raster_types = static_cast<pappl_raster_type_t>(
-      PAPPL_PWG_RASTER_TYPE_BLACK_1 | PAPPL_PWG_RASTER_TYPE_BLACK_8 |
-      PAPPL_PWG_RASTER_TYPE_SGRAY_8);
+  data->raster_types = static_cast<pappl_raster_type_t>(PAPPL_PWG_RASTER_TYPE_BLACK_1 |
+                                                        PAPPL_PWG_RASTER_TYPE_BLACK_8 |
+                                                        PAPPL_PWG_RASTER_TYPE_SGRAY_8);
   data->force_raster_type = PAPPL_PWG_RASTER_TYPE_BLACK_1;
   // print-quality: draft 150, normal 300, high 600 dots per inch.
   data->num_resolution = 3;
@@ -203,9 +202,8 @@ bool tiloDriverCallback(pappl_system_t* system, const char* driverName, const ch
   data->content_default = PAPPL_CONTENT_AUTO;
   data->scaling_default = PAPPL_SCALING_AUTO;
   data->duplex = PAPPL_DUPLEX_NORMAL;
-  data->sides_supported = static_cast<pappl_sides_t>(PAPPL_SIDES_ONE_SIDED |
-                                                     PAPPL_SIDES_TWO_SIDED_LONG_EDGE |
-                                                     PAPPL_SIDES_TWO_SIDED_SHORT_EDGE);
+  data->sides_supported = static_cast<pappl_sides_t>(
+      PAPPL_SIDES_ONE_SIDED | PAPPL_SIDES_TWO_SIDED_LONG_EDGE | PAPPL_SIDES_TWO_SIDED_SHORT_EDGE);
   const std::string sides = stored("sides");
   data->sides_default = sides == "two-sided-long-edge"    ? PAPPL_SIDES_TWO_SIDED_LONG_EDGE
                         : sides == "two-sided-short-edge" ? PAPPL_SIDES_TWO_SIDED_SHORT_EDGE

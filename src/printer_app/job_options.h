@@ -18,9 +18,9 @@ enum class OptionSyntax { Boolean, Range, Keyword, Text };
 struct VendorOption {
   const char* name;
   OptionSyntax syntax;
-  int lower = 0, upper = 0;                   // Range
-  std::vector<const char*> keywords = {};     // Keyword
-  const char* label = "";                     // as the web pages show it
+  int lower = 0, upper = 0;                // Range
+  std::vector<const char*> keywords = {};  // Keyword
+  const char* label = "";                  // as the web pages show it
 };
 
 // The program's own options: the grid, the order, grid lines, wrapping, justification, grey

@@ -29,8 +29,12 @@ TEST(JobOptions, MapEachOptionOntoTheSettings) {
        [](const Settings& s) {
          EXPECT_EQ(s.sideRanges, (std::vector<std::pair<int, int>>{{2, 3}, {7, 7}}));
        }},
-      {{{"tilo-order", "across"}, {"tilo-grid", "false"}, {"tilo-wrap", "true"},
-        {"tilo-justify", "true"}, {"tilo-numbers", "true"}, {"tilo-bars", "0"}},
+      {{{"tilo-order", "across"},
+        {"tilo-grid", "false"},
+        {"tilo-wrap", "true"},
+        {"tilo-justify", "true"},
+        {"tilo-numbers", "true"},
+        {"tilo-bars", "0"}},
        [](const Settings& s) {
          EXPECT_TRUE(s.zigzag && !s.gridLines && s.wrap && s.justify && s.numbers);
          EXPECT_EQ(s.greyBarLines, 0);
@@ -53,11 +57,16 @@ TEST(JobOptions, MapEachOptionOntoTheSettings) {
 }
 
 TEST(JobOptions, RefuseValuesThePrinterDoesNotTake) {
-  const IppOptions bad[] = {{{"number-up", "3"}},       {{"tilo-columns", "6"}},
-                            {{"tilo-rows", "0"}},       {{"tilo-bars", "9"}},
-                            {{"tilo-order", "zigzag"}}, {{"tilo-grid", "maybe"}},
-                            {{"media", "iso_a3_297x420mm"}}, {{"sides", "both"}},
-                            {{"copies", "0"}},          {{"page-ranges", "3-2"}},
+  const IppOptions bad[] = {{{"number-up", "3"}},
+                            {{"tilo-columns", "6"}},
+                            {{"tilo-rows", "0"}},
+                            {{"tilo-bars", "9"}},
+                            {{"tilo-order", "zigzag"}},
+                            {{"tilo-grid", "maybe"}},
+                            {{"media", "iso_a3_297x420mm"}},
+                            {{"sides", "both"}},
+                            {{"copies", "0"}},
+                            {{"page-ranges", "3-2"}},
                             {{"orientation-requested", "9"}}};
   for (const IppOptions& o : bad) {
     Settings s;

@@ -18,7 +18,9 @@ int pclPaperCode(const std::string& pwgName) {
     const char* name;
     int code;
   } kSizes[] = {
-      {"na_executive_7.25x10.5in", 1}, {"na_letter_8.5x11in", 2}, {"na_legal_8.5x14in", 3},
+      {"na_executive_7.25x10.5in", 1},
+      {"na_letter_8.5x11in", 2},
+      {"na_legal_8.5x14in", 3},
       {"iso_a4_210x297mm", 26},
   };
   for (const auto& s : kSizes) {
@@ -28,7 +30,9 @@ int pclPaperCode(const std::string& pwgName) {
 }
 
 void startRasterJob(std::string& out, const RasterJob& job) {
-  out += "\x1b" "E";
+  out +=
+      "\x1b"
+      "E";
   command(out, "\x1b&l%dA", job.paperCode);
   command(out, "\x1b&l%dS", job.duplex);
   out += "\x1b&l0O\x1b&l0E";
@@ -68,7 +72,9 @@ void RasterRows::end(std::string& out) {
 }
 
 void endRasterJob(std::string& out) {
-  out += "\x1b" "E";
+  out +=
+      "\x1b"
+      "E";
 }
 
 void packBits(std::string& out, const unsigned char* data, std::size_t n) {

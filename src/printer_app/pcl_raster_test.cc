@@ -24,7 +24,11 @@ std::string unpack(const std::string& packed) {
 
 TEST(PclRaster, PackBitsReadsBackAsTheRow) {
   std::mt19937 random(7);
-  std::vector<std::string> rows = {"", "a", "aa", "ab", std::string(300, '\0'),
+  std::vector<std::string> rows = {"",
+                                   "a",
+                                   "aa",
+                                   "ab",
+                                   std::string(300, '\0'),
                                    std::string(129, 'x') + "yz" + std::string(3, 'q')};
   for (int k = 0; k < 50; ++k) {
     std::string r;
@@ -46,7 +50,9 @@ TEST(PclRaster, PackBitsReadsBackAsTheRow) {
 TEST(PclRaster, RowsAndPagesAsThePrinterTakesThem) {
   std::string out;
   startRasterJob(out, {26, 1});
-  EXPECT_EQ(out, "\x1b" "E\x1b&l26A\x1b&l1S\x1b&l0O\x1b&l0E");
+  EXPECT_EQ(out,
+            "\x1b"
+            "E\x1b&l26A\x1b&l1S\x1b&l0O\x1b&l0E");
   out.clear();
   startRasterPage(out, 600, 4800, 150, 100);
   EXPECT_EQ(out, "\x1b*t600R\x1b*r4800S\x1b*p0X\x1b*p50Y\x1b*r1A\x1b*b2M");

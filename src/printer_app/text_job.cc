@@ -88,8 +88,7 @@ std::string oneLine(std::string text) {
   return out;
 }
 
-bool prepare(Run& run, const TextJobRequest& request, std::string* highlight,
-             std::string* error) {
+bool prepare(Run& run, const TextJobRequest& request, std::string* highlight, std::string* error) {
   const char* program[] = {"tilo-printer-app"};
   loadSettings(run, 1, program);
   Settings& s = run.settings;
@@ -152,9 +151,9 @@ TextJobResult printTextJob(const TextJobRequest& request, JobOutput& out) {
 #endif
       std::string why;
       if (!highlighter || !highlighter->ready(&why)) {
-        result.warnings.push_back("tilo-highlight: " +
-                                  (why.empty() ? std::string("not built in") : why) +
-                                  "; the job prints plain");
+        result.warnings.push_back(
+            "tilo-highlight: " + (why.empty() ? std::string("not built in") : why) +
+            "; the job prints plain");
         highlighter.reset();
       } else if (!highlighter->hasLanguage(highlight)) {
         result.warnings.push_back("tilo-highlight: no language " + highlight +

@@ -70,8 +70,8 @@ std::string readWhole(const std::string& path) {
 
 // The first side of the test sheet as a PNG; empty, with *error, when it cannot be made.
 std::string testSheetPicture(pappl_printer_t* printer, std::string* error) {
-  const std::string base = workDirectory + "/testsheet-" + std::to_string(getpid()) + "-" +
-                           std::to_string(++serial);
+  const std::string base =
+      workDirectory + "/testsheet-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   const std::string text = base + ".txt";
   if (!writeFile(text, testSheetText(printer))) {
     *error = "the test sheet cannot be written in " + workDirectory;
@@ -163,9 +163,9 @@ void addPrinterPages(pappl_printer_t* printer, void* context) {
   char path[256];
   papplPrinterGetPath(printer, "testsheet", path, sizeof path);
   papplSystemAddResourceCallback(system, path, "text/html", sheetPage, printer);
-  papplPrinterAddLink(printer, "Test Sheet", path,
-                      static_cast<pappl_loptions_t>(PAPPL_LOPTIONS_NAVIGATION |
-                                                    PAPPL_LOPTIONS_STATUS));
+  papplPrinterAddLink(
+      printer, "Test Sheet", path,
+      static_cast<pappl_loptions_t>(PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS));
   papplPrinterGetPath(printer, "testsheet.png", path, sizeof path);
   papplSystemAddResourceCallback(system, path, "image/png", picturePage, printer);
 }
