@@ -516,7 +516,10 @@ TEST(PrinterApp, SubCommandsAndTheirHelp) {
   }
   const CommandResult deleted = f.server.command("delete", {"-d", "laser"});
   EXPECT_TRUE(deleted.ok()) << deleted.output << f.server.log();
-  EXPECT_EQ(f.server.command("printers", {}).output.find("laser"), std::string::npos);
+  // The server goes on after the delete.
+  const CommandResult after = f.server.command("printers", {}, 5s);
+  EXPECT_TRUE(after.ok()) << after.output;
+  EXPECT_EQ(after.output.find("laser"), std::string::npos);
 }
 
 // A CUPS queue made driverless from the printer's own attributes prints a text file on it.

@@ -172,11 +172,8 @@ void addPrinterPages(pappl_printer_t* printer, void* context) {
 
 void removePrinterPages(pappl_printer_t* printer, pappl_pr_driver_data_t* data) {
   (void)data;
-  pappl_system_t* system = papplPrinterGetSystem(printer);
-  char path[256];
-  papplSystemRemoveResource(system, papplPrinterGetPath(printer, "testsheet", path, sizeof path));
-  papplSystemRemoveResource(system,
-                            papplPrinterGetPath(printer, "testsheet.png", path, sizeof path));
+  // PAPPL removes the printer's resources itself (its paths, and those it is the data of),
+  // holding the system's lock while it calls this.
   forgetPrinterTurns(printer);
 }
 

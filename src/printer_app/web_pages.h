@@ -15,6 +15,7 @@ void addOptionLabels(pappl_system_t* system);
 
 // Adds the printer's page and picture, and its link in the printer's navigation.
 void addPrinterPages(pappl_printer_t* printer, void* context);
+// The printer goes: its device turns are forgotten.
 void removePrinterPages(pappl_printer_t* printer, pappl_pr_driver_data_t* data);
 
 // PAPPL's test page: a text file of the test sheet in the spool directory.
