@@ -41,8 +41,15 @@ bool answers(int port) {
   return ok;
 }
 
+// Under LeakSanitizer, what PAPPL's main loop and libcups keep until the process ends (the
+// options of a sub-command, the server's own tables) is theirs, not the program's.
 std::vector<std::string> serverEnv(const std::string& root) {
-  return {"SNAP_COMMON=" + root, "TMPDIR=" + root, "HOME=" + root, "LANG=C", "LC_ALL=C"};
+  return {"SNAP_COMMON=" + root,
+          "TMPDIR=" + root,
+          "HOME=" + root,
+          "LANG=C",
+          "LC_ALL=C",
+          "LSAN_OPTIONS=suppressions=" + root + "/lsan.supp:print_suppressions=0"};
 }
 
 }  // namespace
@@ -62,6 +69,7 @@ PrinterAppServer::PrinterAppServer() {
     return;
   }
   root_ = made;
+  std::ofstream(file("lsan.supp")) << "leak:libpappl.so\nleak:libcups.so\nleak:libavahi\n";
   ReservedPort reserved;
   if (!reserved.ok()) {
     error_ = reserved.error();
