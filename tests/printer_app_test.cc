@@ -261,6 +261,21 @@ TEST(PrinterApp, MapsOptionsAndDefaultsOntoTheSettings) {
             withoutDates(programOutput(f.dir, "utf8.txt", {"-C3", "-NoG"})));
 }
 
+#ifdef TILO_HIGHLIGHT_MODULE_PATH
+TEST(PrinterApp, HighlightsSourceAsTheProgramDoes) {
+  SKIP_WITHOUT_PRINTER_APP();
+  Fixture f;
+  ASSERT_TRUE(f.ready());
+  f.dir.write("m.cc", "int main() {\n  // a comment\n  return 0;\n}\n");
+  const CommandResult r = f.server.ipptool(
+      f.uri(), printJob("m.cc", "text/plain", " ATTR text tilo-highlight C++"), f.dir.file("m.cc"));
+  ASSERT_TRUE(r.ok()) << r.output;
+  ASSERT_TRUE(f.listener.waitForEnded(1));
+  EXPECT_EQ(withoutDates(f.listener.firstJob()),
+            withoutDates(programOutput(f.dir, "m.cc", {"--highlight=C++"})));
+}
+#endif
+
 TEST(PrinterApp, PassesPclAndPrintsPicturesAsRasterGraphics) {
   SKIP_WITHOUT_PRINTER_APP();
   Fixture f;
@@ -331,13 +346,15 @@ TEST(PrinterApp, EndsAMalformedDocumentsJobAndGoesOn) {
   f.dir.write("bad.png", std::string("\x89PNG\r\n\x1a\nnot really", 18));
   f.dir.write("bad.jpg", std::string("\xff\xd8\xff\xe0garbage", 11));
   f.dir.write("bad.txt", "Caf\xe9\n");
+  f.dir.write("bad.pwg", std::string("RaS2") + std::string(2000, '\x7f'));
   struct Case {
     const char* file;
     const char* format;
     const char* why;
   } cases[] = {{"bad.png", "image/png", "the PNG image cannot be read"},
                {"bad.jpg", "image/jpeg", "the JPEG image cannot be read"},
-               {"bad.txt", "text/plain;charset=utf-16", "not valid utf-16 text"}};
+               {"bad.txt", "text/plain;charset=utf-16", "not valid utf-16 text"},
+               {"bad.pwg", "image/pwg-raster", ""}};
   for (const Case& c : cases) {
     const CommandResult r =
         f.server.ipptool(f.uri(), printJob(c.file, c.format), f.dir.file(c.file));
