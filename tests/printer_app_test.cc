@@ -7,6 +7,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 #include <unistd.h>
 
 #include <atomic>
@@ -93,6 +98,53 @@ bool writePwgRaster(const std::string& path, int pages) {
   }
   cupsRasterClose(r);
   close(fd);
+  return true;
+}
+
+// The same page as Apple raster (URF), as phones send it.
+bool writeUrf(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  cups_raster_t* r = cupsRasterOpen(fd, CUPS_RASTER_WRITE_APPLE);
+  cups_page_header2_t h;
+  cupsRasterInitPWGHeader(&h, pwgMediaForPWG("iso_a4_210x297mm"), "sgray_8", 300, 300, "one-sided",
+                          "normal");
+  h.cupsInteger[CUPS_RASTER_PWG_TotalPageCount] = 1;
+  std::vector<unsigned char> row(h.cupsBytesPerLine, 255);
+  cupsRasterWriteHeader2(r, &h);
+  for (unsigned y = 0; y < h.cupsHeight; ++y) {
+    std::fill(row.begin(), row.end(), y % 100 < 50 ? 0 : 255);
+    cupsRasterWritePixels(r, row.data(), h.cupsBytesPerLine);
+  }
+  cupsRasterClose(r);
+  close(fd);
+  return true;
+}
+
+bool writeJpeg(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = 300;
+  info.image_height = 200;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(300);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < 300; ++x)
+      row[x] = static_cast<unsigned char>((x + info.next_scanline) % 256);
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(file);
   return true;
 }
 
@@ -307,11 +359,16 @@ TEST(PrinterApp, PassesPclAndPrintsPicturesAsRasterGraphics) {
   // Raster (streamed), PNG and JPEG: each a job of PCL raster rows.
   ASSERT_TRUE(writePwgRaster(f.dir.file("page.pwg"), 2));
   ASSERT_TRUE(writePng(f.dir.file("box.png")));
+  ASSERT_TRUE(writeUrf(f.dir.file("page.urf")));
+  ASSERT_TRUE(writeJpeg(f.dir.file("ramp.jpg")));
   struct Case {
     const char* file;
     const char* format;
     int pages;
-  } cases[] = {{"page.pwg", "image/pwg-raster", 2}, {"box.png", "image/png", 1}};
+  } cases[] = {{"page.pwg", "image/pwg-raster", 2},
+               {"page.urf", "image/urf", 1},
+               {"box.png", "image/png", 1},
+               {"ramp.jpg", "image/jpeg", 1}};
   for (const Case& c : cases) {
     const std::size_t before = f.listener.connections().size();
     const CommandResult r =

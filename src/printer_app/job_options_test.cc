@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/settings.h"
+#include "printer_app/text_job.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -97,3 +99,40 @@ TEST(JobOptions, StoredDefaultsComeBackUnchanged) {
 }
 
 }  // namespace
+
+// page-ranges through the job driver: only the sides of the ranges reach the printer, whole.
+TEST(TextJob, PageRangesPrintOnlyTheirSides) {
+  TempDir dir;
+  std::string text;
+  for (int box = 1; box <= 12; ++box) text += "[box " + std::to_string(box) + "]\n\f";
+  dir.write("boxes.txt", text);
+  struct Memory : JobOutput {
+    bool write(const char* data, std::size_t n) override {
+      bytes.append(data, n);
+      return true;
+    }
+    bool finish() override { return true; }
+    std::string note() const override { return "memory"; }
+    std::string bytes;
+  };
+  auto print = [&](const IppOptions& options) {
+    Memory out;
+    TextJobRequest request{dir.file("boxes.txt"), "boxes.txt", {}, options};
+    const TextJobResult r = printTextJob(request, out);
+    EXPECT_TRUE(r.completed) << r.message;
+    return out.bytes;
+  };
+  const std::string all = print({}), second = print({{"page-ranges", "2-2"}});
+  for (int box = 1; box <= 12; ++box) {
+    const std::string mark = "box " + std::to_string(box) + "]";
+    EXPECT_NE(all.find(mark), std::string::npos) << box;
+    EXPECT_EQ(second.find(mark) != std::string::npos, box >= 5 && box <= 8) << box;  // 2 x 2
+  }
+  auto sheets = [](const std::string& pcl) {  // the top header of each sheet
+    int n = 0;
+    for (std::size_t at = 0; (at = pcl.find("Printed by:", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  EXPECT_EQ(sheets(all), 3);
+  EXPECT_EQ(sheets(second), 1);
+}

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 
 #include "frame/job.h"
 #include "frame/run.h"
@@ -118,14 +119,18 @@ bool validTextOptions(const IppOptions& defaults, const IppOptions& options, std
 }
 
 void addJobOutputKind() {
-  addDeviceKind({kJobDeviceName,
-                 [](const std::string&) -> std::unique_ptr<Device> {
-                   return std::make_unique<OutputDevice>(currentOutput);
-                 },
-                 true});
+  static std::once_flag once;
+  std::call_once(once, [] {
+    addDeviceKind({kJobDeviceName,
+                   [](const std::string&) -> std::unique_ptr<Device> {
+                     return std::make_unique<OutputDevice>(currentOutput);
+                   },
+                   true});
+  });
 }
 
 TextJobResult printTextJob(const TextJobRequest& request, JobOutput& out) {
+  addJobOutputKind();
   TextJobResult result;
   std::unique_ptr<Run> run;
   try {

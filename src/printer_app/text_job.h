@@ -40,5 +40,5 @@ bool validTextOptions(const IppOptions& defaults, const IppOptions& options, std
 // Prints the job into out. Throws nothing.
 TextJobResult printTextJob(const TextJobRequest& request, JobOutput& out);
 
-// Makes the job's device known to the program's device table; once, before any job.
+// Makes the job's device known to the program's device table, once (printTextJob does it too).
 void addJobOutputKind();
