@@ -398,6 +398,14 @@ bool CupsServer::addFilter(const std::string& name, const std::string& program) 
   return spill(path, program) && chmod(path.c_str(), 0755) == 0;
 }
 
+bool CupsServer::addFilterLink(const std::string& name, const std::string& path) {
+  const std::string link = root_ + "/bin/filter/" + name;
+  std::error_code ec;
+  fs::remove(link, ec);
+  fs::create_symlink(path, link, ec);
+  return !ec;
+}
+
 CommandResult CupsServer::addQueue(const std::string& name, const std::string& deviceUri,
                                    const std::string& ppdPath) {
   std::vector<std::string> args = {"-p", name, "-E", "-v", deviceUri};

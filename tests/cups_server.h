@@ -58,6 +58,8 @@ class CupsServer {
   // Puts a filter program (its whole text or binary image) into the server's filter directory,
   // where a PPD's *cupsFilter2 line finds it by name. Add it before the queue whose PPD names it.
   bool addFilter(const std::string& name, const std::string& program);
+  // The same as a link to an installed filter, which then runs from where it is installed.
+  bool addFilterLink(const std::string& name, const std::string& path);
 
   // Adds an enabled queue that accepts jobs. With no PPD the queue is raw: the job goes to the
   // device untouched. A PPD is given to the server as a copy with "*cupsSNMPSupplies: False"

@@ -10,6 +10,7 @@
 #include "frame/command_line.h"
 #include "frame/termination.h"
 #include "tests/cups_server.h"
+#include "tests/print_listener.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -52,6 +53,47 @@ TEST(Install, TheTreeUnderAPrefix) {
   EXPECT_EQ(runCommand({prefix.file("bin/tilo-printer-app"), "--version"}).output, "3.3\n");
   EXPECT_EQ(readFile(prefix.file("share/man/man1/tilo-printer-app.1")),
             readFile(TILO_SOURCE_DIR "/doc/tilo-printer-app.1"));
+#endif
+}
+
+// The installed filter finds the program's modules where the installed program does: a job of
+// a queue on the installed PPD highlights its text, and the log tells of each font once.
+TEST(Install, TheInstalledFilterHighlightsThroughTheSpooler) {
+#if !TILO_HAVE_CUPS_DEVICE || !defined(TILO_HIGHLIGHT_MODULE_PATH)
+  GTEST_SKIP() << "built without the CUPS filter or without syntax highlighting";
+#else
+  SKIP_WITHOUT_CUPSD();
+  TempDir prefix;
+  ASSERT_EQ(chmod(prefix.path.c_str(), 0755), 0);  // the spooler's account runs the filter there
+  const CommandResult r = runCommand(
+      {TILO_CMAKE, "--install", TILO_BUILD_DIR, "--prefix", prefix.path}, std::chrono::seconds(60));
+  ASSERT_TRUE(r.ok()) << r.output;
+  PrintListener printer;
+  ASSERT_TRUE(printer.ok()) << printer.error();
+  CupsServer cups;
+  ASSERT_TRUE(cups.ok()) << cups.error();
+  ASSERT_TRUE(cups.addFilterLink("tilo-cups", prefix.file("lib/cups/filter/tilo-cups")));
+  ASSERT_TRUE(cups.addQueue("laser", printer.uri(), prefix.file("share/ppd/tilo/tilo.ppd")).ok());
+  prefix.write("hello.c", "int main(void) {\n  return 0;  /* done */\n}\n");
+  chmod(prefix.file("hello.c").c_str(), 0644);
+  std::string lp;
+  const int id =
+      cups.submit("laser", prefix.file("hello.c"), {"-o", "tilo-options=--highlight=C"}, &lp);
+  ASSERT_GT(id, 0) << lp;
+  const JobEnd end = cups.waitForJob(id, std::chrono::seconds(30));
+  EXPECT_TRUE(end.completed()) << end.state << " " << end.message << "\n" << cups.errorLog();
+  std::vector<std::string> fonts;
+  for (const std::string& line : cups.jobLog(id)) {
+    const std::size_t at = line.find("] Downloading ");
+    if (at != std::string::npos) fonts.push_back(line.substr(at + 2));
+  }
+  const std::vector<std::string> expected = {
+      "Downloading TILO Portrait Fixed Space font id 16384 to -...",
+      "Downloading TILO Portrait Fixed Space Bold id 16385 to -...",
+      "Downloading TILO Portrait Fixed Space Oblique id 16386 to -..."};
+  EXPECT_EQ(fonts, expected) << cups.errorLog();
+  ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
+  EXPECT_NE(printer.firstJob().find("return"), std::string::npos);
 #endif
 }
 

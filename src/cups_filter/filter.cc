@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <sstream>
 
@@ -197,6 +199,190 @@ class StandardOutput : public StdoutDevice {
   }
 };
 
+// A queue on a printer that takes PDF gets the job as the pictures of its sides.
+bool pdfRequested() {
+  const char* final = std::getenv("FINAL_CONTENT_TYPE");
+  return final && std::strcmp(final, "application/pdf") == 0;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The file's first bytes, at most `limit`; "" when it cannot be read.
+std::string fileStart(const std::string& path, std::size_t limit) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  while (text.size() < limit) {
+    const ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
+bool isBannerDescription(const std::string& text) {
+  return text.starts_with("#CUPS-BANNER") || text.starts_with("#PDF-BANNER");
+}
+
+// The number of a spooled document from its file's name, dJJJJJ-NNN; 0 when it is not one.
+int spooledDocumentNumber(const std::string& leaf, std::string* job) {
+  const std::size_t dash = leaf.find('-');
+  if (leaf.size() < 4 || leaf[0] != 'd' || dash == std::string::npos || dash < 2) return 0;
+  for (std::size_t i = 1; i < leaf.size(); ++i) {
+    if (i != dash && !std::isdigit(static_cast<unsigned char>(leaf[i]))) return 0;
+  }
+  if (dash + 1 == leaf.size() || leaf.size() - dash > 6) return 0;
+  *job = leaf.substr(0, dash);
+  return std::atoi(leaf.c_str() + dash + 1);
+}
+
+// A file of the filter's own in the temporary directory the server gives its filters, removed
+// when the object goes: the text of a banner page, or standard input for a job printed more
+// than once.
+class TempText {
+ public:
+  ~TempText() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+  // Writes `text`, or what `from` holds to its end; false with the reason.
+  bool make(const std::string& text, int from, std::string* error) {
+    const char* dir = std::getenv("TMPDIR");
+    path_ = std::string(dir && *dir ? dir : "/tmp") + "/tilo-cups-XXXXXX";
+    const int fd = mkostemp(path_.data(), O_CLOEXEC);
+    if (fd < 0) {
+      *error = "Unable to make a temporary file in " + path_ + ": " + std::strerror(errno);
+      path_.clear();
+      return false;
+    }
+    bool ok = writeAll(fd, text.data(), text.size());
+    char buffer[1 << 16];
+    while (ok && from >= 0) {
+      const ssize_t n = read(from, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0 && writeAll(fd, buffer, static_cast<std::size_t>(n));
+    }
+    const int why = errno;
+    ok = close(fd) == 0 && ok;
+    if (!ok) *error = "Unable to keep the job in " + path_ + ": " + std::strerror(why);
+    return ok;
+  }
+
+ private:
+  static bool writeAll(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+      const ssize_t w = write(fd, data, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      data += w;
+      n -= static_cast<std::size_t>(w);
+    }
+    return true;
+  }
+
+  std::string path_;
+};
+
+// The one device of a job printed as whole sets into one document (a PDF): each set's run opens
+// a door to it; the first door opens the device, the last one's end ends it.
+struct SharedOutput {
+  std::unique_ptr<Device> device;
+  bool opened = false;
+  bool ok = false;
+  bool lastSet = false;
+};
+SharedOutput* sharedOutput = nullptr;
+
+class SetDoor : public Device {
+ public:
+  explicit SetDoor(SharedOutput& shared) : Device(shared.device->name()), shared_(shared) {}
+  std::string filePath() const override { return shared_.device->filePath(); }
+  bool open() override {
+    if (!shared_.opened) shared_.ok = shared_.device->open();
+    shared_.opened = true;
+    return shared_.ok || fail();
+  }
+  bool write(const char* data, std::size_t n) override {
+    return shared_.device->write(data, n) || fail();
+  }
+  bool mayWait() const override { return shared_.device->mayWait(); }
+  bool end() override { return !shared_.lastSet || shared_.device->end() || fail(); }
+  bool identity(dev_t* device, ino_t* inode) const override {
+    return shared_.device->identity(device, inode);
+  }
+  std::string receipt() const override { return shared_.device->receipt(); }
+
+ private:
+  bool fail() {
+    setNote(shared_.device->note());
+    return false;
+  }
+  SharedOutput& shared_;
+};
+
+// How a banner page names what it shows, and where the filter finds each: the arguments, the
+// options the server adds, the environment.
+enum class From { Argument, Option, Environment, Time };
+struct BannerField {
+  const char* attribute;
+  const char* label;
+  From from;
+  const char* where;  // the argument's number, the option's or the variable's name
+};
+constexpr BannerField kBannerFields[] = {
+    {"job-id", "Job", From::Argument, "1"},
+    {"job-name", "Title", From::Argument, "3"},
+    {"job-originating-user-name", "User", From::Argument, "2"},
+    {"job-originating-host-name", "Host", From::Option, "job-originating-host-name"},
+    {"job-billing", "Billing", From::Option, "job-billing"},
+    {"job-uuid", "Job UUID", From::Option, "job-uuid"},
+    {"printer-name", "Printer", From::Environment, "PRINTER"},
+    {"printer-info", "Description", From::Environment, "PRINTER_INFO"},
+    {"printer-location", "Location", From::Environment, "PRINTER_LOCATION"},
+    {"time-at-creation", "Submitted", From::Time, "time-at-creation"},
+    {"time-at-processing", "Printed", From::Time, "time-at-processing"},
+};
+
+std::string bannerValue(const BannerField& field, const char* const* argv,
+                        const std::string& options) {
+  std::vector<std::string> values;
+  switch (field.from) {
+    case From::Argument: {
+      // The job as lpstat names it: QUEUE-ID.
+      const std::string value = argv[std::atoi(field.where)];
+      const char* printer = std::getenv("PRINTER");
+      const bool job = std::strcmp(field.attribute, "job-id") == 0;
+      return job && printer ? std::string(printer) + "-" + value : value;
+    }
+    case From::Environment: {
+      const char* value = std::getenv(field.where);
+      return value ? value : "";
+    }
+    case From::Option:
+    case From::Time:
+      values = optionValues(options, field.where);
+      break;
+  }
+  if (values.empty() || values.back().empty()) return "";
+  if (field.from == From::Option) return values.back();
+  char* end = nullptr;
+  const std::time_t when = static_cast<std::time_t>(std::strtoll(values.back().c_str(), &end, 10));
+  std::tm local{};
+  char text[64];
+  if (*end != '\0' || !localtime_r(&when, &local) ||
+      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
+    return "";
+  }
+  return text;
+}
+
 }  // namespace
 
 bool applyJobOptions(const std::string& options, Settings& settings,
@@ -226,8 +412,8 @@ bool applyJobOptions(const std::string& options, Settings& settings,
   return ok;
 }
 
-bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* error,
-                      std::vector<std::string>* warnings) {
+bool readFilterArguments(int argc, const char* const* argv, FilterDocument* document,
+                         std::string* error) {
   if (argc < 6 || argc > 7) {
     *error = std::string("Usage: ") + (argc > 0 ? argv[0] : "tilo-cups") +
              " job-id user title copies options [file]";
@@ -246,8 +432,8 @@ bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* 
       return false;
     }
   }
-  // The server makes no copies of a filtered job: the printer makes them, each page as often
-  // as asked, as PCL printers do.
+  // The server makes no copies of a filtered job: the filter makes them, or has the printer
+  // make them.
   char* end = nullptr;
   errno = 0;
   const long copies = std::strtol(argv[4], &end, 10);
@@ -255,30 +441,243 @@ bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* 
     *error = std::string("copies ") + argv[4] + " is not a number of copies (1-32767)";
     return false;
   }
-  const char* program[] = {argv[0]};
-  loadSettings(run, 1, program);
-  run.settings.copies = static_cast<int>(copies);
+  document->file = argc == 7 ? argv[6] : "";
+  document->name = documentName(argv[5], document->file, argv[3]);
+  document->copies = static_cast<int>(copies);
+  document->collate = collatedCopies(argv[5]);
+  const char* type = std::getenv("CONTENT_TYPE");
+  document->banner = type && (std::strcmp(type, "application/vnd.cups-banner") == 0 ||
+                              std::strcmp(type, "application/vnd.cups-pdf-banner") == 0);
+  return true;
+}
+
+bool prepareDocumentRun(Run& run, const char* program, const std::string& jobOptions,
+                        const FilterDocument& document, std::string* error,
+                        std::vector<std::string>* warnings) {
+  const char* programArgv[] = {program};
+  loadSettings(run, 1, programArgv);
+  run.settings.copies = document.copies;
   std::vector<std::string> options;
-  if (!applyJobOptions(argv[5], run.settings, &options, error)) return false;
+  if (!applyJobOptions(jobOptions, run.settings, &options, error)) return false;
   std::vector<std::string> kept;
   if (!checkProgramOptions(options, error, warnings, &kept)) return false;
-  std::vector<const char*> optionArgv = {argv[0]};
+  std::vector<const char*> optionArgv = {program};
   for (const std::string& o : kept) optionArgv.push_back(o.c_str());
   parseCommandLine(run, static_cast<int>(optionArgv.size()), optionArgv.data());
 
   run.settings.showMenu = false;
   run.settings.textOpensFiles = false;
-  // A queue on a printer that takes PDF gets the job as the pictures of its sides.
-  const char* final = std::getenv("FINAL_CONTENT_TYPE");
-  const bool pdf = final && std::strcmp(final, "application/pdf") == 0;
-  run.settings.deviceName = pdf ? std::string("pdf:-") : std::string(1, '-');
-  run.files.shownName = argv[3];
-  if (argc == 7) {
-    appendFileName(run.files, argv[6]);
+  run.settings.deviceName = pdfRequested() ? std::string("pdf:-") : std::string(1, '-');
+  run.files.shownName = document.name;
+  if (!document.file.empty()) {
+    appendFileName(run.files, document.file);
   } else {
     appendFileSpec(run.files, kStandardInputSpec);
   }
   return true;
+}
+
+bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* error,
+                      std::vector<std::string>* warnings) {
+  FilterDocument document;
+  return readFilterArguments(argc, argv, &document, error) &&
+         prepareDocumentRun(run, argv[0], argv[5], document, error, warnings);
+}
+
+std::vector<std::string> optionValues(const std::string& options, const std::string& name) {
+  // The options as the library parses them: name=value or a bare name (true; noname false),
+  // values quoted with ' or ", a backslash taking the next character as it is, {} around a
+  // collection.
+  std::vector<std::string> values;
+  const std::size_t n = options.size();
+  std::size_t i = 0;
+  auto blank = [&](std::size_t at) {
+    return std::isspace(static_cast<unsigned char>(options[at])) != 0;
+  };
+  while (i < n) {
+    while (i < n && blank(i)) ++i;
+    const std::size_t start = i;
+    while (i < n && !blank(i) && options[i] != '=') ++i;
+    std::string key = options.substr(start, i - start);
+    std::string value = "true";
+    if (i < n && options[i] == '=') {
+      value.clear();
+      ++i;
+      int depth = 0;
+      while (i < n && (depth > 0 || !blank(i))) {
+        const char c = options[i];
+        if (c == '\\' && i + 1 < n) {
+          value += options[i + 1];
+          i += 2;
+        } else if ((c == '\'' || c == '"') && depth == 0) {
+          for (++i; i < n && options[i] != c; ++i) {
+            if (options[i] == '\\' && i + 1 < n) ++i;
+            value += options[i];
+          }
+          ++i;
+        } else {
+          depth += c == '{' ? 1 : c == '}' && depth > 0 ? -1 : 0;
+          value += c;
+          ++i;
+        }
+      }
+    } else if (key.size() > 2 && strncasecmp(key.c_str(), "no", 2) == 0) {
+      key.erase(0, 2);
+      value = "false";
+    }
+    if (!key.empty() && strcasecmp(key.c_str(), name.c_str()) == 0) values.push_back(value);
+  }
+  return values;
+}
+
+bool collatedCopies(const std::string& options) {
+  const std::vector<std::string> collate = optionValues(options, "collate");
+  bool collated = !collate.empty() && strcasecmp(collate.back().c_str(), "true") == 0;
+  const std::vector<std::string> handling = optionValues(options, "multiple-document-handling");
+  if (!handling.empty()) {
+    collated = strcasecmp(handling.back().c_str(), "separate-documents-uncollated-copies") != 0;
+  }
+  return collated;
+}
+
+std::string documentName(const std::string& options, const std::string& file,
+                         const std::string& title) {
+  const std::vector<std::string> names = optionValues(options, "document-name-supplied");
+  const std::size_t slash = file.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+  std::string job;
+  int number = spooledDocumentNumber(file.substr(slash + 1), &job);
+  // A start banner is the job's first file, and the documents follow it.
+  if (number > 1 && isBannerDescription(fileStart(dir + "/" + job + "-001", 16))) --number;
+  if (number < 1 || static_cast<std::size_t>(number) > names.size()) return title;
+  const std::string& name = names[static_cast<std::size_t>(number) - 1];
+  return name.empty() ? title : name;
+}
+
+std::string bannerText(const std::string& description, int argc, const char* const* argv) {
+  (void)argc;
+  const std::string options = argv[5];
+  std::vector<std::string> shown, headers, notices, footers;
+  std::istringstream in(description);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t gap = line.find_first_of(" \t");
+    const std::string keyword = line.substr(0, gap);
+    const std::size_t at = line.find_first_not_of(" \t", gap);
+    const std::string rest = at == std::string::npos ? std::string() : line.substr(at);
+    if (keyword == "Show") {
+      for (const std::string& w : words(rest)) shown.push_back(w);
+    } else if (keyword == "Header") {
+      headers.push_back(rest);
+    } else if (keyword == "Notice") {
+      notices.push_back(rest);
+    } else if (keyword == "Footer") {
+      footers.push_back(rest);
+    }
+  }
+  if (shown.empty()) {
+    for (const BannerField& f : kBannerFields) shown.push_back(f.attribute);
+  }
+  std::string text;
+  for (const std::string& h : headers) text += h + "\n";
+  if (!headers.empty()) text += "\n";
+  for (const std::string& attribute : shown) {
+    for (const BannerField& f : kBannerFields) {
+      if (attribute != f.attribute) continue;
+      const std::string value = bannerValue(f, argv, options);
+      if (!value.empty()) text += std::string(f.label) + ": " + value + "\n";
+    }
+  }
+  for (const std::string& notice : notices) text += "\n" + notice + "\n";
+  if (!footers.empty()) text += "\n";
+  for (const std::string& f : footers) text += f + "\n";
+  return text;
+}
+
+std::string filterModuleFile(const std::string& programPath, const std::string& name) {
+  const std::string dir = programPath.substr(0, programPath.rfind('/') + 1);
+  const std::string beside = dir + name;
+  if (dir.empty() || exists(beside)) return beside;
+  const std::string installed = dir + "../../tilo/" + name;
+  return exists(installed) ? installed : beside;
+}
+
+int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* highlighter) {
+  std::FILE* out = log.stream();
+  FilterDocument document;
+  std::string error;
+  if (!readFilterArguments(argc, argv, &document, &error)) {
+    logLines(out, "ERROR", error);
+    return 1;
+  }
+  TempText kept;
+  if (document.banner && pdfRequested()) {
+    // A PDF printer takes one PDF for each document of the job; a banner would be one more in
+    // the same stream, and the printer might print it and not the document.
+    logLines(out, "INFO", "The banner page is left out: the printer takes one PDF a document");
+    return 0;
+  }
+  if (document.banner) {
+    // The server's description of the page says what it shows; the page is the filter's own.
+    const std::string description =
+        document.file.empty() ? std::string() : fileStart(document.file, 1 << 16);
+    if (!kept.make(bannerText(description, argc, argv), -1, &error)) {
+      logLines(out, "ERROR", error);
+      return 1;
+    }
+    document.file = kept.path();
+  }
+  // The printer makes the copies of each side; whole sets are the job printed again, and so are
+  // the copies of a PDF, which holds every page it prints.
+  const bool pdf = pdfRequested();
+  const int sets = document.copies > 1 && (document.collate || pdf) ? document.copies : 1;
+  if (sets > 1 && document.file.empty()) {
+    if (!kept.make(std::string(), STDIN_FILENO, &error)) {
+      logLines(out, "ERROR", error);
+      return 1;
+    }
+    document.file = kept.path();
+  }
+  SharedOutput shared;
+  if (pdf && sets > 1) {
+    shared.device = makeDevice("pdf:-");
+    sharedOutput = &shared;
+    addDeviceKind({"pdf:-",
+                   [](const std::string&) -> std::unique_ptr<Device> {
+                     return std::make_unique<SetDoor>(*sharedOutput);
+                   },
+                   true});
+  }
+  log.setCopies(sets > 1 ? 1 : document.copies);
+  std::time_t started = 0;
+  for (int set = 1; set <= sets; ++set) {
+    std::unique_ptr<Run> run = makeRun();
+    run->view = &log;
+    run->styles.highlighter = highlighter;
+    shared.lastSet = set == sets;
+    try {
+      std::vector<std::string> warnings;
+      const bool ready = prepareDocumentRun(*run, argv[0], argv[5], document, &error, &warnings);
+      if (set == 1) {
+        for (const std::string& w : warnings) logLines(out, "WARNING", w);
+      }
+      if (!ready) {
+        logLines(out, "ERROR", error);
+        return 1;
+      }
+      if (sets > 1) run->settings.copies = 1;
+      if (document.banner) run->settings.rows = run->settings.columns = 1;
+      // Every set shows the time of the first.
+      if (set == 1) started = run->files.started;
+      run->files.started = started;
+      printFiles(*run);
+    } catch (const Termination& t) {
+      closePrinterStreams(*run);
+      if (set < sets && t.code == 0 && t.text.empty()) continue;
+      return finishFilterRun(*run, t, out);
+    }
+  }
+  return 1;
 }
 
 void addStandardOutputKind() {
@@ -302,8 +701,16 @@ int finishFilterRun(const Run& run, const Termination& end, std::FILE* log) {
   return completed ? 0 : 1;
 }
 
+void FilterLog::sideSent(int) {
+  std::fprintf(log_, "PAGE: %d %d\n", ++pages_, copies_);
+  std::fflush(log_);
+}
+
 void FilterLog::fontDownload(std::string_view status) {
-  logLines(log_, "INFO", std::string(status));
+  // The download is told as it begins and again with "Completed" after it: the log has one line.
+  const bool again = !lastFontStatus_.empty() && status.starts_with(lastFontStatus_);
+  lastFontStatus_ = status;
+  if (!again) logLines(log_, "INFO", lastFontStatus_);
 }
 
 void FilterLog::userLine(const std::string& line) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "tests/cups_server.h"
@@ -333,11 +334,20 @@ TEST(CupsFilter, PrintsTheJobOnStandardOutput) {
     const FilterRun r = runFilter(d, args, fromFile ? "" : notesText());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(layoutOf(r.out), withCopies(expected, copies));
-    EXPECT_TRUE(readPcl(r.out).endsWithReset);
+    const PclJob job = readPcl(r.out);
+    EXPECT_TRUE(job.endsWithReset);
     EXPECT_EQ(r.err.substr(r.err.size() - 16), "INFO: Completed\n") << r.err;
+    // The status lines: INFO:, and a PAGE: line for each sheet with the printer's copies.
+    int page = 0;
     for (std::size_t at = 0; at < r.err.size(); at = r.err.find('\n', at) + 1) {
-      EXPECT_EQ(r.err.compare(at, 6, "INFO: "), 0) << r.err.substr(at);
+      if (r.err.compare(at, 6, "PAGE: ") == 0) {
+        EXPECT_EQ(r.err.substr(at, r.err.find('\n', at) - at),
+                  "PAGE: " + std::to_string(++page) + " " + copies);
+      } else {
+        EXPECT_EQ(r.err.compare(at, 6, "INFO: "), 0) << r.err.substr(at);
+      }
     }
+    EXPECT_EQ(page, static_cast<int>(job.sheets.size()));
   }
 }
 
@@ -552,6 +562,242 @@ TEST(CupsFilter, AJobOpensNoFileOfTheServer) {
         EXPECT_EQ(line.find(d.path), std::string::npos) << line;
       }
     }
+  }
+}
+
+// A private server with a queue of the program's PPD (tilo.ppd or tilo-pdf.ppd) named `queue`,
+// whose printer is a listener, and the built filter.
+struct Spooler {
+  PrintListener printer;
+  CupsServer cups;
+  std::string queue;
+
+  explicit Spooler(const std::string& ppd, std::string name = "laser") : queue(std::move(name)) {
+    EXPECT_TRUE(printer.ok()) << printer.error();
+    EXPECT_TRUE(cups.ok()) << cups.error();
+    EXPECT_TRUE(cups.addFilter("tilo-cups", readFile(TILO_FILTER_BINARY)));
+    const CommandResult added =
+        cups.addQueue(queue, printer.uri(), TILO_SOURCE_DIR "/packaging/" + ppd);
+    EXPECT_TRUE(added.ok()) << added.output;
+  }
+  bool ok() const { return printer.ok() && cups.ok(); }
+
+  // Submits the files with the options and waits until the job is done: its id, 0 when lp
+  // refused it (lp's words in *refusal).
+  int print(const std::vector<std::string>& files, const std::vector<std::string>& options,
+            std::string* refusal = nullptr) {
+    std::vector<std::string> args = {"-d", queue};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), files.begin(), files.end());
+    const CommandResult r = cups.client("lp", args);
+    if (refusal) *refusal = r.output;
+    const int id = r.ok() ? jobIdFromLp(r.output) : 0;
+    if (id == 0) return 0;
+    const JobEnd end = cups.waitForJob(id);
+    EXPECT_TRUE(end.completed()) << end.state << " " << end.reasons << " " << end.message << "\n"
+                                 << cups.errorLog();
+    return id;
+  }
+
+  // The status lines of the job's filters that begin with `prefix` ("PAGE: "), in order.
+  std::vector<std::string> logLines(int id, const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& line : cups.jobLog(id)) {
+      const std::size_t at = line.find("] " + prefix);
+      if (at != std::string::npos && line.find("[Job ") < at) found.push_back(line.substr(at + 2));
+    }
+    return found;
+  }
+};
+
+std::vector<std::string> pageLines(int count, int copies, int step = 1) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; i += step) {
+    lines.push_back("PAGE: " + std::to_string(lines.size() + 1) + " " + std::to_string(copies));
+  }
+  return lines;
+}
+
+// The server counts what the filter says it sent: a PAGE: line for each printed side with the
+// copies the printer makes of it, none for the sides that odd-only printing skips, each side of
+// a two-sided sheet. With a page quota, the job that would go past it is refused. The font
+// download is told once.
+TEST(CupsFilter, EveryPrintedSideIsCountedAndQuotasHold) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  const int sheets =
+      static_cast<int>(readPcl(referenceJob(d, "notes.txt", {"-C1", "-R1"})).sheets.size());
+  ASSERT_GE(sheets, 3);
+  {
+    Spooler spooler("tilo.ppd");
+    ASSERT_TRUE(spooler.ok());
+    struct Case {
+      std::vector<std::string> options;
+      std::vector<std::string> pages;
+    };
+    const Case cases[] = {
+        {{"-o", "number-up=1"}, pageLines(sheets, 1)},
+        {{"-o", "number-up=1", "-n", "2"}, pageLines(sheets, 2)},
+        {{"-o", "number-up=1", "-o", "page-set=odd"}, pageLines(sheets, 1, 2)},
+        {{"-o", "number-up=1", "-o", "sides=two-sided-long-edge"}, pageLines(sheets, 1)},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.options.back());
+      const int id = spooler.print({d.file("notes.txt")}, c.options);
+      ASSERT_GT(id, 0);
+      EXPECT_EQ(spooler.logLines(id, "PAGE: "), c.pages) << spooler.cups.errorLog();
+      EXPECT_EQ(spooler.logLines(id, "Downloading TILO").size(), 1u) << spooler.cups.errorLog();
+    }
+  }
+  Spooler spooler("tilo.ppd");
+  ASSERT_TRUE(spooler.ok());
+  ASSERT_TRUE(
+      spooler.cups
+          .client("lpadmin", {"-p", "laser", "-o", "job-page-limit=" + std::to_string(sheets + 1),
+                              "-o", "job-quota-period=3600"})
+          .ok());
+  std::string refusal;
+  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "number-up=1"}), 0);
+  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "number-up=1"}), 0) << "under the limit";
+  EXPECT_EQ(spooler.print({d.file("notes.txt")}, {"-o", "number-up=1"}, &refusal), 0);
+  EXPECT_NE(refusal.find("Quota limit reached"), std::string::npos) << refusal;
+  ASSERT_TRUE(spooler.printer.waitForEnded(2)) << spooler.cups.errorLog();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(spooler.printer.connections().size(), 2u);
+}
+
+// The texts of each sheet, in order, over every job in the bytes (a job begins with a reset and
+// its set-up: the documents of a spooled job, the sets of collated copies).
+std::vector<std::vector<std::string>> sheetTexts(const std::string& bytes) {
+  const std::string start =
+      "\x1b"
+      "E\x1b&l";
+  std::vector<std::vector<std::string>> sheets;
+  for (std::size_t at = bytes.find(start); at != std::string::npos;) {
+    const std::size_t next = bytes.find(start, at + 1);
+    for (const PclSheet& sheet : readPcl(bytes.substr(at, next - at)).sheets) {
+      sheets.emplace_back();
+      for (const PclText& t : sheet.texts) sheets.back().push_back(t.text);
+    }
+    at = next;
+  }
+  return sheets;
+}
+
+std::string withoutBlanks(std::string text) {
+  std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+  return text;
+}
+
+// The text of each page of a PDF, "" for a PDF that pdftotext cannot read.
+std::vector<std::string> pdfPages(const TempDir& d, const std::string& pdf) {
+  d.write("pages.pdf", pdf);
+  std::vector<std::string> pages;
+  const std::string text = commandOutput("pdftotext '" + d.file("pages.pdf") + "' - 2>/dev/null");
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\f', at);
+    if (end == std::string::npos) break;
+    pages.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return pages;
+}
+
+// Copies through either queue: the PCL printer makes the copies of each side, or gets the job
+// again as whole sets when they are collated; a PDF holds every copy, as whole sets.
+TEST(CupsFilter, CopiesArePrintedAsTheJobAsks) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  const std::string one = referenceJob(d, "notes.txt", {"-C1", "-R1"});
+  const auto sheets = sheetTexts(one);
+  {
+    Spooler spooler("tilo.ppd");
+    ASSERT_TRUE(spooler.ok());
+    ASSERT_GT(spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "number-up=1"}), 0);
+    ASSERT_GT(spooler.print({d.file("notes.txt")},
+                            {"-n", "3", "-o", "number-up=1", "-o", "collate=true"}),
+              0);
+    ASSERT_TRUE(spooler.printer.waitForEnded(2)) << spooler.cups.errorLog();
+    const std::string uncollated = spooler.printer.connections()[0].bytes;
+    const std::string collated = spooler.printer.connections()[1].bytes;
+    EXPECT_EQ(sheetTexts(uncollated), sheets);
+    EXPECT_EQ(readPcl(uncollated).setup, readPcl(one).setup + "~&l3X");
+    std::vector<std::vector<std::string>> sets;
+    for (int i = 0; i < 3; ++i) sets.insert(sets.end(), sheets.begin(), sheets.end());
+    EXPECT_EQ(sheetTexts(collated), sets);
+    EXPECT_EQ(readPcl(collated).commands.find("~&l3X"), std::string::npos);
+  }
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  Spooler spooler("tilo-pdf.ppd", "pdfprinter");
+  ASSERT_TRUE(spooler.ok());
+  for (const char* collate : {"collate=false", "collate=true"}) {
+    SCOPED_TRACE(collate);
+    ASSERT_GT(spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "number-up=1", "-o", collate}),
+              0);
+  }
+  ASSERT_TRUE(spooler.printer.waitForEnded(2)) << spooler.cups.errorLog();
+  for (int job = 0; job < 2; ++job) {
+    const std::vector<std::string> pages = pdfPages(d, spooler.printer.connections()[job].bytes);
+    ASSERT_EQ(pages.size(), 3 * sheets.size()) << job;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const std::string page = "Page:" + std::to_string(i % sheets.size() + 1);
+      EXPECT_NE(withoutBlanks(pages[i]).find(page), std::string::npos) << job << " " << i;
+    }
+  }
+}
+
+// Each document of a job shows its own name, and banner pages print with the job: on the PCL
+// queue the job's details on a page of their own before and after its documents; the PDF queue
+// leaves them out (its printer takes one PDF a document, and a banner would be one more).
+TEST(CupsFilter, DocumentsHaveTheirNamesAndBannersPrint) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  d.write("first.txt", "the first document\n");
+  d.write("second notes.txt", "the second document\n");
+  const std::vector<std::string> both = {d.file("first.txt"), d.file("second notes.txt")};
+  struct Case {
+    std::string ppd;
+    std::vector<std::string> options, files;
+    std::vector<std::string> order;  // what the sides show, in order
+  };
+  const Case cases[] = {
+      {"tilo.ppd", {"-o", "number-up=1"}, both, {"File: first.txt", "File: second notes.txt"}},
+      {"tilo.ppd",
+       {"-o", "job-sheets=standard,standard"},
+       both,
+       {"Job: laser-1", "File: first.txt", "File: second notes.txt", "Job: laser-1"}},
+      {"tilo-pdf.ppd", {"-o", "job-sheets=standard"}, {both[1]}, {"File: second notes.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ppd + " " + c.options.back());
+    if (c.ppd == "tilo-pdf.ppd" && !havePoppler()) continue;
+    Spooler spooler(c.ppd);
+    ASSERT_TRUE(spooler.ok());
+    ASSERT_EQ(spooler.print(c.files, c.options), 1);
+    ASSERT_TRUE(spooler.printer.waitForEnded(1)) << spooler.cups.errorLog();
+    const std::string arrived = spooler.printer.firstJob();
+    std::vector<std::string> sides;
+    if (c.ppd == "tilo.ppd") {
+      for (const auto& sheet : sheetTexts(arrived)) {
+        std::string all;
+        for (const std::string& t : sheet) all += t + "\n";
+        sides.push_back(all);
+      }
+    } else {
+      sides = pdfPages(d, arrived);
+    }
+    ASSERT_EQ(sides.size(), c.order.size()) << spooler.cups.errorLog();
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      EXPECT_NE(withoutBlanks(sides[i]).find(withoutBlanks(c.order[i])), std::string::npos)
+          << i << ":\n"
+          << sides[i];
+    }
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      if (c.order[i].find("second") == std::string::npos) continue;
+      EXPECT_EQ(withoutBlanks(sides[i]).find("File:first.txt"), std::string::npos) << sides[i];
+    }
+    const std::vector<std::string> errors = spooler.logLines(1, "Unable");
+    EXPECT_EQ(errors, std::vector<std::string>{}) << spooler.cups.errorLog();
   }
 }
 

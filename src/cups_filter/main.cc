@@ -1,14 +1,15 @@
-// tilo-cups: text/plain in, PCL out, for a CUPS queue (cups_filter/filter.h).
+// tilo-cups: text/plain (and the server's banner pages) in, PCL or PDF out, for a CUPS queue
+// (cups_filter/filter.h).
 #include <signal.h>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "cups_filter/filter.h"
-#include "frame/job.h"
-#include "frame/run.h"
+#include "highlight/highlight.h"
+#include "platform/devices.h"
 #include "render/picture_device.h"
 
 int main(int argc, char** argv) {
@@ -18,25 +19,17 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   addStandardOutputKind();
   addPictureDeviceKinds();
-  auto run = makeRun();
+  std::unique_ptr<Highlighter> highlighter;
+#ifdef TILO_HIGHLIGHT_MODULE
+  // Found as the program finds it, by the filter's own path; loaded only when a job highlights.
+  highlighter =
+      loadSyntaxHighlighter(filterModuleFile(runningExecutablePath(), TILO_HIGHLIGHT_MODULE));
+#endif
   FilterLog log(stderr);
-  run->view = &log;
   try {
-    std::string error;
-    std::vector<std::string> warnings;
-    const bool ready = prepareFilterRun(*run, argc, argv, &error, &warnings);
-    for (const std::string& w : warnings) logLines(stderr, "WARNING", w);
-    if (!ready) {
-      logLines(stderr, "ERROR", error);
-      return 1;
-    }
-    printFiles(*run);
-  } catch (const Termination& t) {
-    closePrinterStreams(*run);
-    return finishFilterRun(*run, t, stderr);
+    return runFilter(argc, argv, log, highlighter.get());
   } catch (const std::exception& e) {
     logLines(stderr, "ERROR", std::string("tilo-cups: ") + e.what());
     return 1;
   }
-  return 1;
 }

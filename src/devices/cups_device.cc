@@ -1,12 +1,23 @@
 // A print job submitted to CUPS. The job is created when the device opens, its one document is
 // raw (the server passes PCL to the printer untouched: CUPS knows no PCL type of its own), and
-// the document is finished, and so accepted, only when the whole job was written. Every wait on
-// the server is bounded.
+// the document is finished, and so accepted, only when the whole job was written; a job that the
+// server canceled or aborted meanwhile is no success. SIGINT, SIGTERM and SIGHUP while the
+// document is open cancel the job before they take their earlier action. Every wait on the
+// server is bounded.
 #include "devices/cups_device.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/device.h"
@@ -15,7 +26,7 @@
 namespace {
 
 // How long the server may take to accept the connection, to answer, or to take more of the job.
-constexpr int kAnswerSeconds = 10;
+constexpr int kAnswerSeconds = kCupsAnswerSeconds;
 
 constexpr const char* kPrefix = "cups:";
 
@@ -29,18 +40,184 @@ std::string serverName() {
   return name;
 }
 
-http_t* connectToServer() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kAnswerSeconds * 1000, nullptr);
-  if (http) httpSetTimeout(http, kAnswerSeconds, nullptr, nullptr);
+// The server as the client library of this thread knows it, kept for another thread.
+struct ServerAddress {
+  std::string host = cupsServer();
+  int port = ippPort();
+  http_encryption_t encryption = cupsEncryption();
+};
+
+http_t* connectToServer(const ServerAddress& server = ServerAddress(),
+                        int answerSeconds = kAnswerSeconds) {
+  http_t* http = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
+                              server.encryption, 1, answerSeconds * 1000, nullptr);
+  if (http) httpSetTimeout(http, answerSeconds, nullptr, nullptr);
   return http;
+}
+
+// The signals that end a run, as platform/removed_on_signal.h takes them.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+
+// While a job's document is open, these signals cancel the job, then take their earlier action.
+// A handler may call nothing of the client library: it only wakes a thread of this object's own,
+// which cancels the job on a connection of its own and then raises the signal again with its
+// earlier action. Meanwhile the run goes on until its next write or its end, which wait there:
+// the document is never finished after the signal, so no part of the job prints and none is
+// left held.
+class CancelOnSignal {
+ public:
+  ~CancelOnSignal() { disarm(); }
+
+  void arm(const std::string& destination, int jobId);
+  // The document is finished or taken back: the signals act as before. A signal that came while
+  // they were blocked takes its earlier action as soon as they are unblocked.
+  void disarm();
+  bool interrupted() const { return signalled != 0; }
+  // After a signal: waits until the thread has canceled the job and the signal ended the run.
+  void awaitCancel();
+
+  // Blocks the signals in the calling thread while the document is finished.
+  class Blocked {
+   public:
+    Blocked() {
+      sigset_t set;
+      sigemptyset(&set);
+      for (int sig : kSignals) sigaddset(&set, sig);
+      pthread_sigmask(SIG_BLOCK, &set, &saved_);
+    }
+    ~Blocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
+   private:
+    sigset_t saved_;
+  };
+
+ private:
+  static void onSignal(int sig);
+  static void restorePrevious();
+  void serve(ServerAddress server, std::string destination, int jobId);
+
+  static volatile sig_atomic_t armed;
+  static volatile sig_atomic_t signalled;
+  static int wakeFd;
+  static struct sigaction previous[kSignalCount];
+
+  int pipe_[2] = {-1, -1};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool canceled_ = false;
+};
+
+volatile sig_atomic_t CancelOnSignal::armed = 0;
+volatile sig_atomic_t CancelOnSignal::signalled = 0;
+int CancelOnSignal::wakeFd = -1;
+struct sigaction CancelOnSignal::previous[kSignalCount];
+
+void CancelOnSignal::arm(const std::string& destination, int jobId) {
+  if (armed || pipe2(pipe_, O_CLOEXEC) != 0) return;
+  signalled = 0;
+  wakeFd = pipe_[1];
+  {
+    // The thread takes none of the signals: they go to the run's own thread.
+    Blocked blocked;
+    thread_ = std::thread(&CancelOnSignal::serve, this, ServerAddress(), destination, jobId);
+  }
+  armed = 1;
+  for (int i = 0; i < kSignalCount; ++i) {
+    struct sigaction current {};
+    if (sigaction(kSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+      previous[i] = current;
+      continue;  // an ignored signal (nohup) stays ignored
+    }
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kSignals) sigaddset(&action.sa_mask, sig);
+    previous[i] = current;
+    sigaction(kSignals[i], &action, nullptr);
+  }
+}
+
+void CancelOnSignal::restorePrevious() {
+  for (int i = 0; i < kSignalCount; ++i) {
+    struct sigaction current {};
+    if (sigaction(kSignals[i], nullptr, &current) == 0 && current.sa_handler == onSignal) {
+      sigaction(kSignals[i], &previous[i], nullptr);
+    }
+  }
+}
+
+void CancelOnSignal::disarm() {
+  if (!thread_.joinable()) return;
+  if (!signalled) {
+    armed = 0;
+    restorePrevious();
+    const char stop = 0;
+    (void)!write(pipe_[1], &stop, 1);
+  }
+  thread_.join();
+  close(pipe_[0]);
+  close(pipe_[1]);
+  pipe_[0] = pipe_[1] = -1;
+  wakeFd = -1;
+}
+
+void CancelOnSignal::onSignal(int sig) {
+  if (armed && !signalled) {
+    signalled = sig;
+    const char c = static_cast<char>(sig);
+    (void)!write(wakeFd, &c, 1);
+    return;
+  }
+  if (armed) return;  // a second signal while the job is being canceled
+  // Not armed: the earlier action, at once.
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (kSignals[i] == sig) sigaction(sig, &previous[i], nullptr);
+  }
+  raise(sig);
+}
+
+void CancelOnSignal::serve(ServerAddress server, std::string destination, int jobId) {
+  char c = 0;
+  for (;;) {
+    pollfd p = {pipe_[0], POLLIN, 0};
+    if (poll(&p, 1, -1) < 0 && errno == EINTR) continue;
+    const ssize_t n = read(pipe_[0], &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  if (c == 0) return;  // disarmed
+  if (http_t* http = connectToServer(server)) {
+    cupsCancelJob2(http, destination.c_str(), jobId, 0);
+    httpClose(http);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    canceled_ = true;
+  }
+  done_.notify_all();
+  armed = 0;
+  restorePrevious();
+  // To the process: the run's own thread takes it, with the earlier action.
+  kill(getpid(), signalled);
+}
+
+void CancelOnSignal::awaitCancel() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait_for(lock, std::chrono::seconds(3 * kAnswerSeconds), [&] { return canceled_; });
+  lock.unlock();
+  // The signal ends the run as soon as this thread takes it; an earlier action that lets the
+  // run go on comes back here, and the job ends as canceled.
+  for (int i = 0; i < 100; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 class CupsDevice : public Device {
  public:
   // An empty queue stands for the server's default destination when `named` is false.
-  CupsDevice(const std::string& name, std::string queue, bool named)
-      : Device(name), queue_(std::move(queue)), named_(named) {}
+  CupsDevice(const std::string& name, std::string queue, bool named, int answerSeconds)
+      : Device(name), queue_(std::move(queue)), named_(named), answerSeconds_(answerSeconds) {}
   ~CupsDevice() override {
     if (sending_) cancel();
     if (http_) httpClose(http_);
@@ -72,9 +249,15 @@ class CupsDevice : public Device {
   bool findDestination();
   // A job that cannot arrive whole is taken back, so that nothing of it prints.
   void cancel();
+  // After a signal: the job is being canceled, and the run ends with the signal.
+  bool interrupted();
+  // The job as the server holds it once its document is in: false, with the server's reason,
+  // when the server canceled or aborted it before it had the whole document.
+  bool stillThere();
 
   std::string queue_;
   bool named_;
+  int answerSeconds_;
   std::string server_;
   std::string destination_;  // the queue the server knows the job by
   http_t* http_ = nullptr;
@@ -82,6 +265,7 @@ class CupsDevice : public Device {
   bool sending_ = false;  // the document is open on the server
   bool failed_ = false;
   bool accepted_ = false;
+  CancelOnSignal signals_;
 };
 
 // The queue asked for by name, on this connection only: the library's own look-up goes on to
@@ -124,11 +308,14 @@ bool CupsDevice::open() {
     return refuse("cups: names no queue; use -Dcups:QUEUE, or -Dcups for the default queue");
   }
   server_ = serverName();
-  http_ = connectToServer();
+  http_ = connectToServer(ServerAddress(), answerSeconds_);
   if (!http_) return unanswered();
   if (!findDestination()) return false;
   const std::string title = spoolerTitle(jobTitle());
   const char* shown = title.empty() ? nullptr : title.c_str();
+  // From the job's making until the signals cancel it, they wait: a run ended in between would
+  // leave the job held.
+  CancelOnSignal::Blocked blocked;
   jobId_ = cupsCreateJob(http_, destination_.c_str(), shown, 0, nullptr);
   if (jobId_ <= 0) {
     jobId_ = 0;
@@ -141,11 +328,13 @@ bool CupsDevice::open() {
     cancel();
     return refuse("the print server " + server_ + " refused the job: " + why);
   }
+  signals_.arm(destination_, jobId_);
   return true;
 }
 
 bool CupsDevice::write(const char* data, std::size_t n) {
   if (!sending_ || failed_) return false;
+  if (signals_.interrupted()) return interrupted();
   if (cupsWriteRequestData(http_, data, n) != HTTP_STATUS_CONTINUE) {
     failed_ = true;
     setNote("the print server " + server_ + " stopped taking the job: " + lastError());
@@ -160,18 +349,80 @@ bool CupsDevice::end() {
     cancel();
     return false;
   }
-  const ipp_status_t status = cupsFinishDocument(http_, destination_.c_str());
+  ipp_status_t status;
+  {
+    // A signal from here on waits until the document is in: the job is then whole, and stays.
+    CancelOnSignal::Blocked blocked;
+    if (signals_.interrupted()) {
+      status = IPP_STATUS_ERROR_INTERNAL;
+    } else {
+      status = cupsFinishDocument(http_, destination_.c_str());
+      sending_ = status > IPP_STATUS_OK_EVENTS_COMPLETE;
+      if (!sending_) signals_.disarm();
+    }
+  }
+  if (signals_.interrupted()) return interrupted();
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
     const std::string why = lastError();
     cancel();
     return refuse("the print server " + server_ + " refused the job: " + why);
   }
-  sending_ = false;
+  if (!stillThere()) return false;
   accepted_ = true;
   return true;
 }
 
+bool CupsDevice::interrupted() {
+  failed_ = true;
+  signals_.awaitCancel();
+  sending_ = false;
+  return refuse("the job on the print server " + server_ +
+                " was canceled: the run was interrupted");
+}
+
+bool CupsDevice::stillThere() {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
+                   jobId_);
+  static const char* const wanted[] = {"job-state", "job-state-reasons",
+                                       "job-printer-state-message"};
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                wanted);
+  ipp_t* answer = cupsDoRequest(http_, request, "/");
+  int state = 0;
+  std::string message, reasons;
+  if (ipp_attribute_t* a = answer ? ippFindAttribute(answer, "job-state", IPP_TAG_ENUM) : nullptr) {
+    state = ippGetInteger(a, 0);
+  }
+  if (ipp_attribute_t* a =
+          answer ? ippFindAttribute(answer, "job-printer-state-message", IPP_TAG_TEXT) : nullptr) {
+    message = ippGetString(a, 0, nullptr);
+  }
+  if (ipp_attribute_t* a =
+          answer ? ippFindAttribute(answer, "job-state-reasons", IPP_TAG_KEYWORD) : nullptr) {
+    for (int i = 0; i < ippGetCount(a); ++i) {
+      // The server's word for where a canceled job stopped says nothing of why.
+      const std::string reason = ippGetString(a, i, nullptr);
+      if (reason == "none" || reason == "processing-to-stop-point") continue;
+      reasons += std::string(reasons.empty() ? "" : ", ") + reason;
+    }
+  }
+  ippDelete(answer);
+  // A job the server cannot tell of is taken as it was accepted: the document went in whole.
+  if (state != IPP_JSTATE_CANCELED && state != IPP_JSTATE_ABORTED) return true;
+  std::string detail = message;
+  if (!reasons.empty()) detail += message.empty() ? reasons : " (" + reasons + ")";
+  return refuse("the print server " + server_ +
+                (state == IPP_JSTATE_CANCELED ? " canceled" : " aborted") +
+                " the job before its document was in" + (detail.empty() ? "" : ": " + detail));
+}
+
 void CupsDevice::cancel() {
+  signals_.disarm();
   sending_ = false;
   // The connection that carried the document may be broken off in the middle of it.
   if (http_t* http = connectToServer()) {
@@ -200,12 +451,14 @@ std::string spoolerTitle(const std::string& name) {
   return title;
 }
 
-std::unique_ptr<Device> makeCupsDevice(const std::string& name) {
+std::unique_ptr<Device> makeCupsDevice(const std::string& name, int answerSeconds) {
   const bool named = name.starts_with(kPrefix);
-  return std::make_unique<CupsDevice>(name, named ? name.substr(5) : std::string(), named);
+  return std::make_unique<CupsDevice>(name, named ? name.substr(5) : std::string(), named,
+                                      answerSeconds);
 }
 
 void addCupsDeviceKind() {
-  addDeviceKind({"cups", makeCupsDevice, true});
-  addDeviceKind({kPrefix, makeCupsDevice});
+  auto make = [](const std::string& name) { return makeCupsDevice(name); };
+  addDeviceKind({"cups", make, true});
+  addDeviceKind({kPrefix, make});
 }

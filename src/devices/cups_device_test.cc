@@ -3,10 +3,17 @@
 #include "devices/cups_device.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
+#include "platform/device.h"
 #include "tests/cups_server.h"
 #include "tests/print_listener.h"
 #include "tests/test_support.h"
@@ -160,23 +167,22 @@ TEST(CupsDevice, WhatTheServerCannotTakeEndsWithCode5) {
   EXPECT_EQ(jobs.output, "") << "jobs were left on the server";
 }
 
-// A server that takes the connection and never answers holds the run only for a bounded time.
+// A server that takes the connection and never answers holds the run only for a bounded time:
+// the device gives up after the time it was given (the program's is kCupsAnswerSeconds).
 TEST(CupsDevice, AServerThatNeverAnswersIsGivenUp) {
   SKIP_WITHOUT_CUPSD();
   PrintListener silent(PrintListener::Mode::NeverRead);
   ASSERT_TRUE(silent.ok()) << silent.error();
-  TempDir d;
-  d.write("a.txt", "text\n");
   const std::string server = "127.0.0.1:" + std::to_string(silent.port());
+  cupsSetServer(server.c_str());
+  std::unique_ptr<Device> device = makeCupsDevice("cups:tiloq", 1);
+  device->setJobTitle("a.txt");
   const Clock::time_point start = Clock::now();
-  const CommandResult r = tilo(d, server, {"-Dcups:tiloq", d.file("a.txt")});
-  EXPECT_LT(Clock::now() - start, seconds(25));
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.status, 5) << r.output;
-  EXPECT_EQ(r.output.rfind(
-                kUnableTo + "cups:tiloq\nthe print server " + server + " does not answer: ", 0),
-            0u)
-      << r.output;
+  EXPECT_FALSE(device->open());
+  EXPECT_LT(Clock::now() - start, seconds(8));
+  EXPECT_EQ(device->note().rfind("the print server " + server + " does not answer: ", 0), 0u)
+      << device->note();
+  cupsSetServer(nullptr);
 }
 
 TEST(CupsDevice, TitlesAreUtf8WithoutControls) {

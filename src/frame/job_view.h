@@ -26,6 +26,10 @@ class JobView {
     (void)fileName;
     (void)boxNumber;
   }
+  // A printed side went into the printer stream: its form feed, or the reset at the job's end
+  // (`side` is its number in the job). The sides that odd-only or even-only printing skips
+  // are not told.
+  virtual void sideSent(int side) { (void)side; }
   // A soft font goes to the printer: the line that says which, then the same with "Completed".
   virtual void fontDownload(std::string_view status) { (void)status; }
   // A step of work passed (the printing loops call this every few characters).

@@ -145,6 +145,9 @@ void endJob(Run& run) {
   }
   // The reset ends the job on the printer even when the last sheet was one that is skipped.
   sendReset(printerStream(run));
+  if (!run.seq.firstBoxPending && run.streams.output == &run.streams.printer) {
+    run.view->sideSent(run.seq.sideNumber);
+  }
   const bool arrived = closePrinterStreams(run);
   Device* device = printerStream(run).device();
   if (!arrived) printerStopped(run);

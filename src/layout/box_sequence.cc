@@ -67,6 +67,7 @@ void startPageBox(Run& run) {
 void startNewSheet(Run& run) {
   if (count(run, HeaderKind::SheetBottom) != 0) printHeader(run, HeaderKind::SheetBottom);
   sendFormFeed(outputStream(run));
+  if (run.streams.output == &run.streams.printer) run.view->sideSent(run.seq.sideNumber);
   ++run.seq.sideNumber;
   selectOutputStream(run);
   if (count(run, HeaderKind::SheetTop) != 0) printHeader(run, HeaderKind::SheetTop);

@@ -175,11 +175,19 @@ TEST(Terminal, ShowsThePageAndReadsKeysAndClicks) {
 
   child.session().keysAtOnce(
       {"F1", "Up", "Home", "End", "PPage", "NPage", "IC", "DC", "F10", "BSpace", "Enter", "Tab"});
-  child.keys({"Escape", "a"});
+  // Each of what follows goes only once the program has answered the one before: an Esc read
+  // together with the next byte would be a different key, however long the sender waited.
+  ASSERT_TRUE(child.waitForLog("key 9\n")) << child.logText();
+  child.keys({"Escape"});
+  ASSERT_TRUE(child.waitForLog("key 27\n")) << child.logText();
+  child.keys({"a"});
+  ASSERT_TRUE(child.waitForLog("key 97\n")) << child.logText();
   child.session().literal("é");
+  ASSERT_TRUE(child.waitForLog("key 130\n")) << child.logText();
   // Left pressed and let go at column 10, row 5; then the right button at column 70, row 20.
   child.bytes({"1b", "5b", "4d", "20", "2b", "26"});
   child.bytes({"1b", "5b", "4d", "23", "2b", "26"});
+  ASSERT_TRUE(child.waitForLog("click 10 5 left")) << child.logText();
   child.bytes({"1b", "5b", "4d", "22", "67", "35"});
   child.bytes({"1b", "5b", "4d", "23", "67", "35"});
   ASSERT_TRUE(child.waitForLog("click 70 20 right")) << child.logText();
@@ -229,7 +237,9 @@ TEST(Terminal, WhileTooSmallOnlyTheQuitKeysGetThrough) {
   child.session().resize(60, 20);
   ASSERT_TRUE(child.waitForRow(0, "The terminal is 60 x 20;"));
   child.session().keysAtOnce({"F2", "Up", "a", "Enter", "F3", "F10"});
-  child.keys({"Escape", "x"});
+  child.keys({"Escape"});
+  ASSERT_TRUE(child.waitForLog("key 27\n"));
+  child.keys({"x"});
   child.bytes({"1b", "5b", "4d", "20", "2b", "26"});  // a click at column 10, row 5
   child.bytes({"1b", "5b", "4d", "23", "2b", "26"});
   child.keys({"z"});
