@@ -49,9 +49,9 @@ class JobLog : public JobView {
  public:
   explicit JobLog(std::vector<std::string>* lines) : lines_(lines) {}
   void dotCommandRefused(std::string_view keyword) override {
-    const std::string line = "." + std::string(keyword) +
-                             " lines that name a file are skipped: the text of a print job "
-                             "opens no file";
+    std::string line(1, '.');
+    line += keyword;
+    line += " lines that name a file are skipped: the text of a print job opens no file";
     for (const std::string& l : *lines_) {
       if (l == line) return;
     }

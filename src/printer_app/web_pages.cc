@@ -144,7 +144,11 @@ bool sheetPage(pappl_client_t* client, void* data) {
 void addOptionLabels(pappl_system_t* system) {
   std::string strings;
   for (const VendorOption& o : vendorOptions()) {
-    strings += "\"" + std::string(o.name) + "\" = \"" + o.label + "\";\n";
+    strings += '"';
+    strings += o.name;
+    strings += "\" = \"";
+    strings += o.label;
+    strings += "\";\n";
   }
   strings += "\"tilo-order.down\" = \"Down each column first\";\n";
   strings += "\"tilo-order.across\" = \"Across each row first\";\n";
