@@ -477,6 +477,21 @@ TEST(RenderJob, PicturesThatCannotBeWrittenFailWithTheNameAndLeaveNoPdf) {
   EXPECT_EQ(readFile(target).rfind("%PDF-", 0), 0u);
   EXPECT_NE(std::filesystem::status(target).permissions() & std::filesystem::perms::group_read,
             std::filesystem::perms::none);
+
+  // A copy of a side that cannot take its name fails with that name, and no side takes its own.
+  std::filesystem::create_directory(dir.file("copy-2.png"));
+  {
+    PictureSink copies({PictureKind::Png, dir.file("copy"), false});
+    const std::string copied = esc("~E~&l2XHello~E");
+    copies.write(copied.data(), copied.size());
+    const RenderResult result = copies.finish();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedPath, dir.file("copy-2.png")) << result.error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("copy-1.png")));
+  int folders = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path)) folders += e.is_directory();
+  EXPECT_EQ(folders, 1);
 }
 
 }  // namespace
