@@ -7,7 +7,14 @@
 void selectOutputStream(PrinterStreams& streams, const Settings& settings, int sideNumber) {
   const Sides sides = settings.sides;
   const bool even = sideNumber % 2 == 0;
-  const bool skip = (sides == Sides::OddOnly && even) || (sides == Sides::EvenOnly && !even);
+  bool skip = (sides == Sides::OddOnly && even) || (sides == Sides::EvenOnly && !even);
+  if (!settings.sideRanges.empty()) {
+    bool listed = false;
+    for (const auto& [first, last] : settings.sideRanges) {
+      listed = listed || (sideNumber >= first && sideNumber <= last);
+    }
+    skip = skip || !listed;
+  }
   streams.output = skip ? &streams.discard : &streams.printer;
 }
 

@@ -10,6 +10,7 @@
 struct Paper {
   const char* name;        // upright, as the menu shows it
   const char* turnedName;  // turned, as the menu shows it
+  const char* ippName;     // the media name of print servers
   Pcl sizeCommand;         // the printer's page size
   int textLength;          // lines of 1/6 inch on the page
   // By the count of boxes sharing a side (kBoxCountRange): their span along the short side and
