@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/memory_device.h"
+
 extern char** environ;
 
 TestSettings::TestSettings() : block(deliveredBlock()) {
@@ -35,7 +37,7 @@ void prepareTestRun(Run& run, std::array<char, kStoredBlockSize>& block, std::st
   run.block = block.data();
   decodeSettings(run.block, run.settings);
   run.settings.showMenu = false;
-  run.streams.printer.attachMemory(&printed);
+  attachMemory(run.streams.printer, &printed);
   run.streams.discard.attachDiscard();
   run.streams.output = &run.streams.printer;
 }

@@ -13,6 +13,7 @@
 #include "base/termination.h"
 #include "job/file_pass.h"
 #include "job/run.h"
+#include "tests/memory_device.h"
 #ifdef TILO_FUZZ_HIGHLIGHT
 #include "highlight/highlight.h"
 #endif
@@ -55,7 +56,7 @@ int printOnce(std::size_t size, bool fastPaths, std::string* printed) {
     widthsChanged(r.metrics);
   }
   r.clock.fixed = 1700000000;
-  r.streams.printer.attachMemory(printed);
+  attachMemory(r.streams.printer, printed);
   r.streams.discard.attachDiscard();
   r.streams.output = &r.streams.printer;
   prepareHeaders(r.headers, r.settings.headerLines, r.clock.now());

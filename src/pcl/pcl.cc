@@ -233,10 +233,6 @@ void selectHeaderFont(OutStream& stream, int orientation) {
   sendPcl(stream, Pcl::SelectHeader, {orientation});
 }
 
-void selectFontById(OutStream& stream, int fontId) {
-  sendPcl(stream, Pcl::SelectById, {fontId});
-}
-
 void sendOrientation(OutStream& stream, int orientation) {
   sendPcl(stream, Pcl::Orientation, {orientation});
 }

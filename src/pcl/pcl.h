@@ -147,7 +147,6 @@ void shadeRectangle(OutStream& stream, int x, int y, int width, int height);
 void shadeRectangle(OutStream& stream, LineForms& forms, int x, int y, int width, int height);
 void selectBuiltinFont(OutStream& stream, int spacing);
 void selectHeaderFont(OutStream& stream, int orientation);
-void selectFontById(OutStream& stream, int fontId);
 void sendOrientation(OutStream& stream, int orientation);
 void sendJobSetup(OutStream& stream, Sides sides, int paperSize);
 void sendReset(OutStream& stream);

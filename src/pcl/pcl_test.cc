@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/memory_device.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 std::string capture(const std::function<void(OutStream&)>& fn) {
   std::string bytes;
   OutStream s;
-  s.attachMemory(&bytes);
+  attachMemory(s, &bytes);
   fn(s);
   s.flush();
   return bytes;
@@ -35,7 +36,7 @@ TEST(Pcl, CommandsByteForByte) {
       {[](OutStream& s) { selectBuiltinFont(s, 0); }, "~(10U~(s0p21.43h5.76v0s0b3T"},
       {[](OutStream& s) { selectBuiltinFont(s, 1); }, "~(10U~(s1p21.43h5.76v0s0b3T"},
       {[](OutStream& s) { selectHeaderFont(s, 1); }, "~&l1O~(10U~(s0p10h12v0s0b3T"},
-      {[](OutStream& s) { selectFontById(s, 16384); }, "~(16384X"},
+      {[](OutStream& s) { sendPcl(s, Pcl::SelectById, {16384}); }, "~(16384X"},
       {[](OutStream& s) { sendReset(s); }, "~E"},
       {[](OutStream& s) { sendFormFeed(s); }, "\f"},
       {[](OutStream& s) { sendPcl(s, Pcl::FontId, {16385}); }, "~*c16385D"},
@@ -117,7 +118,7 @@ TEST(Pcl, LineFormsGiveThePlainBytes) {
   OutStream& a = t->streams.printer;
   std::string kept;
   OutStream b;
-  b.attachMemory(&kept);
+  attachMemory(b, &kept);
   LineForms forms;
   for (const Step& s : steps) {
     if (s.kind == 'b') {
@@ -176,7 +177,7 @@ TEST(Pcl, BoxOutlineOnlyWithGridLines) {
 TEST(OutStream, TextModeTranslatesLineFeeds) {
   std::string bytes;
   OutStream s;
-  s.attachMemory(&bytes);
+  attachMemory(s, &bytes);
   s.write("a\nb");
   s.setTextMode(true);
   s.write("c\nd\n");

@@ -9,6 +9,7 @@
 #include "base/settings_block.h"
 #include "base/termination.h"
 #include "pcl/user_font.h"
+#include "tests/memory_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = [] {
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     JobView view;
     std::string printed;
     auto printer = std::make_unique<OutStream>();  // its buffer is too big for the stack
-    printer->attachMemory(&printed);
+    attachMemory(*printer, &printed);
     try {
       loadUserFont(*printer, metrics, body, settings, view, 1, path, send);
     } catch (const Termination& t) {
