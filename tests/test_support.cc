@@ -249,8 +249,8 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
   try {
     loadSettings(*result.run, static_cast<int>(argv.size()), argv.data());
     printFiles(*result.run);
-  } catch (const Termination& t) {
-    if (t.tellsView) result.run->view->runEnds(t.code);
+  } catch (Termination& t) {
+    tellView(*result.run->view, t);
     result.code = t.code;
     result.currentArg = t.context;
     result.note = t.note;

@@ -82,6 +82,12 @@ void finishWithText(std::string text, int code) {
   throw Termination{code, std::move(text), {}, {}, false};
 }
 
+void tellView(JobView& view, Termination& t) {
+  if (!t.tellsView) return;
+  t.tellsView = false;
+  view.runEnds(t.code);
+}
+
 std::string terminationOutput(const Termination& t) {
   if (!t.text.empty()) return t.text;
   std::string out = std::string(terminationMessage(t.code)) + "\n";

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "base/job_view.h"
+
 inline constexpr int kContextSize = 80;  // a context shows at most 79 characters
 
 // Files were named, and none of them can be printed: the run ends before the printer is opened.
@@ -16,10 +18,14 @@ struct Termination {
   std::string text;     // what is written instead of the code's message (usage, version), if set
   std::string context;  // the argument, line or name the message is about, cut at 79 characters
   std::string note;     // a line under the context that says what to do, when there is one
-  // Whoever catches it tells the run's view first (JobView::runEnds): so does every termination
-  // of terminate(); one that a front end throws itself (a text, a terminal that hung up) does not.
+  // The run's view is still to hear of this end (JobView::runEnds): every termination of
+  // terminate() until it is told; one with a text in place of the message never.
   bool tellsView = false;
 };
+
+// Tells the view of the run's end, if it is still to hear of it: the first thing whoever
+// catches a run's Termination does, before the job is abandoned or the terminal given back.
+void tellView(JobView& view, Termination& t);
 
 // The fixed message of a termination code; "No message" for a code without one.
 const char* terminationMessage(int code);

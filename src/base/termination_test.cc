@@ -32,10 +32,19 @@ TEST(Termination, ThrowsTheCodeAndShowsTheContext) {
             std::string(terminationMessage(5)) + "\nLPT1\nwhat to do\n");
   // A text in place of the message shows alone.
   EXPECT_EQ(terminationOutput(terminationOf([] { finishWithText("tilo 3.3\n"); })), "tilo 3.3\n");
-  // The run's view hears of the end of every termination but one that asked only for a text.
-  EXPECT_TRUE(terminationOf([] { terminate(0); }).tellsView);
-  EXPECT_TRUE(terminationOf([] { terminate(5, "LPT1"); }).tellsView);
-  EXPECT_FALSE(terminationOf([] { finishWithText("x\n"); }).tellsView);
+  // The run's view hears of the end of every termination but one that asked only for a text, and
+  // only once, whoever catches it.
+  struct Ends : JobView {
+    std::vector<int> codes;
+    void runEnds(int code) override { codes.push_back(code); }
+  } view;
+  for (Termination t :
+       {terminationOf([] { terminate(0); }), terminationOf([] { terminate(5, "LPT1"); }),
+        terminationOf([] { finishWithText("x\n"); })}) {
+    tellView(view, t);
+    tellView(view, t);
+  }
+  EXPECT_EQ(view.codes, (std::vector<int>{0, 5}));
 }
 
 // The context line comes from outside (a name, a line of a file): on the terminal its control

@@ -681,8 +681,8 @@ int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* hi
       if (set == 1) started = run->files.started;
       run->files.started = started;
       printFiles(*run);
-    } catch (const Termination& t) {
-      if (t.tellsView) run->view->runEnds(t.code);
+    } catch (Termination& t) {
+      tellView(*run->view, t);
       closePrinterStreams(run->streams);
       if (set < sets && t.code == 0 && t.text.empty()) continue;
       return finishFilterRun(t, out);

@@ -30,15 +30,21 @@ void loadSettings(Run& run, int argc, const char* const* argv) {
 
 void printFiles(Run& run) {
   const PrinterJobGuard unfinished(run.streams);  // a run that ends before endJob abandons the job
-  if (!userFontInUse(run.settings)) resetBuiltinMetrics(run.metrics, run.settings);
-  prepareHeaders(run.headers, run.settings.headerLines, run.clock.now());
-  std::unique_ptr<Run> pass =
-      headersShow(run.headers, run.settings.headerLines, "%pt") ? makeCountingRun(run) : nullptr;
-  openPrinter(run, run.files);
-  if (pass) {
-    countPages(run, *pass);
-    pass.reset();
+  try {
+    if (!userFontInUse(run.settings)) resetBuiltinMetrics(run.metrics, run.settings);
+    prepareHeaders(run.headers, run.settings.headerLines, run.clock.now());
+    std::unique_ptr<Run> pass =
+        headersShow(run.headers, run.settings.headerLines, "%pt") ? makeCountingRun(run) : nullptr;
+    openPrinter(run, run.files);
+    if (pass) {
+      countPages(run, *pass);
+      pass.reset();
+    }
+    passFiles(run, nullptr);
+    terminate(0);
+  } catch (Termination& end) {
+    // The screen's end comes before the job is abandoned on the printer.
+    tellView(*run.view, end);
+    throw;
   }
-  passFiles(run, nullptr);
-  terminate(0);
 }

@@ -267,4 +267,34 @@ TEST(PrinterDevice, TheDeviceSaysWhetherTheJobArrivedBeforeCompleted) {
   EXPECT_EQ(r.lines, "");
 }
 
+// A job that fails while it prints ends with the screen's end first, and only then is the job
+// abandoned on its device (which may wait for the device), as the run's end has always shown.
+std::vector<std::string> endOrder;
+
+class AbandonedDevice : public KeepingDevice {
+ public:
+  using KeepingDevice::KeepingDevice;
+  void abandon() override {
+    endOrder.push_back("abandoned");
+    KeepingDevice::abandon();
+  }
+};
+
+TEST(PrinterDevice, TheViewHearsOfTheEndBeforeTheJobIsAbandoned) {
+  addDeviceKind({"abandoned:", [](const std::string& name) -> std::unique_ptr<Device> {
+                   return std::make_unique<AbandonedDevice>(name);
+                 }});
+  struct EndView : JobView {
+    void runEnds(int code) override { endOrder.push_back("ends " + std::to_string(code)); }
+  } view;
+  keptJob = {};
+  endOrder.clear();
+  const JobResult r = printJob(
+      {{"a.txt", "some text\n.XX\n"}}, {"-Dabandoned:x"}, false,
+      [](char* block) { storeField(block, BlockFieldId::DotCommands, "D"); },
+      [&](::Run& run) { run.view = &view; });
+  EXPECT_EQ(r.code, 16);
+  EXPECT_EQ(endOrder, (std::vector<std::string>{"ends 16", "abandoned"}));
+}
+
 }  // namespace

@@ -172,8 +172,8 @@ TextJobResult printTextJob(const TextJobRequest& request, JobOutput& out) {
       }
     }
     printFiles(*run);
-  } catch (const Termination& t) {
-    if (t.tellsView) run->view->runEnds(t.code);
+  } catch (Termination& t) {
+    tellView(*run->view, t);
     closePrinterStreams(run->streams);
     result.completed = t.code == 0 && t.text.empty();
     if (!result.completed) result.message = oneLine(terminationOutput(t));

@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
       renderThroughModule(run->settings, *run->view, fe->programPath, argc, argv);
     }
     runJob(*fe, *run, argc, argv);
-  } catch (const Termination& t) {
+  } catch (Termination& t) {
     // The screen's end first, while the terminal is still the run's.
-    if (t.tellsView) run->view->runEnds(t.code);
+    tellView(*run->view, t);
     terminalStop();
     closePrinterStreams(run->streams);
     for (const std::string& line : fe->deferredErrors) std::fputs(line.c_str(), stderr);
