@@ -43,7 +43,7 @@ class JobView {
   // the run's text may open none (Settings::textOpensFiles); told for each such line.
   virtual void dotCommandRefused(std::string_view keyword) { (void)keyword; }
   // The run ends with this termination code; the message follows on the normal screen. Told by
-  // the front end that caught the run's Termination, before anything else of the run's end.
+  // whoever catches the run's Termination first (tellView), before anything else of its end.
   virtual void runEnds(int code) { (void)code; }
 };
 
@@ -55,15 +55,6 @@ inline void workTick(JobView& view, int& steps, int period) {
     return;
   }
   steps = 0;
-  view.workStep();
-}
-
-// n steps at once, for a line of n characters printed in one piece; the view is told at most
-// once.
-inline void workTicks(JobView& view, int& steps, int period, int n) {
-  steps += n;
-  if (steps <= period) return;
-  steps %= period + 1;
   view.workStep();
 }
 

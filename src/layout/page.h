@@ -30,8 +30,9 @@ struct PageLayout {
   OutStream& outputStream() { return *streams.output; }
   OutStream& printerStream() { return streams.printer; }
 
-  // A step of work, or n at once, as workTick and workTicks count them (base/job_view.h); the
-  // view is looked at only when it is told. The view and the count, for a font.
+  // A step of work, as workTick counts them (base/job_view.h), or n at once, for a line of n
+  // characters printed in one piece (the view told at most once); the view is looked at only
+  // when it is told. The view and the count, for a font.
   void tick(int period) {
     if (workSteps < period) {
       ++workSteps;
