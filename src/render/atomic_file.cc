@@ -35,10 +35,20 @@ int makeHeldFile(std::string* path, int suffix, RemovedOnSignal* held) {
   return -1;
 }
 
+std::string pastLinks(const std::string& target) {
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+  char* real = ::realpath(target.c_str(), nullptr);
+  if (!real) return target;  // a link to nothing yet: the picture takes the link's place
+  std::string path(real);
+  std::free(real);
+  return path;
+}
+
 bool AtomicFile::open(const std::string& target) {
   abandon();
-  target_ = target;
-  temp_ = target + ".XXXXXX";
+  target_ = pastLinks(target);
+  temp_ = target_ + ".XXXXXX";
   fd_ = makeHeldFile(&temp_, 0, &held_);
   if (fd_ < 0) {
     temp_.clear();

@@ -64,6 +64,10 @@ class SignalsHeldBack {
 // or -1 with errno set.
 int makeHeldFile(std::string* path, int suffix, RemovedOnSignal* held);
 
+// The file a picture of that name replaces: where a symbolic link leads (so that the link, such
+// as /dev/stdout, stays a link), else the name itself.
+std::string pastLinks(const std::string& target);
+
 // Why a picture cannot take a name by a rename, or empty when it can: nothing is there yet, or a
 // file (a device node, a pipe or a folder under the name would be swapped for a file, or cannot
 // be replaced at all).

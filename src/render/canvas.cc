@@ -223,7 +223,7 @@ class SideFolder {
     const SignalsHeldBack wait;
     const mode_t mode = static_cast<mode_t>(newFileMode());
     for (int n = 1; n <= sides; ++n) {
-      const std::string name = prefix + "-" + std::to_string(n) + ".png";
+      const std::string name = pastLinks(prefix + "-" + std::to_string(n) + ".png");
       if ((::chmod(side(n).c_str(), mode) != 0 || ::rename(side(n).c_str(), name.c_str()) != 0) &&
           failed.empty()) {
         failed = name;

@@ -285,6 +285,31 @@ TEST(PictureFiles, FinishedPicturesHaveTheModeOfAnyNewFile) {
   }
 }
 
+// A picture whose name is a symbolic link replaces the file the link leads to and leaves the
+// link a link (a PDF to /dev/stdout with standard output in a file must never replace
+// /dev/stdout itself); the file it leads to holds the picture.
+TEST(PictureFiles, ANameThatIsALinkKeepsItsLink) {
+  TempDir d;
+  d.write("in.txt", "x\n");
+  mkdir(d.file("real").c_str(), 0700);
+  d.write("real/t.pdf", "earlier");
+  d.write("real/side-1.png", "earlier");
+  ASSERT_EQ(symlink("real/t.pdf", d.file("t.pdf").c_str()), 0);
+  ASSERT_EQ(symlink("real/side-1.png", d.file("side-1.png").c_str()), 0);
+  std::string out;
+  ASSERT_EQ(runTilo(d.path, {"-NoM", "-Dpdf:t.pdf", "in.txt"}, &out), 0) << out;
+  ASSERT_EQ(runTilo(d.path, {"-NoM", "-Dpng:side", "in.txt"}, &out), 0) << out;
+  for (const char* name : {"t.pdf", "side-1.png"}) {
+    SCOPED_TRACE(name);
+    struct stat st;
+    ASSERT_EQ(lstat(d.file(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    const std::string picture = readFile(d.file(std::string("real/") + name));
+    EXPECT_NE(picture, "earlier");
+    EXPECT_TRUE(picture.starts_with(name[0] == 't' ? "%PDF" : "\x89PNG")) << picture.substr(0, 8);
+  }
+}
+
 // A PDF for standard output is made in $TMPDIR, in /tmp when $TMPDIR cannot take it; when neither
 // can, the message names both folders and their reasons.
 TEST(PictureFiles, APdfForStandardOutputIsMadeInTheTemporaryDirectoryOrInTmp) {
