@@ -20,6 +20,12 @@ Run::Run() : block(settingsBlock.data()) {
   for (TextFile& file : reader.files) file.onWait(beforeWait, this);
 }
 
+Run::~Run() {
+  // Streams still open are flushed as the run goes, when no view is there to tell any more.
+  streams.printer.onWait(nullptr, nullptr);
+  for (TextFile& file : reader.files) file.onWait(nullptr, nullptr);
+}
+
 std::unique_ptr<Run> makeRun() {
   return std::make_unique<Run>();
 }

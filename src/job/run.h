@@ -15,6 +15,9 @@
 
 struct Run : TextFlow {
   Run();
+  ~Run();
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   char* block;           // the settings block in memory (the program's own unless a test says)
   char version[4] = {};  // "3.3", from the block

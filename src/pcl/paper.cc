@@ -43,8 +43,3 @@ const Paper kPapers[kPaperCount] = {
      {160, 80, 50, 39, 30},
      {230, 110, 70, 50, 40}},
 };
-
-const Paper& paperOf(int paperSize) {
-  return kPapers[paperSize >= 1 && paperSize <= 2 * kPaperCount ? (paperSize - 1) % kPaperCount
-                                                                : 0];
-}

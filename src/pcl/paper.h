@@ -28,4 +28,7 @@ inline constexpr int kPaperCount = 4;
 extern const Paper kPapers[kPaperCount];  // Letter, Executive, Legal, A4: sizes 1-4 and 5-8
 
 // The paper of a paper size 1-8; any other size is Letter.
-const Paper& paperOf(int paperSize);
+inline const Paper& paperOf(int paperSize) {
+  return kPapers[paperSize >= 1 && paperSize <= 2 * kPaperCount ? (paperSize - 1) % kPaperCount
+                                                                : 0];
+}

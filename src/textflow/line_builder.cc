@@ -116,6 +116,8 @@ void endLine(TextFlow& flow) {
 }
 
 void addLeadingBlanks(TextFlow& flow, char c) {
+  ReaderState& r = flow.reader;
+  JobView& view = *flow.view;
   if (flow.line.len > 0) endLine(flow);
   for (;;) {
     if (c == ' ') {
@@ -124,8 +126,8 @@ void addLeadingBlanks(TextFlow& flow, char c) {
       do placeBlank(flow);
       while (!atTabStop(flow));
     }
-    if (peekInput(flow) != c) return;
-    takeInput(flow);
+    if (peekInput(r) != c) return;
+    takeInput(r, view);
   }
 }
 
@@ -299,6 +301,7 @@ bool blankFitsInLine(const TextFlow& flow) {
 
 void addWords(TextFlow& flow) {
   ReaderState& r = flow.reader;
+  JobView& view = *flow.view;
   OutputLine& line = flow.line;
   const int lineWidth = flow.box.lineWidth;
   const int uniform = flow.metrics.uniformWidth;
@@ -325,39 +328,41 @@ void addWords(TextFlow& flow) {
     r.scanPos += length - 1;
     // A blank, and a word after it, as the reader's loop takes them.
     if (r.lineBuffer[r.scanPos] != ' ' || !blankFitsInLine(flow)) return;
-    takeInput(flow);
+    takeInput(r, view);
     line.text[line.len++] = ' ';
     line.width += blank;
     if (flow.settings.justify) {
-      while (peekInput(flow) == ' ') takeInput(flow);
+      while (peekInput(r) == ' ') takeInput(r, view);
     }
-    if (endsWord(peekInput(flow))) return;
-    takeInput(flow);
+    if (endsWord(peekInput(r))) return;
+    takeInput(r, view);
   }
 }
 
 void addTruncating(TextFlow& flow, char c) {
   OutputLine& line = flow.line;
+  ReaderState& r = flow.reader;
+  JobView& view = *flow.view;
   ++line.words;
   for (;;) {
-    const char* at = flow.reader.lineBuffer + flow.reader.scanPos - 1;
+    const char* at = r.lineBuffer + r.scanPos - 1;
     int command = inlineCommandLength(at);
     if (command > 0) {
       appendCommand(flow, at, command);
-      flow.reader.scanPos += command - 1;
+      r.scanPos += command - 1;
     } else if (isGlyphForm(at)) {
       const int w = widthOf(flow.metrics, static_cast<char>(glyphFormCode(at)));
       if (line.len > 0 && line.width + w >= flow.box.lineWidth) endLine(flow);
       appendGlyphForm(flow, at);
-      flow.reader.scanPos += kGlyphFormSize - 1;
+      r.scanPos += kGlyphFormSize - 1;
     } else {
       int w = widthOf(flow.metrics, c);
       if (line.len > 0 && line.width + w >= flow.box.lineWidth) endLine(flow);
       append(flow, c, w);
       noteStyles(flow, at, 1);
     }
-    if (endsWord(peekInput(flow))) return;
-    c = takeInput(flow);
+    if (endsWord(peekInput(r))) return;
+    c = takeInput(r, view);
   }
 }
 

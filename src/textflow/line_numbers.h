@@ -7,7 +7,6 @@
 #include "textflow/reader.h"
 
 struct TextFlow;
-struct TextMetrics;
 
 struct LineNumbers {
   int count[kIncludeLimit] = {};     // lines read of the file at each include depth

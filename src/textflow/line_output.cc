@@ -108,11 +108,11 @@ namespace {
 // The width of a piece of a printable line. A line that holds no escape holds no printer
 // command: with uniform widths its width is its length times the width.
 template <bool kNoEscapes>
-int pieceWidth(const TextFlow& flow, const char* text, int n) {
-  if (!kNoEscapes) return textWidth(flow.metrics, text, n);
-  if (flow.metrics.uniformWidth >= 0) return n * flow.metrics.uniformWidth;
+int pieceWidth(const TextMetrics& metrics, const char* text, int n) {
+  if (!kNoEscapes) return textWidth(metrics, text, n);
+  if (metrics.uniformWidth >= 0) return n * metrics.uniformWidth;
   int width = 0;
-  for (int i = 0; i < n; ++i) width += flow.metrics.charWidths[static_cast<unsigned char>(text[i])];
+  for (int i = 0; i < n; ++i) width += metrics.charWidths[static_cast<unsigned char>(text[i])];
   return width;
 }
 
@@ -141,7 +141,8 @@ int nextWhere(const char* text, int i, int len) {
 
 template <bool kNoEscapes>
 void justify(TextFlow& flow, char* text, int len, int x0, int y) {
-  const int b = flow.metrics.charWidths[static_cast<unsigned char>(' ')];
+  const TextMetrics& metrics = flow.metrics;
+  const int b = metrics.charWidths[static_cast<unsigned char>(' ')];
   const int W = flow.box.lineWidth;
   OutputLine& line = flow.line;
   LinePieces pieces(flow.outputStream(), y);
@@ -169,7 +170,7 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y) {
       --rest;
     }
     pieces.print(x, std::string_view(text + start, end - start));
-    x += pieceWidth<kNoEscapes>(flow, text + start, end - start) + gap;
+    x += pieceWidth<kNoEscapes>(metrics, text + start, end - start) + gap;
     flow.view->tick(4);
     ++ticks;
     start = nextWhere<kNoEscapes, false>(text, end, len);
@@ -177,7 +178,7 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y) {
   }
   if (ticks == 0) flow.view->tick(4);
   if (rest < 2 && line.words > 1) {
-    x = x0 + W - pieceWidth<kNoEscapes>(flow, text + start, end - start);
+    x = x0 + W - pieceWidth<kNoEscapes>(metrics, text + start, end - start);
   }
   pieces.print(x, std::string_view(text + start, end - start));
 }

@@ -115,10 +115,13 @@ bool printPlainLine(TextFlow& flow, int length) {
 }
 
 void scanLine(TextFlow& flow) {
+  // Bound once: the loop takes every character of the line.
   const Settings& s = flow.settings;
-  while (peekInput(flow) != '\0') {
-    char c = takeInput(flow);
-    const bool first = flow.reader.scanPos == 1;
+  ReaderState& r = flow.reader;
+  JobView& view = *flow.view;
+  while (peekInput(r) != '\0') {
+    char c = takeInput(r, view);
+    const bool first = r.scanPos == 1;
     if (c == '\n') {
       if (!s.wrap) {
         // A line that a blank without room has just ended does not end again here.
@@ -135,7 +138,7 @@ void scanLine(TextFlow& flow) {
       if (s.respectFormfeeds) {
         if (flow.line.width > 0) endLine(flow);
         flow.seq.newBoxPending = true;
-        if (peekInput(flow) == '\n') takeInput(flow);
+        if (peekInput(r) == '\n') takeInput(r, view);
         continue;
       }
       c = ' ';
@@ -150,12 +153,12 @@ void scanLine(TextFlow& flow) {
         line.width += flow.metrics.charWidths[static_cast<unsigned char>(' ')];
         line.blankEndedLine = false;
         if (s.justify) {
-          while (peekInput(flow) == ' ') takeInput(flow);
+          while (peekInput(r) == ' ') takeInput(r, view);
         }
       } else {
         addBlank(flow, c);
         if (s.justify && c == ' ') {
-          while (peekInput(flow) == ' ') takeInput(flow);
+          while (peekInput(r) == ' ') takeInput(r, view);
         }
       }
     } else if (s.truncate) {

@@ -22,13 +22,6 @@ struct TextFlow : PageLayout {
   bool fastPaths = true;
 };
 
-inline char takeInput(TextFlow& flow) {
-  return takeInput(flow.reader, *flow.view);
-}
-inline char peekInput(const TextFlow& flow) {
-  return peekInput(flow.reader);
-}
-
 // The shortcuts copy text without the styles of its characters: with styles on they step aside.
 inline bool shortcutsApply(const TextFlow& flow) {
   return flow.fastPaths && !flow.styles.tracking;
