@@ -974,6 +974,14 @@ const DrawnChar kDrawnChars[] = {
      {"", "", "", "", "....#....#", "...##....##", "..##########", ".############",
       "##..........##", "##..........##", ".############", "..##########", "...##....##",
       "....#....#", "", "", "", ""}},
+    {0x2044,  // ⁄ fraction slash: steeper than the solidus, from the capitals' top to the baseline
+     {"", "............##", "...........##", "..........##", ".........##", ".........##",
+      "........##", ".......##", "......##", ".....##", "....##", "....##", "...##", "..##", ".##",
+      "", "", ""}},
+    {0x2113,  // ℓ
+     {"", "........###", ".......##.##", ".......##.##", "......##..##", "......##.##",
+      "......##.##", ".....##.##", ".....####", ".....###", "....###", "...####", "....##",
+      "....##....#", ".....#####", "", "", ""}},
     {0x1F2A,  // Ἢ smooth breathing and grave over the capital eta, Ἣ rough: at this size the
               // rendering makes them one
      {"##.#", "##..#.##....##", ".#....##....##", "#.....##....##", "......##....##",
@@ -1031,6 +1039,37 @@ bool madeCharByHand(char32_t u, Glyph* out) {
       return true;
   }
   return findDrawnChar(u, out);
+}
+
+// Ǻ and ǻ, which DejaVu Sans Mono lacks: Å and å in each form, the ring made smaller under an
+// acute. The rows above the letter's body, then the rows of Å or å from `from` on.
+struct Composed {
+  char32_t u;
+  int code;  // the code page's letter whose body it takes
+  int from;
+  const char* top[6];
+};
+const Composed kComposed[] = {
+    {0x01FA, 143, 5, {".......##", "......##", ".....###", "....#...#", ".....###", ""}},
+    {0x01FB, 134, 6, {"........##", ".......##", ".....####", "....#....#", ".....####", ""}},
+};
+
+const Composed* composed(char32_t u) {
+  for (const Composed& c : kComposed) {
+    if (c.u == u) return &c;
+  }
+  return nullptr;
+}
+
+Glyph composedGlyph(const Composed& c, const Glyph& letter) {
+  Glyph g{};
+  for (int r = 0; r < 6; ++r) {
+    for (int col = 0; c.top[r][col]; ++col) {
+      if (c.top[r][col] == '#') set(g, r, col);
+    }
+  }
+  for (int r = c.from; r < kRows; ++r) g[r] = letter[r];
+  return g;
 }
 
 // The characters whose glyph takes its forms from another's: the private-use codes that older
@@ -1438,12 +1477,13 @@ void printSmallFontWidths(const std::vector<Glyph>& glyphs) {
 }
 
 // The characters beyond the code page that the forms have: every character of the regular face,
-// the box drawing and block elements, the glyphs drawn by hand and the copies. (The bold and
+// the box drawing and block elements, the glyphs drawn by hand, composed and copied. (The bold and
 // the oblique face have one character each that the regular lacks, U+27BF and U+1D3D; the bold
 // one draws an arrow for its loop.)
 std::vector<char32_t> charactersBeyondCodePage(const Renderer& regular) {
   std::vector<char32_t> all = regular.characters();
   for (char32_t u = 0x2500; u <= 0x259F; ++u) all.push_back(u);
+  for (const Composed& c : kComposed) all.push_back(c.u);
   for (const DrawnChar& d : kDrawnChars) all.push_back(d.u);
   all.push_back(0xF001);
   all.push_back(0xF002);
@@ -1547,6 +1587,10 @@ int main(int argc, char** argv) {
   const std::vector<char32_t> beyond = charactersBeyondCodePage(regularFace);
   for (char32_t u : beyond) {
     if (copiedCharacter(u)) continue;
+    if (const Composed* c = composed(u)) {
+      for (int f = 0; f < kFormCount; ++f) chars[f][u] = composedGlyph(*c, glyphs[f][c->code]);
+      continue;
+    }
     chars[0][u] = makeCharGlyph(regularFace, u);
     for (int f = 1; f < kFormCount; ++f) {
       chars[f][u] = makeStyledCharGlyph(*faces[f], u, chars[0][u], kForms[f].bold);
