@@ -1,7 +1,7 @@
 // What a person watching a job should see, as the job reports it: the core calls these and
 // draws nothing itself. The terminal front end shows them on its screen, the print filter logs
 // them, tests record or ignore them. Every call has a default that does nothing; a plain JobView
-// shows nothing. The view also counts the steps of work, so that it is told only every few.
+// shows nothing. The steps of work are counted by the run, and the view is told of every few.
 #pragma once
 
 #include <string>
@@ -43,28 +43,25 @@ class JobView {
   // the run's text may open none (Settings::textOpensFiles); told for each such line.
   virtual void dotCommandRefused(std::string_view keyword) { (void)keyword; }
   // The run ends with this termination code; the message follows on the normal screen. Told by
-  // the front end that caught the run's Termination, before anything else of the run's end.
+  // whoever catches the run's Termination first (tellView), before anything else of its end.
   virtual void runEnds(int code) { (void)code; }
+};
 
-  // The printing loops pass a step of work every few characters; workStep is told of every
-  // (period + 1)-th.
-  void tick(int period) {
-    if (steps_ < period) {
-      ++steps_;
-      return;
-    }
-    steps_ = 0;
-    workStep();
+// The printing loops pass a step of work every few characters: `steps` counts those since the
+// view was last told, and the view is told of every (period + 1)-th.
+inline void workTick(JobView& view, int& steps, int period) {
+  if (steps < period) {
+    ++steps;
+    return;
   }
-  // n steps at once, for a line of n characters printed in one piece; workStep is told at most
-  // once.
-  void ticks(int period, int n) {
-    steps_ += n;
-    if (steps_ <= period) return;
-    steps_ %= period + 1;
-    workStep();
-  }
+  steps = 0;
+  view.workStep();
+}
 
- private:
-  int steps_ = 0;  // steps of work since workStep was last told
+// The view of a run with the run's count of steps of work, for a part that reports to it and
+// passes steps (a font's download).
+struct Progress {
+  JobView& view;
+  int& steps;
+  void tick(int period) { workTick(view, steps, period); }
 };

@@ -466,7 +466,7 @@ bool prepareDocumentRun(Run& run, const char* program, const std::string& jobOpt
   if (!checkProgramOptions(options, error, warnings, &kept)) return false;
   std::vector<const char*> optionArgv = {program};
   for (const std::string& o : kept) optionArgv.push_back(o.c_str());
-  parseCommandLine(run.settings, run.files, run.styles, *run.view, storedVersion(run.block),
+  parseCommandLine(run.settings, run.files, run.styles, run.progress(), storedVersion(run.block),
                    static_cast<int>(optionArgv.size()), optionArgv.data());
 
   run.settings.showMenu = false;

@@ -223,12 +223,13 @@ const char* usageText() {
          "        also with -Dpng:PREFIX or -Dpng8:PREFIX\n";
 }
 
-void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& styles, JobView& view,
-                      std::string_view version, int argc, const char* const* argv) {
+void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& styles,
+                      Progress progress, std::string_view version, int argc,
+                      const char* const* argv) {
   takeDeviceFirst(settings, argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    view.tick(4);
+    progress.tick(4);
     if (arg[0] != '-' || std::strcmp(arg, kStandardInputSpec) == 0) {
       appendFileSpec(files, arg);
       continue;

@@ -10,11 +10,11 @@
 #include "textflow/source_styles.h"
 
 // Applies the arguments to the settings, the files to print and the highlighting asked for, one
-// step of work for the view each; --version shows `version` (the stored block's). Ends the run
-// with the code of a bad option, its argument as the context, or with the text of --help or
-// --version.
-void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& styles, JobView& view,
-                      std::string_view version, int argc, const char* const* argv);
+// step of work each; --version shows `version` (the stored block's). Ends the run with the code of
+// a bad option, its argument as the context, or with the text of --help or --version.
+void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& styles,
+                      Progress progress, std::string_view version, int argc,
+                      const char* const* argv);
 
 // The usage text of --help.
 const char* usageText();

@@ -16,7 +16,7 @@ Termination parseEnd(TestRun& t, std::vector<std::string> args) {
   std::vector<const char*> argv = {"tilo"};
   for (auto& a : args) argv.push_back(a.c_str());
   return terminationOf([&] {
-    parseCommandLine(t->settings, t->files, t->styles, *t->view, storedVersion(t->block),
+    parseCommandLine(t->settings, t->files, t->styles, t->progress(), storedVersion(t->block),
                      static_cast<int>(argv.size()), argv.data());
   });
 }
@@ -164,7 +164,7 @@ TEST(CommandLine, HelpAndVersion) {
     TestRun t;
     try {
       std::vector<const char*> argv = {"tilo", arg};
-      parseCommandLine(t->settings, t->files, t->styles, *t->view, storedVersion(t->block), 2,
+      parseCommandLine(t->settings, t->files, t->styles, t->progress(), storedVersion(t->block), 2,
                        argv.data());
       FAIL() << arg;
     } catch (const Termination& end) {

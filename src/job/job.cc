@@ -22,8 +22,8 @@ void loadSettings(Run& run, int argc, const char* const* argv) {
   run.files.searchDone = true;
   run.files.started = run.clock.now();
   decodeSettings(run.block, run.settings);
-  parseCommandLine(run.settings, run.files, run.styles, *run.view, storedVersion(run.block), argc,
-                   argv);
+  parseCommandLine(run.settings, run.files, run.styles, run.progress(), storedVersion(run.block),
+                   argc, argv);
   std::memcpy(run.version, run.block + blockField(BlockFieldId::Version).offset, 3);
   run.version[3] = '\0';
 }

@@ -101,18 +101,18 @@ void openPrinter(PageLayout& page, InputFiles& files) {
 void loadSoftFont(PageLayout& page) {
   const Settings& s = page.settings;
   if (userFontInUse(s)) {
-    loadUserFont(page.streams.printer, page.metrics, page.bodyFont, page.settings, *page.view,
+    loadUserFont(page.streams.printer, page.metrics, page.bodyFont, page.settings, page.progress(),
                  s.fontId, s.userFontFile, s.permanentFont || !s.residentFont);
     return;
   }
   OutStream& out = page.outputStream();
   if (s.permanentFont) {
-    loadBuiltinFont(out, page.metrics, *page.view, s, 0, s.fontId, true);
-    loadBuiltinFont(out, page.metrics, *page.view, s, 1, (s.fontId + 1) % 32768, true);
+    loadBuiltinFont(out, page.metrics, page.progress(), s, 0, s.fontId, true);
+    loadBuiltinFont(out, page.metrics, page.progress(), s, 1, (s.fontId + 1) % 32768, true);
   } else if (s.residentFont) {
-    if (s.proportional) loadBuiltinFont(out, page.metrics, *page.view, s, 1, s.fontId, false);
+    if (s.proportional) loadBuiltinFont(out, page.metrics, page.progress(), s, 1, s.fontId, false);
   } else {
-    loadBuiltinFont(out, page.metrics, *page.view, s, s.proportional ? 1 : 0, s.fontId, true);
+    loadBuiltinFont(out, page.metrics, page.progress(), s, s.proportional ? 1 : 0, s.fontId, true);
   }
   // The widths always describe the font that prints; the fixed-space one advances 14 dots.
   if (!s.proportional) setAllWidths(page.metrics, 14);

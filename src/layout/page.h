@@ -19,6 +19,7 @@ struct PageLayout {
   TextMetrics metrics;
   BodyFont bodyFont;
   JobView* view = nullptr;  // never null while a job runs
+  int workSteps = 0;        // steps of work since the view was last told
 
   BoxLayout box;
   Sequencing seq;
@@ -28,4 +29,23 @@ struct PageLayout {
   // The stream that receives page output now, and the printer itself.
   OutStream& outputStream() { return *streams.output; }
   OutStream& printerStream() { return streams.printer; }
+
+  // A step of work, as workTick counts them (base/job_view.h), or n at once, for a line of n
+  // characters printed in one piece (the view told at most once); the view is looked at only
+  // when it is told. The view and the count, for a font.
+  void tick(int period) {
+    if (workSteps < period) {
+      ++workSteps;
+      return;
+    }
+    workSteps = 0;
+    view->workStep();
+  }
+  void ticks(int period, int n) {
+    workSteps += n;
+    if (workSteps <= period) return;
+    workSteps %= period + 1;
+    view->workStep();
+  }
+  Progress progress() { return {*view, workSteps}; }
 };

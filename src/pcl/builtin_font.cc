@@ -94,15 +94,16 @@ void resetBuiltinMetrics(TextMetrics& metrics, const Settings& settings) {
   setAllWidths(metrics, metrics.charWidth);
 }
 
-void loadBuiltinFont(OutStream& out, TextMetrics& metrics, JobView& view, const Settings& settings,
-                     int spacing, int fontId, bool send, GlyphStyle style) {
+void loadBuiltinFont(OutStream& out, TextMetrics& metrics, Progress progress,
+                     const Settings& settings, int spacing, int fontId, bool send,
+                     GlyphStyle style) {
   const bool landscape = landscapePaper(settings);
   char status[160];
   if (send) {
     std::snprintf(status, sizeof status, "Downloading TILO %s %s %s id %d to %s...",
                   landscape ? "Landscape" : "Portrait", spacing ? "Proportional" : "Fixed Space",
                   styleWord(style), fontId, settings.deviceName.c_str());
-    view.fontDownload(status);
+    progress.view.fontDownload(status);
     unsigned char descriptor[64];
     buildDescriptor(descriptor, landscape, spacing, style);
     sendPcl(out, Pcl::FontId, {fontId});
@@ -169,12 +170,12 @@ void loadBuiltinFont(OutStream& out, TextMetrics& metrics, JobView& view, const 
     sendPcl(out, Pcl::CharacterData, {16 + rasterBytes});
     out.write(reinterpret_cast<const char*>(d), sizeof d);
     out.write(reinterpret_cast<const char*>(bitmap), rasterBytes);
-    view.tick(4);
+    progress.tick(4);
   }
   widthsChanged(metrics);
   if (send) {
     if (settings.permanentFont) sendPcl(out, Pcl::MakeBuiltinPermanent, {fontId});
     std::strncat(status, "Completed", sizeof status - std::strlen(status) - 1);
-    view.fontDownload(status);
+    progress.view.fontDownload(status);
   }
 }

@@ -24,7 +24,9 @@ void resetBuiltinMetrics(TextMetrics& metrics, const Settings& settings);
 
 // Builds the font of the given spacing (0 fixed, 1 proportional) in the given style for the
 // settings' paper (portrait or landscape); with send, downloads it to `out` under fontId (made
-// permanent when the settings say), telling the view before and after. Always leaves the font's
+// permanent when the settings say), telling the view before and after and passing a step of
+// work a glyph. Always leaves the font's
 // advances in the metrics' charWidths, which are the regular form's in every style.
-void loadBuiltinFont(OutStream& out, TextMetrics& metrics, JobView& view, const Settings& settings,
-                     int spacing, int fontId, bool send, GlyphStyle style = GlyphStyle::Regular);
+void loadBuiltinFont(OutStream& out, TextMetrics& metrics, Progress progress,
+                     const Settings& settings, int spacing, int fontId, bool send,
+                     GlyphStyle style = GlyphStyle::Regular);

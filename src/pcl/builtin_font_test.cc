@@ -27,7 +27,8 @@ Download download(int spacing, int paperSize, bool send = true, bool permanent =
   t->settings.paperSize = paperSize;
   t->settings.permanentFont = permanent;
   t->settings.deviceName = "LPT1";
-  loadBuiltinFont(t->streams.printer, t->metrics, view, t->settings, spacing, 16384, send, style);
+  loadBuiltinFont(t->streams.printer, t->metrics, t->progress(), t->settings, spacing, 16384, send,
+                  style);
   Download d;
   d.stream = t.bytes();
   d.job = readPcl(d.stream);

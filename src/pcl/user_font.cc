@@ -95,7 +95,7 @@ std::string decimal(int numerator, int denominator) {
 }  // namespace
 
 void loadUserFont(OutStream& printer, TextMetrics& m, BodyFont& body, Settings& settings,
-                  JobView& view, int fontId, const std::string& fileName, bool send,
+                  Progress progress, int fontId, const std::string& fileName, bool send,
                   const char* context) {
   const std::string name = trimmed(fileName);
   FontFile file(name);
@@ -146,7 +146,7 @@ void loadUserFont(OutStream& printer, TextMetrics& m, BodyFont& body, Settings& 
     body.selection = selection;
     body.onPrinterStream = true;
     // The user sees the command's escapes as glyphs; sent raw, they would steer the terminal.
-    view.userLine("Font select: " + controlsAsGlyphs(selection));
+    progress.view.userLine("Font select: " + controlsAsGlyphs(selection));
     if (spacing == 0) return;
   }
 
@@ -165,7 +165,7 @@ void loadUserFont(OutStream& printer, TextMetrics& m, BodyFont& body, Settings& 
       if (advance > m.charWidth) m.charWidth = advance;
     }
     if (send) printer.write(reinterpret_cast<const char*>(buffer), n);
-    view.tick(4);
+    progress.tick(4);
     position += n;
     at = n;
     if (got < n + 32) {

@@ -18,9 +18,10 @@ struct BodyFont {
 
 // Reads fileName (trailing blanks are padding, not part of the name); with send, downloads it to
 // the printer stream under fontId (made permanent when the settings say) and selects it,
-// otherwise selects it as resident and tells the view the selection. Sets the metrics'
-// charWidths, charWidth and lineHeight, the body font and settings.proportional. Ends the run
-// with code 14 (the name as its context) or 15 on a bad file (the context given, else the name).
+// otherwise selects it as resident and tells the view the selection; a step of work a character.
+// Sets the metrics' charWidths, charWidth and lineHeight, the body font and settings.proportional.
+// Ends the run with code 14 (the name as its context) or 15 on a bad file (the context given, else
+// the name).
 void loadUserFont(OutStream& printer, TextMetrics& metrics, BodyFont& body, Settings& settings,
-                  JobView& view, int fontId, const std::string& fileName, bool send,
+                  Progress progress, int fontId, const std::string& fileName, bool send,
                   const char* context = nullptr);

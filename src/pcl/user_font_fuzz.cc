@@ -30,11 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setAllWidths(metrics, 14);
     BodyFont body;
     JobView view;
+    int steps = 0;
     std::string printed;
     auto printer = std::make_unique<OutStream>();  // its buffer is too big for the stack
     attachMemory(*printer, &printed);
     try {
-      loadUserFont(*printer, metrics, body, settings, view, 1, path, send);
+      loadUserFont(*printer, metrics, body, settings, Progress{view, steps}, 1, path, send);
     } catch (const Termination& t) {
       if (t.code != 14 && t.code != 15) __builtin_trap();
     }

@@ -77,7 +77,7 @@ Loaded load(const std::string& contents, bool send, bool permanent = false) {
   RecordingView view;
   t->view = &view;
   const Termination end = terminationOf([&] {
-    loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, view, 77,
+    loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, t->progress(), 77,
                  d.file("font.sfp") + "   ", send);
   });
   l.code = end.code;
@@ -198,7 +198,7 @@ TEST(UserFont, MissingFile) {
   TestRun t;
   // The name is shown without the blanks that pad it.
   const Termination end = terminationOf([&] {
-    loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, *t->view, 1,
+    loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, t->progress(), 1,
                  "/no/such.sfp  ", true);
   });
   EXPECT_EQ(end.code, 14);
@@ -210,14 +210,14 @@ TEST(UserFont, MissingFile) {
   EXPECT_EQ(r.code, 14);
   EXPECT_EQ(r.currentArg, "/no/such.sfp");
   EXPECT_EQ(terminationCode([&] {
-              loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, *t->view, 1,
-                           "", true);
+              loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, t->progress(),
+                           1, "", true);
             }),
             14);
   TempDir d;
   EXPECT_EQ(terminationCode([&] {
-              loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, *t->view, 1,
-                           d.path, true);
+              loadUserFont(t->streams.printer, t->metrics, t->bodyFont, t->settings, t->progress(),
+                           1, d.path, true);
             }),
             15);  // a directory
 }

@@ -181,8 +181,8 @@ void underline(TextFlow& flow, Tokens& t) {
 void userFont(TextFlow& flow, Tokens& t, bool send) {
   int id = dotNumber(t, 1, 32767);
   std::string name = dotFileName(flow, t);
-  loadUserFont(flow.streams.printer, flow.metrics, flow.bodyFont, flow.settings, *flow.view, id,
-               name, send, t.line);
+  loadUserFont(flow.streams.printer, flow.metrics, flow.bodyFont, flow.settings, flow.progress(),
+               id, name, send, t.line);
   flow.bodyFont.fromText = true;
   computeTextArea(flow.box, flow.settings, flow.metrics, flow.bodyFont, flow.headers);
 }

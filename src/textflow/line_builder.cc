@@ -105,7 +105,7 @@ bool atTabStop(const TextFlow& flow) {
 }  // namespace
 
 void endLine(TextFlow& flow) {
-  flow.view->tick(4);
+  flow.tick(4);
   OutputLine& line = flow.line;
   line.text[line.len] = '\0';
   emitLine(flow, line.text);
@@ -116,8 +116,6 @@ void endLine(TextFlow& flow) {
 }
 
 void addLeadingBlanks(TextFlow& flow, char c) {
-  ReaderState& r = flow.reader;
-  JobView& view = *flow.view;
   if (flow.line.len > 0) endLine(flow);
   for (;;) {
     if (c == ' ') {
@@ -126,8 +124,8 @@ void addLeadingBlanks(TextFlow& flow, char c) {
       do placeBlank(flow);
       while (!atTabStop(flow));
     }
-    if (peekInput(r) != c) return;
-    takeInput(r, view);
+    if (peekInput(flow) != c) return;
+    takeInput(flow);
   }
 }
 
@@ -301,7 +299,6 @@ bool blankFitsInLine(const TextFlow& flow) {
 
 void addWords(TextFlow& flow) {
   ReaderState& r = flow.reader;
-  JobView& view = *flow.view;
   OutputLine& line = flow.line;
   const int lineWidth = flow.box.lineWidth;
   const int uniform = flow.metrics.uniformWidth;
@@ -328,21 +325,20 @@ void addWords(TextFlow& flow) {
     r.scanPos += length - 1;
     // A blank, and a word after it, as the reader's loop takes them.
     if (r.lineBuffer[r.scanPos] != ' ' || !blankFitsInLine(flow)) return;
-    takeInput(r, view);
+    takeInput(flow);
     line.text[line.len++] = ' ';
     line.width += blank;
     if (flow.settings.justify) {
-      while (peekInput(r) == ' ') takeInput(r, view);
+      while (peekInput(flow) == ' ') takeInput(flow);
     }
-    if (endsWord(peekInput(r))) return;
-    takeInput(r, view);
+    if (endsWord(peekInput(flow))) return;
+    takeInput(flow);
   }
 }
 
 void addTruncating(TextFlow& flow, char c) {
   OutputLine& line = flow.line;
   ReaderState& r = flow.reader;
-  JobView& view = *flow.view;
   ++line.words;
   for (;;) {
     const char* at = r.lineBuffer + r.scanPos - 1;
@@ -361,8 +357,8 @@ void addTruncating(TextFlow& flow, char c) {
       append(flow, c, w);
       noteStyles(flow, at, 1);
     }
-    if (endsWord(peekInput(r))) return;
-    c = takeInput(r, view);
+    if (endsWord(peekInput(flow))) return;
+    c = takeInput(flow);
   }
 }
 

@@ -69,7 +69,7 @@ void printLine(TextFlow& flow, char* printable, int n, int length, bool noEscape
     // Output lines never hold a line feed: it ends them.
     printPlainAt(out, forms, x0, y, std::string_view(printable, n));
   }
-  flow.view->tick(4);
+  flow.tick(4);
   endOutputLine(b, q, s);
 }
 
@@ -171,12 +171,12 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y) {
     }
     pieces.print(x, std::string_view(text + start, end - start));
     x += pieceWidth<kNoEscapes>(metrics, text + start, end - start) + gap;
-    flow.view->tick(4);
+    flow.tick(4);
     ++ticks;
     start = nextWhere<kNoEscapes, false>(text, end, len);
     end = nextWhere<kNoEscapes, true>(text, start, len);
   }
-  if (ticks == 0) flow.view->tick(4);
+  if (ticks == 0) flow.tick(4);
   if (rest < 2 && line.words > 1) {
     x = x0 + W - pieceWidth<kNoEscapes>(metrics, text + start, end - start);
   }

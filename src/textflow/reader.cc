@@ -75,8 +75,8 @@ bool printTabbedLine(TextFlow& flow, int n) {
   const int blank = m.charWidths[static_cast<unsigned char>(' ')];
   if (width + (m.charWidth > blank ? m.charWidth : blank) >= flow.box.lineWidth) return false;
   out[column] = '\0';
-  flow.view->ticks(16, n + 1);
-  flow.view->tick(4);  // as the end of the line would
+  flow.ticks(16, n + 1);
+  flow.tick(4);  // as the end of the line would
   emitPlainLine(flow, out, column);
   return true;
 }
@@ -107,21 +107,17 @@ bool printPlainLine(TextFlow& flow, int length) {
   const int blank = m.charWidths[static_cast<unsigned char>(' ')];
   if (width + (m.charWidth > blank ? m.charWidth : blank) >= flow.box.lineWidth) return false;
   text[n] = '\0';
-  JobView& view = *flow.view;
-  view.ticks(16, n + 1);
-  view.tick(4);  // as the end of the line would
+  flow.ticks(16, n + 1);
+  flow.tick(4);  // as the end of the line would
   emitPlainLine(flow, text, n);
   return true;
 }
 
 void scanLine(TextFlow& flow) {
-  // Bound once: the loop takes every character of the line.
   const Settings& s = flow.settings;
-  ReaderState& r = flow.reader;
-  JobView& view = *flow.view;
-  while (peekInput(r) != '\0') {
-    char c = takeInput(r, view);
-    const bool first = r.scanPos == 1;
+  while (peekInput(flow) != '\0') {
+    char c = takeInput(flow);
+    const bool first = flow.reader.scanPos == 1;
     if (c == '\n') {
       if (!s.wrap) {
         // A line that a blank without room has just ended does not end again here.
@@ -138,7 +134,7 @@ void scanLine(TextFlow& flow) {
       if (s.respectFormfeeds) {
         if (flow.line.width > 0) endLine(flow);
         flow.seq.newBoxPending = true;
-        if (peekInput(r) == '\n') takeInput(r, view);
+        if (peekInput(flow) == '\n') takeInput(flow);
         continue;
       }
       c = ' ';
@@ -153,12 +149,12 @@ void scanLine(TextFlow& flow) {
         line.width += flow.metrics.charWidths[static_cast<unsigned char>(' ')];
         line.blankEndedLine = false;
         if (s.justify) {
-          while (peekInput(r) == ' ') takeInput(r, view);
+          while (peekInput(flow) == ' ') takeInput(flow);
         }
       } else {
         addBlank(flow, c);
         if (s.justify && c == ' ') {
-          while (peekInput(r) == ' ') takeInput(r, view);
+          while (peekInput(flow) == ' ') takeInput(flow);
         }
       }
     } else if (s.truncate) {

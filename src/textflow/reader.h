@@ -2,7 +2,6 @@
 // builder, with the DOS text rules, double spacing, formfeeds and dot-command lines.
 #pragma once
 
-#include "base/job_view.h"
 #include "platform/text_file.h"
 
 struct TextFlow;
@@ -27,15 +26,6 @@ struct ReaderState {
 
 // Flows the file open at include depth 0, and the files it includes, to its end.
 void flowInputFile(TextFlow& flow);
-
-// The input line's next character: taking it moves past it, one step of the printing animation.
-inline char takeInput(ReaderState& reader, JobView& view) {
-  view.tick(16);
-  return reader.lineBuffer[reader.scanPos++];
-}
-inline char peekInput(const ReaderState& reader) {
-  return reader.lineBuffer[reader.scanPos];
-}
 
 // True when text holds only blanks and line feeds, or nothing; false for no text (nullptr).
 bool isBlankLine(const char* text);

@@ -70,10 +70,10 @@ void sendStyleForms(TextFlow& flow) {
   streams.printer.setTextMode(false);
   const int spacing = flow.settings.proportional ? 1 : 0;
   const Settings& s = flow.settings;
-  loadBuiltinFont(streams.printer, flow.metrics, *flow.view, s, spacing, boldFontId(s), true,
+  loadBuiltinFont(streams.printer, flow.metrics, flow.progress(), s, spacing, boldFontId(s), true,
                   GlyphStyle::Bold);
-  loadBuiltinFont(streams.printer, flow.metrics, *flow.view, s, spacing, obliqueFontId(s), true,
-                  GlyphStyle::Oblique);
+  loadBuiltinFont(streams.printer, flow.metrics, flow.progress(), s, spacing, obliqueFontId(s),
+                  true, GlyphStyle::Oblique);
   streams.printer.setTextMode(textMode);
   streams.output = output;
   flow.metrics = metrics;

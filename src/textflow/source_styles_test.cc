@@ -252,7 +252,7 @@ TEST(SourceStyles, MidJobDownloadIsExactInAllFourForms) {
     for (auto [style, id] : {std::pair{GlyphStyle::Bold, 16385}, {GlyphStyle::Oblique, 16386}}) {
       TestRun reference;
       reference->settings.paperSize = c.paper[0] - '0';
-      loadBuiltinFont(reference->streams.printer, reference->metrics, *reference->view,
+      loadBuiltinFont(reference->streams.printer, reference->metrics, reference->progress(),
                       reference->settings, c.spacing, id, true, style);
       const PclJob expected = readPcl(reference.bytes());
       std::vector<PclCharacter> sent;

@@ -22,6 +22,15 @@ struct TextFlow : PageLayout {
   bool fastPaths = true;
 };
 
+// The input line's next character: taking it moves past it, one step of the printing animation.
+inline char takeInput(TextFlow& flow) {
+  flow.tick(16);
+  return flow.reader.lineBuffer[flow.reader.scanPos++];
+}
+inline char peekInput(const TextFlow& flow) {
+  return flow.reader.lineBuffer[flow.reader.scanPos];
+}
+
 // The shortcuts copy text without the styles of its characters: with styles on they step aside.
 inline bool shortcutsApply(const TextFlow& flow) {
   return flow.fastPaths && !flow.styles.tracking;
