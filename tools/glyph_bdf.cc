@@ -50,8 +50,9 @@ std::string hexCode(long long u) {
 
 class Parser {
  public:
-  Parser(std::string_view text, std::span<const char32_t> characters, std::span<CellGlyph> glyphs)
-      : characters_(characters), glyphs_(glyphs), found_(characters.size(), false) {
+  Parser(std::string_view text, std::span<const char32_t> characters, std::span<CellGlyph> glyphs,
+         std::vector<std::pair<char32_t, CellGlyph>>* all = nullptr)
+      : characters_(characters), glyphs_(glyphs), found_(characters.size(), false), all_(all) {
     while (!text.empty()) {
       std::size_t end = text.find('\n');
       lines_.push_back(text.substr(0, end));
@@ -214,6 +215,7 @@ class Parser {
       fail("glyph " + name + ": ENCODING " + std::to_string(encoding) +
            " was given before, on line " + std::to_string(seen->second));
     }
+    if (all_) all_->emplace_back(static_cast<char32_t>(encoding), cell);
     for (std::size_t i = 0; i < characters_.size(); ++i) {
       if (characters_[i] == static_cast<char32_t>(encoding)) {
         glyphs_[i] = cell;
@@ -264,6 +266,7 @@ class Parser {
   std::span<const char32_t> characters_;
   std::span<CellGlyph> glyphs_;
   std::vector<bool> found_;
+  std::vector<std::pair<char32_t, CellGlyph>>* all_;  // every encoded glyph, when not null
   std::vector<std::string_view> lines_;
   std::size_t at_ = 0;  // lines read
   int lineNumber_ = 0;  // of the line being read, from 1
@@ -288,6 +291,18 @@ std::string readCellGlyphs(std::string_view text, std::span<const char32_t> char
     return fault.line ? "line " + std::to_string(fault.line) + ": " + fault.what : fault.what;
   }
   std::copy(read.begin(), read.end(), glyphs.begin());
+  return {};
+}
+
+std::string readAllCellGlyphs(std::string_view text,
+                              std::vector<std::pair<char32_t, CellGlyph>>& glyphs) {
+  std::vector<std::pair<char32_t, CellGlyph>> read;
+  try {
+    Parser(text, {}, {}, &read).read();
+  } catch (const Fault& fault) {
+    return fault.line ? "line " + std::to_string(fault.line) + ": " + fault.what : fault.what;
+  }
+  glyphs.insert(glyphs.end(), read.begin(), read.end());
   return {};
 }
 

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace glyph_bdf {
 
@@ -24,5 +26,10 @@ using CellGlyph = std::array<std::uint16_t, kCellRows>;
 // empty string when it was read.
 std::string readCellGlyphs(std::string_view text, std::span<const char32_t> characters,
                            std::span<CellGlyph> glyphs);
+
+// Reads the font in `text` as readCellGlyphs does and appends every encoded glyph to `glyphs`,
+// with its character, in the font's order. Appends nothing when the font cannot be read.
+std::string readAllCellGlyphs(std::string_view text,
+                              std::vector<std::pair<char32_t, CellGlyph>>& glyphs);
 
 }  // namespace glyph_bdf

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "pcl/char_glyphs.h"
 #include "pcl/glyphs.h"
 #include "platform/cp437.h"
+#include "tools/glyph_pages.h"
 
 namespace {
 
@@ -219,6 +221,34 @@ TEST(GlyphBdf, TablesAreTheCommittedFonts) {
       for (int r = 0; r < 18; ++r) {
         ASSERT_EQ(glyphs[code][r], (*table)[code][2 * r] << 8 | (*table)[code][2 * r + 1])
             << form << " code " << code << " row " << r;
+      }
+    }
+  }
+}
+
+// Every glyph of the committed fonts is the glyph of its character in the pages, but those of
+// the characters that print nothing and of U+0000.
+TEST(GlyphBdf, PagesHoldEveryGlyphOfTheCommittedFonts) {
+  const std::pair<const char*, GlyphStyle> forms[] = {{"regular", GlyphStyle::Regular},
+                                                      {"bold", GlyphStyle::Bold},
+                                                      {"oblique", GlyphStyle::Oblique}};
+  for (const auto& [form, style] : forms) {
+    std::ifstream in(std::string(TILO_SOURCE_DIR "/fonts/tilo-") + form + ".bdf");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<std::pair<char32_t, CellGlyph>> glyphs;
+    ASSERT_EQ(glyph_bdf::readAllCellGlyphs(text.str(), glyphs), "") << form;
+    EXPECT_GT(glyphs.size(), 3000u) << form;
+    for (const auto& [u, glyph] : glyphs) {
+      if (u == 0 || glyph_pages::invisible(u)) continue;
+      const CharGlyph g = charGlyph(u, style);
+      ASSERT_TRUE(g.real) << form << " " << static_cast<unsigned>(u);
+      for (int r = 0; r < 18; ++r) {
+        // A glyph of two cells stands in the middle of the double cell: 7 dots in.
+        unsigned row = 0;
+        for (int b = 0; b < g.rowBytes(); ++b) row = row << 8 | g.rows[g.rowBytes() * r + b];
+        if (g.cells == 2) row >>= 9;
+        ASSERT_EQ(row, glyph[r]) << form << " " << static_cast<unsigned>(u) << " row " << r;
       }
     }
   }

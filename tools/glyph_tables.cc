@@ -4,16 +4,24 @@
 //
 // writes OUT.cc, the constant `const std::uint8_t TABLE[256][36]` of pcl/glyphs.h: for each
 // code page 437 code the glyph encoded with its Unicode character, 18 rows of 2 bytes, top row
-// first, leftmost dot in the top bit. Nothing is written when the font cannot be read.
+// first, leftmost dot in the top bit. And the glyphs of every character, in all three forms:
+//
+//   glyph_tables --pages REGULAR.bdf BOLD.bdf OBLIQUE.bdf UNIFONT.hex|- OUT.cc
+//
+// writes the page tables of pcl/char_glyphs.h (tools/glyph_pages.h), with Unifont's glyphs for
+// the characters the fonts lack, or without them for "-". Nothing is written when a font cannot
+// be read.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "tools/glyph_bdf.h"
+#include "tools/glyph_pages.h"
 
 namespace {
 
@@ -61,31 +69,69 @@ std::string tableSource(const std::vector<glyph_bdf::CellGlyph>& glyphs, const s
   return out.str();
 }
 
-}  // namespace
+bool readFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream read;
+  read << in.rdbuf();
+  text = read.str();
+  return static_cast<bool>(in);
+}
 
-int main(int argc, char** argv) {
-  if (argc != 4 || !identifier(argv[2])) {
-    std::cerr << "usage: glyph_tables FONT.bdf TABLE OUT.cc\n";
-    return 2;
-  }
-  const std::string fontPath = argv[1], table = argv[2], outPath = argv[3];
-  std::ifstream in(fontPath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) return fail("cannot read " + fontPath);
-
-  std::vector<glyph_bdf::CellGlyph> glyphs(256);
-  const std::string fault = glyph_bdf::readCellGlyphs(text.str(), cp437ToUnicode, glyphs);
-  if (!fault.empty()) return fail(fontPath + ": " + fault);
-
-  // Written beside its place and then renamed, so that a failed run leaves no half a table.
+// Written beside its place and then renamed, so that a failed run leaves no half a table.
+int writeSource(const std::string& outPath, const std::string& source) {
   const std::string partPath = outPath + ".part";
   std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
-  out << tableSource(glyphs, table, baseName(fontPath));
+  out << source;
   out.close();
   if (!out || std::rename(partPath.c_str(), outPath.c_str()) != 0) {
     std::remove(partPath.c_str());
     return fail("cannot write " + outPath);
   }
   return 0;
+}
+
+int pages(char** paths) {
+  std::map<char32_t, glyph_bdf::CellGlyph> forms[3];
+  for (int f = 0; f < 3; ++f) {
+    std::string text;
+    if (!readFile(paths[f], text)) return fail(std::string("cannot read ") + paths[f]);
+    std::vector<std::pair<char32_t, glyph_bdf::CellGlyph>> glyphs;
+    const std::string fault = glyph_bdf::readAllCellGlyphs(text, glyphs);
+    if (!fault.empty()) return fail(std::string(paths[f]) + ": " + fault);
+    for (const auto& [u, glyph] : glyphs) {
+      if (u >= glyph_pages::kCharacters) {
+        return fail(std::string(paths[f]) + ": a glyph of a character past U+10FFFF");
+      }
+      forms[f][u] = glyph;
+    }
+  }
+  glyph_pages::Unifont unifont;
+  const std::string unifontPath = paths[3];
+  if (unifontPath != "-") {
+    std::string text;
+    if (!readFile(unifontPath, text)) return fail("cannot read " + unifontPath);
+    const std::string fault = glyph_pages::readUnifontHex(text, unifont);
+    if (!fault.empty()) return fail(unifontPath + ": " + fault);
+  }
+  return writeSource(paths[4], glyph_pages::tablesSource(forms, unifont, unifontPath != "-"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 7 && std::string(argv[1]) == "--pages") return pages(argv + 2);
+  if (argc != 4 || !identifier(argv[2])) {
+    std::cerr << "usage: glyph_tables FONT.bdf TABLE OUT.cc\n"
+                 "       glyph_tables --pages REGULAR.bdf BOLD.bdf OBLIQUE.bdf UNIFONT.hex|- "
+                 "OUT.cc\n";
+    return 2;
+  }
+  const std::string fontPath = argv[1], table = argv[2], outPath = argv[3];
+  std::string text;
+  if (!readFile(fontPath, text)) return fail("cannot read " + fontPath);
+
+  std::vector<glyph_bdf::CellGlyph> glyphs(256);
+  const std::string fault = glyph_bdf::readCellGlyphs(text, cp437ToUnicode, glyphs);
+  if (!fault.empty()) return fail(fontPath + ": " + fault);
+  return writeSource(outPath, tableSource(glyphs, table, baseName(fontPath)));
 }

@@ -1,8 +1,8 @@
-// Generator of the built-in bitmap font (256 glyphs of 14 x 18 dots of 1/300 inch, code page 437)
-// in its regular, bold and oblique forms, written as BDF fonts in fonts/, and of the small
-// proportional soft font file the tests read. Letters and signs are rendered from DejaVu Sans
-// Mono, Mono Bold and Mono Oblique through FreeType; line, block and a few symbol characters are
-// drawn here, the same in every form.
+// Generator of the built-in bitmap font (glyphs of 14 x 18 dots of 1/300 inch: the 256 of code
+// page 437 and every other character that DejaVu Sans Mono has) in its regular, bold and oblique
+// forms, written as BDF fonts in fonts/, and of the small proportional soft font file the tests
+// read. Letters and signs are rendered from DejaVu Sans Mono, Mono Bold and Mono Oblique through
+// FreeType; line, block and a few symbol characters are drawn here, the same in every form.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ using Glyph = std::array<std::uint16_t, kRows>;  // bit 15 is column 0
 
 [[noreturn]] void fail(int code, const char* what) {
   std::cerr << "glyphgen: code " << code << " " << what << "\n";
+  std::exit(1);
+}
+
+// A character's failure, named by its code page 437 code where it has one.
+[[noreturn]] void failChar(char32_t u, const char* what) {
+  const int code = unicodeToCp437(u);
+  if (code >= 0) fail(code, what);
+  std::fprintf(stderr, "glyphgen: U+%04X %s\n", static_cast<unsigned>(u), what);
   std::exit(1);
 }
 
@@ -455,21 +464,43 @@ struct Renderer {
   }
 
   // With alignFirst the ink starts in firstCol; without, it is moved only as far as it must.
-  Glyph render(char32_t u, int code, int firstCol, int lastCol, bool alignFirst) {
+  Glyph render(char32_t u, int firstCol, int lastCol, bool alignFirst) {
     Glyph g;
-    for (int x = xPpem; x >= narrowestXPpem; --x) {
-      if (renderAt(u, code, x, firstCol, lastCol, alignFirst, &g)) return g;
+    if (!tryRender(u, firstCol, lastCol, alignFirst, narrowestXPpem, &g)) {
+      failChar(u, firstCol == 0 && lastCol == 13
+                      ? "is wider than 14 dots"
+                      : "is wider than the columns of its regular glyph");
     }
-    fail(code, firstCol == 0 && lastCol == 13 ? "is wider than 14 dots"
-                                              : "is wider than the columns of its regular glyph");
+    return g;
   }
 
-  bool renderAt(char32_t u, int code, int x, int firstCol, int lastCol, bool alignFirst,
-                Glyph* out) {
+  // As render, hinted down to `narrowest` pixels per em; false when even that is too wide.
+  bool tryRender(char32_t u, int firstCol, int lastCol, bool alignFirst, int narrowest,
+                 Glyph* out) {
+    for (int x = xPpem; x >= narrowest; --x) {
+      if (renderAt(u, x, firstCol, lastCol, alignFirst, out)) return true;
+    }
+    return false;
+  }
+
+  bool has(char32_t u) const { return FT_Get_Char_Index(face, u) != 0; }
+
+  // Every character the font maps to a glyph.
+  std::vector<char32_t> characters() const {
+    std::vector<char32_t> all;
+    FT_UInt index = 0;
+    for (FT_ULong u = FT_Get_First_Char(face, &index); index;
+         u = FT_Get_Next_Char(face, u, &index)) {
+      all.push_back(static_cast<char32_t>(u));
+    }
+    return all;
+  }
+
+  bool renderAt(char32_t u, int x, int firstCol, int lastCol, bool alignFirst, Glyph* out) {
     FT_Set_Pixel_Sizes(face, x, yPpem);
     FT_UInt index = FT_Get_Char_Index(face, u);
     if (!index || FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO)) {
-      fail(code, "is not in the font");
+      failChar(u, "is not in the font");
     }
     FT_GlyphSlot slot = face->glyph;
     FT_Outline& outline = slot->outline;
@@ -485,7 +516,7 @@ struct Renderer {
       y = static_cast<FT_Pos>(y > 0 ? y * up : y * down);
     }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) {
-      fail(code, "cannot be rendered");
+      failChar(u, "cannot be rendered");
     }
     const FT_Bitmap& bm = slot->bitmap;
     int minCol = 99, maxCol = -1;
@@ -511,7 +542,7 @@ struct Renderer {
         if (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) {
           int row = kBaseline - slot->bitmap_top + static_cast<int>(y);
           int col = slot->bitmap_left + static_cast<int>(x) + shift;
-          if (row < 0 || row > kBaseline + descentRows - 1) fail(code, "leaves the cell");
+          if (row < 0 || row > kBaseline + descentRows - 1) failChar(u, "leaves the cell");
           set(g, row, col);
         }
       }
@@ -582,7 +613,7 @@ Glyph makeGlyph(Renderer& renderer, int code) {
   Glyph g;
   if (code == 65) return kCapitalA;
   if (madeByHand(code, &g)) return g;
-  return renderer.render(cp437ToUnicode[code], code, 0, 13, false);
+  return renderer.render(cp437ToUnicode[code], 0, 13, false);
 }
 
 // The ink of a glyph as the proportional font measures it: the left shift s and the width w.
@@ -652,10 +683,440 @@ Glyph makeStyledGlyph(Renderer& renderer, int code, const Glyph& regular, bool b
   int s, w;
   measure(regular, code, &s, &w);
   int last = std::min(13, std::max(s + w - 1, s + advance(code, w) - 2));
-  g = renderer.render(cp437ToUnicode[code], code, s, last, true);
+  g = renderer.render(cp437ToUnicode[code], s, last, true);
   if (bold && inkDots(g) * 10 < inkDots(regular) * 11) g = thickened(g, last);
   return g;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Characters beyond code page 437. Every character of the regular face is rendered by the rules
+// above, in each form from that form's face; box drawing and block elements (U+2500-259F) are drawn
+// as the code page's line characters are, so that all of them join; and a few glyphs are drawn by
+// hand where the rendering at this size makes two characters alike that a reader tells apart.
+
+// The arms of the box drawing characters made of light and heavy strokes: their weights up,
+// right, down and left (0 none, 1 light, 2 heavy); empty for the dashed, double, arc and
+// diagonal characters.
+constexpr const char* kArms[128] = {
+    "0101", "0202", "1010", "2020", "",     "",     "",     "",      // U+2500
+    "",     "",     "",     "",     "0110", "0210", "0120", "0220",  // U+2508
+    "0011", "0012", "0021", "0022", "1100", "1200", "2100", "2200",  // U+2510
+    "1001", "1002", "2001", "2002", "1110", "1210", "2110", "1120",  // U+2518
+    "2120", "2210", "1220", "2220", "1011", "1012", "2011", "1021",  // U+2520
+    "2021", "2012", "1022", "2022", "0111", "0112", "0211", "0212",  // U+2528
+    "0121", "0122", "0221", "0222", "1101", "1102", "1201", "1202",  // U+2530
+    "2101", "2102", "2201", "2202", "1111", "1112", "1211", "1212",  // U+2538
+    "2111", "1121", "2121", "2112", "2211", "1122", "1221", "2212",  // U+2540
+    "1222", "2122", "2221", "2222", "",     "",     "",     "",      // U+2548
+    "",     "",     "",     "",     "",     "",     "",     "",      // U+2550
+    "",     "",     "",     "",     "",     "",     "",     "",      // U+2558
+    "",     "",     "",     "",     "",     "",     "",     "",      // U+2560
+    "",     "",     "",     "",     "",     "",     "",     "",      // U+2568
+    "",     "",     "",     "",     "0001", "1000", "0100", "0010",  // U+2570
+    "0002", "2000", "0200", "0020", "0201", "1020", "0102", "2010",  // U+2578
+};
+
+// The rows of a horizontal stroke and the columns of a vertical one, by weight: light strokes
+// are those of the code page's single lines, heavy ones a dot wider on each side.
+struct Band {
+  int first, last;
+};
+constexpr Band kRowBand[3] = {{0, -1}, {8, 9}, {7, 10}};
+constexpr Band kColumnBand[3] = {{0, -1}, {6, 7}, {5, 8}};
+
+void fill(Glyph& g, int r0, int r1, int c0, int c1) {
+  for (int r = r0; r <= r1; ++r) hline(g, r, c0, c1);
+}
+
+// Each arm runs from its edge of the cell to the far side of the heaviest stroke across it, or
+// to the far side of its own weight's band where nothing crosses it; so └ is the code page's.
+Glyph armsDrawing(const char* arms) {
+  const int up = arms[0] - '0', right = arms[1] - '0', down = arms[2] - '0', left = arms[3] - '0';
+  const int across = std::max(left, right), along = std::max(up, down);
+  Glyph g{};
+  if (up) {
+    fill(g, 0, kRowBand[across ? across : up].last, kColumnBand[up].first, kColumnBand[up].last);
+  }
+  if (down) {
+    fill(g, kRowBand[across ? across : down].first, B, kColumnBand[down].first,
+         kColumnBand[down].last);
+  }
+  if (left) {
+    fill(g, kRowBand[left].first, kRowBand[left].last, 0, kColumnBand[along ? along : left].last);
+  }
+  if (right) {
+    fill(g, kRowBand[right].first, kRowBand[right].last, kColumnBand[along ? along : right].first,
+         R);
+  }
+  return g;
+}
+
+// Dashed lines: the dots of one period along the stroke, '#' for ink. Horizontal periods are the
+// 14-dot advance (columns 14 and 15 repeat 0 and 1, as the next cell does), vertical ones the
+// 18 rows, so that dashes keep their rhythm across neighbours.
+Glyph dashed(const char* period, bool horizontal, int weight) {
+  Glyph g{};
+  const int n = static_cast<int>(std::strlen(period));
+  const Band band = horizontal ? kRowBand[weight] : kColumnBand[weight];
+  for (int i = 0; i < (horizontal ? 16 : kRows); ++i) {
+    if (period[i % n] != '#') continue;
+    if (horizontal) {
+      vline(g, i, band.first, band.last);
+    } else {
+      hline(g, i, band.first, band.last);
+    }
+  }
+  return g;
+}
+
+// ╭, from which the other arcs are turned: the light stroke from the bottom edge bends into the
+// light stroke to the right edge.
+const char* const kArc[kRows] = {"",
+                                 "",
+                                 "",
+                                 "",
+                                 "",
+                                 "",
+                                 "",
+                                 "",
+                                 "..........######",
+                                 "........########",
+                                 ".......###",
+                                 "......###",
+                                 "......##",
+                                 "......##",
+                                 "......##",
+                                 "......##",
+                                 "......##",
+                                 "......##"};
+
+// Columns c and 13 - c change places, as the light strokes' columns 6 and 7 do; a stroke that ran
+// out to column 0 runs out to column 15.
+Glyph mirroredLine(const Glyph& g) {
+  Glyph m{};
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c <= 13; ++c) {
+      if (dot(g, r, c)) set(m, r, 13 - c);
+    }
+    if (dot(g, r, 0)) hline(m, r, 14, 15);
+  }
+  return m;
+}
+
+// A diagonal from the bottom left corner of the 14 x 18 cell to the top right one, two dots
+// wide, so that diagonals in neighbouring cells run on into each other.
+Glyph diagonal(bool rising) {
+  Glyph g{};
+  for (int r = 0; r < kRows; ++r) {
+    const int c = ((rising ? B - r : r) * 13 * 2 + B) / (2 * B);
+    hline(g, r, c, c + 1);
+  }
+  return g;
+}
+
+// Eighths of the cell: k of 8 parts of the 18 rows or of the 14-dot advance, rounded.
+int eighthRows(int k) {
+  return (kRows * k * 2 + 8) / 16;
+}
+int eighthColumns(int k) {
+  return (14 * k * 2 + 8) / 16;
+}
+
+// The box drawing and block characters beyond the code page; false for any other character.
+bool lineDrawing(char32_t u, Glyph* out) {
+  Glyph g{};
+  if (u >= 0x2500 && u <= 0x257F && *kArms[u - 0x2500]) {
+    *out = armsDrawing(kArms[u - 0x2500]);
+    return true;
+  }
+  switch (u) {
+    case 0x2504:  // ┄ ┅
+    case 0x2505:
+      g = dashed("###..###..###.", true, u == 0x2504 ? 1 : 2);
+      break;
+    case 0x2506:  // ┆ ┇
+    case 0x2507:
+      g = dashed(".####..####..####.", false, u == 0x2506 ? 1 : 2);
+      break;
+    case 0x2508:  // ┈ ┉
+    case 0x2509:
+      g = dashed("##..##.##..##.", true, u == 0x2508 ? 1 : 2);
+      break;
+    case 0x250A:  // ┊ ┋
+    case 0x250B:
+      g = dashed(".###..###.###..###", false, u == 0x250A ? 1 : 2);
+      break;
+    case 0x254C:  // ╌ ╍
+    case 0x254D:
+      g = dashed("#####..#####..", true, u == 0x254C ? 1 : 2);
+      break;
+    case 0x254E:  // ╎ ╏
+    case 0x254F:
+      g = dashed(".#######..#######.", false, u == 0x254E ? 1 : 2);
+      break;
+    case 0x256D:  // ╭
+      g = fromRows(kArc);
+      break;
+    case 0x256E:  // ╮
+      g = mirroredLine(fromRows(kArc));
+      break;
+    case 0x256F:  // ╯
+      g = flipped(mirroredLine(fromRows(kArc)), B);
+      break;
+    case 0x2570:  // ╰
+      g = flipped(fromRows(kArc), B);
+      break;
+    case 0x2571:  // ╱
+      g = diagonal(true);
+      break;
+    case 0x2572:  // ╲
+      g = diagonal(false);
+      break;
+    case 0x2573:  // ╳
+      g = diagonal(true);
+      for (int r = 0; r < kRows; ++r) g[r] |= diagonal(false)[r];
+      break;
+    case 0x2581:  // ▁ ▂ ▃ ▅ ▆ ▇: the lower k eighths, the full 16 columns as █
+    case 0x2582:
+    case 0x2583:
+    case 0x2585:
+    case 0x2586:
+    case 0x2587:
+      fill(g, kRows - eighthRows(static_cast<int>(u - 0x2580)), B, 0, R);
+      break;
+    case 0x2589:  // ▉ ▊ ▋ ▍ ▎ ▏: the left k eighths of the advance
+    case 0x258A:
+    case 0x258B:
+    case 0x258D:
+    case 0x258E:
+    case 0x258F:
+      fill(g, 0, B, 0, eighthColumns(static_cast<int>(0x2590 - u)) - 1);
+      break;
+    case 0x2594:  // ▔ the upper eighth
+      fill(g, 0, eighthRows(1) - 1, 0, R);
+      break;
+    case 0x2595:  // ▕ the right eighth, to column 15 as ▐
+      fill(g, 0, B, 14 - eighthColumns(1), R);
+      break;
+    case 0x2596:  // ▖ ▗ ▘ ▙ ▚ ▛ ▜ ▝ ▞ ▟: quadrants, halves as ▌ ▐ ▀ ▄ divide the cell
+    case 0x2597:
+    case 0x2598:
+    case 0x2599:
+    case 0x259A:
+    case 0x259B:
+    case 0x259C:
+    case 0x259D:
+    case 0x259E:
+    case 0x259F: {
+      // Upper left, upper right, lower left, lower right.
+      static const char* const kQuadrants[10] = {"0010", "0001", "1000", "1011", "1001",
+                                                 "1110", "1101", "0100", "0110", "0111"};
+      const char* q = kQuadrants[u - 0x2596];
+      if (q[0] == '1') fill(g, 0, 8, 0, 6);
+      if (q[1] == '1') fill(g, 0, 8, 7, R);
+      if (q[2] == '1') fill(g, 9, B, 0, 6);
+      if (q[3] == '1') fill(g, 9, B, 7, R);
+      break;
+    }
+    default:
+      return false;
+  }
+  *out = g;
+  return true;
+}
+
+// The light lines of the code page, drawn again by the rule of the arms: the rule must make
+// them as they are, or the new characters would not join the old.
+void checkArmsRule() {
+  for (char32_t u :
+       {0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524, 0x252C, 0x2534, 0x253C}) {
+    if (armsDrawing(kArms[u - 0x2500]) != drawing(unicodeToCp437(u))) {
+      failChar(u, "is drawn by the rule of the arms otherwise than in the code page");
+    }
+  }
+}
+
+// Glyphs drawn by hand beyond the code page, where the rendering makes a character alike to
+// another that a reader tells apart from it.
+struct DrawnChar {
+  char32_t u;
+  const char* rows[kRows];
+};
+const DrawnChar kDrawnChars[] = {
+    {0x2012,  // ‒ figure dash: as wide as a digit
+     {"", "", "", "", "", "", "", "", "", ".##########", ".##########", "", "", "", "", "", "",
+      ""}},
+    {0x2013,  // – en dash: shorter than the em dash, longer than the hyphen
+     {"", "", "", "", "", "", "", "", "", "..##########", "..##########", "", "", "", "", "", "",
+      ""}},
+    {0x2014,  // — em dash: the whole advance, so that dashes run on
+     {"", "", "", "", "", "", "", "", "", "##############", "##############", "", "", "", "", "",
+      "", ""}},
+    {0x2015,  // ― horizontal bar, the quotation dash
+     {"", "", "", "", "", "", "", "", "", "##############", "##############", "", "", "", "", "",
+      "", ""}},
+    {0x2713,  // ✓
+     {"", "", "", "...........##", "..........##", ".........##", "........###", "........##",
+      ".##....###", ".###...##", "..###.###", "...#####", "....###", ".....#", "", "", "", ""}},
+    {0x2605,  // ★ centred on column 6 as the symmetric signs are
+     {"", "", "......#", "......#", ".....###", ".....###", "....#####", "#############",
+      ".###########", "..#########", "...#######", "...#######", "..####.####", "..###...###",
+      ".##.......##", "", "", ""}},
+    {0x2606,  // ☆ the outline of ★
+     {"", "", "......#", "......#", ".....#.#", ".....#.#", "....#...#", "#####...#####",
+      ".#.........#", "..#.......#", "...#.....#", "...#.....#", "..#..#.#..#", "..#.#...#.#",
+      ".###.....###", "", "", ""}},
+    {0x21D2,  // ⇒ the head of →, two strokes for its shaft
+     {"", "", "", ".......#", ".......##", "........##", "###########", "############",
+      "...........##", "...........##", "############", "###########", "........##", ".......##",
+      ".......#", "", "", ""}},
+    {0x21D4,  // ⇔
+     {"", "", "", "", "....#....#", "...##....##", "..##########", ".############",
+      "##..........##", "##..........##", ".############", "..##########", "...##....##",
+      "....#....#", "", "", "", ""}},
+    {0x2044,  // ⁄ fraction slash: steeper than the solidus, from the capitals' top to the baseline
+     {"", "............##", "...........##", "..........##", ".........##", ".........##",
+      "........##", ".......##", "......##", ".....##", "....##", "....##", "...##", "..##", ".##",
+      "", "", ""}},
+    {0x2113,  // ℓ
+     {"", "........###", ".......##.##", ".......##.##", "......##..##", "......##.##",
+      "......##.##", ".....##.##", ".....####", ".....###", "....###", "...####", "....##",
+      "....##....#", ".....#####", "", "", ""}},
+    {0x1F2A,  // Ἢ smooth breathing and grave over the capital eta, Ἣ rough: at this size the
+              // rendering makes them one
+     {"##.#", "##..#.##....##", ".#....##....##", "#.....##....##", "......##....##",
+      "......##....##", "......##....##", "......########", "......########", "......##....##",
+      "......##....##", "......##....##", "......##....##", "......##....##", "......##....##", "",
+      "", ""}},
+    {0x1F2B,  // Ἣ
+     {".#.#", "#...#.##....##", "##....##....##", "##....##....##", "......##....##",
+      "......##....##", "......##....##", "......########", "......########", "......##....##",
+      "......##....##", "......##....##", "......##....##", "......##....##", "......##....##", "",
+      "", ""}},
+    {0x1F9A,  // ᾚ as Ἢ, with the iota below
+     {"##.#", "##..#.##....##", ".#....##....##", "#.....##....##", "......##....##",
+      "......##....##", "......##....##", "......########", "......########", "......##....##",
+      "......##....##", "......##....##", "......##....##", "......##....##", "......##....##",
+      ".........#", ".........#", ""}},
+    {0x1F9B,  // ᾛ as Ἣ, with the iota below
+     {".#.#", "#...#.##....##", "##....##....##", "##....##....##", "......##....##",
+      "......##....##", "......##....##", "......########", "......########", "......##....##",
+      "......##....##", "......##....##", "......##....##", "......##....##", "......##....##",
+      ".........#", ".........#", ""}},
+};
+
+bool findDrawnChar(char32_t u, Glyph* out) {
+  for (const DrawnChar& d : kDrawnChars) {
+    if (d.u == u) {
+      *out = fromRows(d.rows);
+      return true;
+    }
+  }
+  return false;
+}
+
+Glyph drawnChar(char32_t u) {
+  Glyph g;
+  if (!findDrawnChar(u, &g)) failChar(u, "has no drawing");
+  return g;
+}
+
+// The glyphs drawn by hand beyond the code page, and the double arrows turned and mirrored from
+// them as the code page's arrows are; false for any other character.
+bool madeCharByHand(char32_t u, Glyph* out) {
+  switch (u) {
+    case 0x21D0:
+      *out = mirrored(drawnChar(0x21D2), 12);  // ⇐
+      return true;
+    case 0x21D3:
+      *out = turnedRight(drawnChar(0x21D2), 15, 2);  // ⇓
+      return true;
+    case 0x21D1:
+      *out = flipped(turnedRight(drawnChar(0x21D2), 15, 2), 16);  // ⇑
+      return true;
+    case 0x21D5:
+      *out = turnedRight(drawnChar(0x21D4), 15, 1);  // ⇕
+      return true;
+  }
+  return findDrawnChar(u, out);
+}
+
+// Ǻ and ǻ, which DejaVu Sans Mono lacks: Å and å in each form, the ring made smaller under an
+// acute. The rows above the letter's body, then the rows of Å or å from `from` on.
+struct Composed {
+  char32_t u;
+  int code;  // the code page's letter whose body it takes
+  int from;
+  const char* top[6];
+};
+const Composed kComposed[] = {
+    {0x01FA, 143, 5, {".......##", "......##", ".....###", "....#...#", ".....###", ""}},
+    {0x01FB, 134, 6, {"........##", ".......##", ".....####", "....#....#", ".....####", ""}},
+};
+
+const Composed* composed(char32_t u) {
+  for (const Composed& c : kComposed) {
+    if (c.u == u) return &c;
+  }
+  return nullptr;
+}
+
+Glyph composedGlyph(const Composed& c, const Glyph& letter) {
+  Glyph g{};
+  for (int r = 0; r < 6; ++r) {
+    for (int col = 0; c.top[r][col]; ++col) {
+      if (c.top[r][col] == '#') set(g, r, col);
+    }
+  }
+  for (int r = c.from; r < kRows; ++r) g[r] = letter[r];
+  return g;
+}
+
+// The characters whose glyph takes its forms from another's: the private-use codes that older
+// fonts gave the ligatures fi and fl, which WGL4 lists beside them.
+char32_t copiedCharacter(char32_t u) {
+  return u == 0xF001 ? 0xFB01 : u == 0xF002 ? 0xFB02 : 0;
+}
+
+// Characters that are never given a glyph of their own: controls, surrogates, private use (but
+// the copies above) and noncharacters.
+bool withoutGlyph(char32_t u) {
+  return u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xD800 && u <= 0xDFFF) ||
+         (u >= 0xE000 && u <= 0xF8FF && !copiedCharacter(u)) || (u >= 0xFDD0 && u <= 0xFDEF) ||
+         (u & 0xFFFE) == 0xFFFE || u >= 0xF0000;
+}
+
+// Regular glyphs beyond the code page may be hinted narrower than the code page's, down to this,
+// where their outline is wider than the advance (‰, ﬃ, the wide arrows).
+constexpr int kNarrowestRegularXPpem = 8;
+
+// The regular glyph of a character beyond the code page.
+Glyph makeCharGlyph(Renderer& regular, char32_t u) {
+  Glyph g;
+  if (lineDrawing(u, &g) || madeCharByHand(u, &g)) return g;
+  if (!regular.tryRender(u, 0, 13, false, kNarrowestRegularXPpem, &g)) {
+    failChar(u, "is wider than 14 dots");
+  }
+  return g;
+}
+
+// The bold or oblique glyph of a character beyond the code page, by the rules of the code page's
+// (makeStyledGlyph): line and block characters and the glyphs drawn by hand are the regular
+// ones, and so is a character that the form's face lacks or that it cannot fit into the regular
+// glyph's columns even hinted down to kNarrowestRegularXPpem.
+Glyph makeStyledCharGlyph(Renderer& face, char32_t u, const Glyph& regular, bool bold) {
+  Glyph g;
+  if (lineDrawing(u, &g) || madeCharByHand(u, &g) || !face.has(u)) return regular;
+  int s, w;
+  measure(regular, 0x100, &s, &w);
+  const int last = std::min(13, std::max(s + w - 1, s + std::min(w + 3, 14) - 2));
+  if (!face.tryRender(u, s, last, true, kNarrowestRegularXPpem, &g)) return regular;
+  if (bold && inkDots(g) * 10 < inkDots(regular) * 11) g = thickened(g, last);
+  return g;
+}
+
+// Every glyph of a form by its character: the code page's and those beyond it.
+using CharGlyphs = std::map<char32_t, Glyph>;
 
 // ---------------------------------------------------------------------------------------------
 // Output.
@@ -673,19 +1134,30 @@ std::string utf8(char32_t u) {
   } else if (u < 0x800) {
     s += static_cast<char>(0xC0 | (u >> 6));
     s += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
+  } else if (u < 0x10000) {
     s += static_cast<char>(0xE0 | (u >> 12));
+    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (u >> 18));
+    s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
     s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
     s += static_cast<char>(0x80 | (u & 0x3F));
   }
   return s;
 }
 
-std::string label(int code) {
+// A character as the dump names it: its code page code where it has one, its code point, and
+// the character itself where it shows.
+std::string label(char32_t u) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%d U+%04X", code, static_cast<unsigned>(cp437ToUnicode[code]));
+  const int code = unicodeToCp437(u);
+  if (code >= 0 && cp437ToUnicode[code] == u) {
+    std::snprintf(buf, sizeof buf, "%d U+%04X", code, static_cast<unsigned>(u));
+  } else {
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u));
+  }
   std::string s = buf;
-  char32_t u = cp437ToUnicode[code];
   if (u > 0x20 && u != 0xA0) s += " " + utf8(u);
   return s;
 }
@@ -752,16 +1224,13 @@ int heightAboveBaseline(const Glyph& g) {
   return box.height ? kBaseline - box.top : 0;
 }
 
-// A form as a BDF 2.1 font. Each glyph's ENCODING is its character's Unicode code point, as code
-// page 437 maps it (cp437ToUnicode: code 0 is 0, codes 1-31 and 127 the symbols, 255 U+00A0);
-// its BBX is the box of its ink, placed as in the cell; every glyph advances 14 dots.
-std::string bdfFont(const std::vector<Glyph>& glyphs, const Form& form) {
-  std::vector<int> order(256);
-  for (int code = 0; code < 256; ++code) order[code] = code;
-  std::sort(order.begin(), order.end(),
-            [](int a, int b) { return cp437ToUnicode[a] < cp437ToUnicode[b]; });
+// A form as a BDF 2.1 font. Each glyph's ENCODING is its character's Unicode code point, those of
+// code page 437 as the code page maps them (cp437ToUnicode: code 0 is 0, codes 1-31 and 127 the
+// symbols, 255 U+00A0); its BBX is the box of its ink, placed as in the cell; every glyph
+// advances 14 dots.
+std::string bdfFont(const CharGlyphs& glyphs, const Form& form) {
   int left = 16, right = 0, top = kRows, bottom = 0;
-  for (const Glyph& g : glyphs) {
+  for (const auto& [u, g] : glyphs) {
     InkBox box = inkBox(g);
     if (!box.width) continue;
     left = std::min(left, box.left);
@@ -772,13 +1241,15 @@ std::string bdfFont(const std::vector<Glyph>& glyphs, const Form& form) {
   std::ostringstream out;
   char line[160];
   out << "STARTFONT 2.1\n"
-      << "COMMENT The built-in font of TILO, " << form.name
-      << " form: the 256 characters of code page 437\n"
-         "COMMENT in a cell of 14 x 18 dots of 1/300 inch, the baseline 15 rows down. Each glyph\n"
-         "COMMENT is encoded by its Unicode character; line and block characters run over the\n"
-         "COMMENT cell's 14 columns to the edges of 16, so that neighbours join. Letters and "
-         "signs\n"
-         "COMMENT are rendered from DejaVu Sans Mono, line, block and symbol characters drawn.\n"
+      << "COMMENT The built-in font of TILO, " << form.name << " form: " << glyphs.size()
+      << " characters, code page 437 and all\n"
+         "COMMENT that DejaVu Sans Mono has, in a cell of 14 x 18 dots of 1/300 inch, the "
+         "baseline\n"
+         "COMMENT 15 rows down. Each glyph is encoded by its Unicode character; line and block\n"
+         "COMMENT characters run over the cell's 14 columns to the edges of 16, so that "
+         "neighbours\n"
+         "COMMENT join. Letters and signs are rendered from DejaVu Sans Mono, line, block and\n"
+         "COMMENT symbol characters drawn.\n"
          "COMMENT Made by tools/glyphgen.cc (see tools/README.md): rerun it, do not edit here.\n";
   std::snprintf(line, sizeof line, "FONT -TILO-TILO-%s-%s-Normal--%d-%d-%d-%d-M-%d-ISO10646-1\n",
                 form.weight, form.slant, kRows, kPointSize, kResolution, kResolution,
@@ -804,17 +1275,16 @@ std::string bdfFont(const std::vector<Glyph>& glyphs, const Form& form) {
       {"CHARSET_ENCODING", "\"1\""},
       {"FONT_ASCENT", std::to_string(kBaseline)},
       {"FONT_DESCENT", std::to_string(kRows - kBaseline)},
-      {"CAP_HEIGHT", std::to_string(heightAboveBaseline(glyphs['H']))},
-      {"X_HEIGHT", std::to_string(heightAboveBaseline(glyphs['x']))},
+      {"CAP_HEIGHT", std::to_string(heightAboveBaseline(glyphs.at('H')))},
+      {"X_HEIGHT", std::to_string(heightAboveBaseline(glyphs.at('x')))},
   };
   out << "STARTPROPERTIES " << properties.size() << "\n";
   for (const auto& [name, value] : properties) out << name << " " << value << "\n";
   out << "ENDPROPERTIES\n"
-      << "CHARS " << order.size() << "\n";
-  for (int code : order) {
-    const Glyph& g = glyphs[code];
+      << "CHARS " << glyphs.size() << "\n";
+  for (const auto& [character, g] : glyphs) {
     const InkBox box = inkBox(g);
-    const unsigned u = cp437ToUnicode[code];
+    const unsigned u = character;
     std::snprintf(line, sizeof line,
                   "STARTCHAR uni%04X\nENCODING %u\nSWIDTH %d 0\nDWIDTH %d 0\nBBX %d %d %d %d\n"
                   "BITMAP\n",
@@ -836,7 +1306,7 @@ std::string bdfFont(const std::vector<Glyph>& glyphs, const Form& form) {
 // Reads a BDF font back through FreeType's own BDF driver and checks that every glyph comes out
 // where it was made, with the 14-dot advance: what the file means to font software is what the
 // build makes of it.
-void checkWithFreeType(const std::string& bdf, const std::vector<Glyph>& glyphs, const Form& form) {
+void checkWithFreeType(const std::string& bdf, const CharGlyphs& glyphs, const Form& form) {
   auto wrong = [&](const std::string& what) {
     std::cerr << "glyphgen: FreeType reads the " << form.name << " BDF font differently: " << what
               << "\n";
@@ -854,9 +1324,16 @@ void checkWithFreeType(const std::string& bdf, const std::vector<Glyph>& glyphs,
       face->size->metrics.descender != (kBaseline - kRows) * 64) {
     wrong("not a cell of 18 rows with 15 above the baseline");
   }
-  for (int code = 0; code < 256; ++code) {
-    const std::string where = "code " + std::to_string(code);
-    FT_UInt index = FT_Get_Char_Index(face, cp437ToUnicode[code]);
+  std::size_t mapped = 0;
+  FT_UInt mappedIndex = 0;
+  for (FT_ULong u = FT_Get_First_Char(face, &mappedIndex); mappedIndex;
+       u = FT_Get_Next_Char(face, u, &mappedIndex)) {
+    ++mapped;
+  }
+  if (mapped != glyphs.size()) wrong("it has other characters");
+  for (const auto& [u, glyph] : glyphs) {
+    const std::string where = label(u);
+    FT_UInt index = FT_Get_Char_Index(face, u);
     if (!index || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT)) wrong(where + " has no glyph");
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
@@ -874,13 +1351,13 @@ void checkWithFreeType(const std::string& bdf, const std::vector<Glyph>& glyphs,
         }
       }
     }
-    if (read != glyphs[code]) wrong(where + " has other dots");
+    if (read != glyph) wrong(where + " has other dots");
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
 }
 
-void writeFont(const std::vector<Glyph>& glyphs, const Form& form, const std::string& path) {
+void writeFont(const CharGlyphs& glyphs, const Form& form, const std::string& path) {
   const std::string bdf = bdfFont(glyphs, form);
   checkWithFreeType(bdf, glyphs, form);
   writeFile(path, bdf);
@@ -892,18 +1369,23 @@ int displayWidth(const std::string& s) {
   return n;
 }
 
-// Eight glyphs side by side, the baseline row drawn with '_' where it is empty.
-void dump(const std::vector<Glyph>& glyphs, int first, int last) {
-  for (int start = first; start <= last; start += 8) {
-    int end = std::min(last, start + 7);
-    for (int code = start; code <= end; ++code) {
-      std::string l = label(code);
+// Eight glyphs side by side, the baseline row drawn with '_' where it is empty: those of the
+// characters from `first` to `last` that the form has.
+void dump(const CharGlyphs& glyphs, char32_t first, char32_t last, bool byCode) {
+  std::vector<char32_t> shown;
+  for (auto it = glyphs.lower_bound(first); it != glyphs.end() && it->first <= last; ++it) {
+    shown.push_back(it->first);
+  }
+  for (std::size_t start = 0; start < shown.size(); start += 8) {
+    const std::size_t end = std::min(shown.size(), start + 8);
+    for (std::size_t i = start; i < end; ++i) {
+      std::string l = byCode ? label(cp437ToUnicode[shown[i]]) : label(shown[i]);
       std::cout << l << std::string(std::max(1, 18 - displayWidth(l)), ' ');
     }
     std::cout << "\n";
     for (int r = 0; r < kRows; ++r) {
-      for (int code = start; code <= end; ++code) {
-        std::string a = artRow(glyphs[code][r]);
+      for (std::size_t i = start; i < end; ++i) {
+        std::string a = artRow(glyphs.at(shown[i])[r]);
         if (r == kBaseline) {
           for (char& ch : a) ch = ch == '.' ? '_' : ch;
         }
@@ -994,6 +1476,40 @@ void printSmallFontWidths(const std::vector<Glyph>& glyphs) {
   }
 }
 
+// The characters beyond the code page that the forms have: every character of the regular face,
+// the box drawing and block elements, the glyphs drawn by hand, composed and copied. (The bold and
+// the oblique face have one character each that the regular lacks, U+27BF and U+1D3D; the bold
+// one draws an arrow for its loop.)
+std::vector<char32_t> charactersBeyondCodePage(const Renderer& regular) {
+  std::vector<char32_t> all = regular.characters();
+  for (char32_t u = 0x2500; u <= 0x259F; ++u) all.push_back(u);
+  for (const Composed& c : kComposed) all.push_back(c.u);
+  for (const DrawnChar& d : kDrawnChars) all.push_back(d.u);
+  all.push_back(0xF001);
+  all.push_back(0xF002);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  std::erase_if(all, [](char32_t u) {
+    const int code = unicodeToCp437(u);
+    return withoutGlyph(u) || (code >= 0 && cp437ToUnicode[code] == u);
+  });
+  return all;
+}
+
+// A character given on the command line: a decimal code page 437 code, or U+ and hex digits.
+bool parseCharacter(const char* arg, char32_t* out, bool* unicode) {
+  char* end = nullptr;
+  if ((arg[0] == 'U' || arg[0] == 'u') && arg[1] == '+') {
+    *out = static_cast<char32_t>(std::strtoul(arg + 2, &end, 16));
+    *unicode = true;
+    return end != arg + 2 && !*end && *out <= 0x10FFFF;
+  }
+  const unsigned long code = std::strtoul(arg, &end, 10);
+  *out = static_cast<char32_t>(code);
+  *unicode = false;
+  return end != arg && !*end && code < 256;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1001,15 +1517,16 @@ int main(int argc, char** argv) {
   for (int f = 0; f < kFormCount; ++f) fonts[f] = std::string(kFontDir) + kForms[f].font;
   std::string repo, outDir;
   int dumpForm = 0;
-  bool showDump = false, showWidths = false;
-  int first = 0, last = 255;
+  bool showDump = false, showWidths = false, dumpUnicode = false;
+  char32_t first = 0, last = 255;
   auto formNamed = [](const std::string& name) {
     for (int f = 0; f < kFormCount; ++f) {
       if (name == kForms[f].name) return f;
     }
     return -1;
   };
-  for (int i = 1; i < argc; ++i) {
+  bool usage = false;
+  for (int i = 1; i < argc && !usage; ++i) {
     std::string a = argv[i];
     bool hasValue = i + 1 < argc;
     if (a == "--font" && hasValue) {
@@ -1024,47 +1541,86 @@ int main(int argc, char** argv) {
       outDir = argv[++i];
     } else if (a == "--dump") {
       showDump = true;
-      if (i + 2 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {
-        first = std::atoi(argv[++i]);
-        last = std::atoi(argv[++i]);
+      bool firstUnicode = false, lastUnicode = false;
+      if (i + 2 < argc && argv[i + 1][0] != '-') {
+        usage = !parseCharacter(argv[i + 1], &first, &firstUnicode) ||
+                !parseCharacter(argv[i + 2], &last, &lastUnicode) || firstUnicode != lastUnicode;
+        dumpUnicode = firstUnicode;
+        i += 2;
       }
     } else if (a == "--widths") {
       showWidths = true;
     } else if (repo.empty() && a[0] != '-') {
       repo = a;
     } else {
-      std::cerr
-          << "usage: glyphgen [--font FILE] [--bold-font FILE] [--oblique-font FILE]\n"
-             "                [--dump [FIRST LAST]] [--form regular|bold|oblique] [--widths]\n"
-             "                [--out DIR] [REPO]\n";
-      return 2;
+      usage = true;
     }
   }
-  std::vector<Glyph> glyphs[kFormCount];
-  {
-    Renderer renderer(fonts[0], kXPpem);
-    glyphs[0].resize(256);
-    for (int code = 0; code < 256; ++code) glyphs[0][code] = makeGlyph(renderer, code);
+  if (usage) {
+    std::cerr << "usage: glyphgen [--font FILE] [--bold-font FILE] [--oblique-font FILE]\n"
+                 "                [--dump [FIRST LAST]] [--form regular|bold|oblique] [--widths]\n"
+                 "                [--out DIR] [REPO]\n"
+                 "FIRST and LAST are code page 437 codes (0-255) or characters (U+2500)\n";
+    return 2;
   }
+  Renderer regularFace(fonts[0], kXPpem);
+  Renderer boldFace(fonts[1], kNarrowestStyledXPpem);
+  Renderer obliqueFace(fonts[2], kNarrowestStyledXPpem);
+  Renderer* const faces[kFormCount] = {&regularFace, &boldFace, &obliqueFace};
+  checkArmsRule();
+
+  // The code page's glyphs, by code.
+  std::vector<Glyph> glyphs[kFormCount];
+  glyphs[0].resize(256);
+  for (int code = 0; code < 256; ++code) glyphs[0][code] = makeGlyph(regularFace, code);
   for (int f = 1; f < kFormCount; ++f) {
-    Renderer renderer(fonts[f], kNarrowestStyledXPpem);
     glyphs[f].resize(256);
     for (int code = 0; code < 256; ++code) {
-      glyphs[f][code] = makeStyledGlyph(renderer, code, glyphs[0][code], kForms[f].bold);
+      glyphs[f][code] = makeStyledGlyph(*faces[f], code, glyphs[0][code], kForms[f].bold);
     }
   }
-  if (showDump) dump(glyphs[dumpForm], std::max(0, first), std::min(255, last));
+  // Every glyph by its character: the code page's, then those beyond it.
+  CharGlyphs chars[kFormCount];
+  for (int f = 0; f < kFormCount; ++f) {
+    for (int code = 0; code < 256; ++code) chars[f][cp437ToUnicode[code]] = glyphs[f][code];
+  }
+  const std::vector<char32_t> beyond = charactersBeyondCodePage(regularFace);
+  for (char32_t u : beyond) {
+    if (copiedCharacter(u)) continue;
+    if (const Composed* c = composed(u)) {
+      for (int f = 0; f < kFormCount; ++f) chars[f][u] = composedGlyph(*c, glyphs[f][c->code]);
+      continue;
+    }
+    chars[0][u] = makeCharGlyph(regularFace, u);
+    for (int f = 1; f < kFormCount; ++f) {
+      chars[f][u] = makeStyledCharGlyph(*faces[f], u, chars[0][u], kForms[f].bold);
+    }
+  }
+  for (char32_t u : beyond) {
+    if (!copiedCharacter(u)) continue;
+    for (CharGlyphs& form : chars) form[u] = form.at(copiedCharacter(u));
+  }
+
+  if (showDump) {
+    CharGlyphs shown;
+    if (dumpUnicode) {
+      shown = chars[dumpForm];
+    } else {  // the code page's glyphs in the order of their codes, under their codes' numbers
+      for (char32_t code = first; code <= last; ++code) shown[code] = glyphs[dumpForm][code];
+    }
+    dump(shown, first, last, !dumpUnicode);
+  }
   if (showWidths) printSmallFontWidths(glyphs[0]);
   // A repository gets each file in its place; --out puts them all side by side in one folder.
   if (!repo.empty()) {
     for (int f = 0; f < kFormCount; ++f) {
-      writeFont(glyphs[f], kForms[f], repo + "/fonts/" + kForms[f].file);
+      writeFont(chars[f], kForms[f], repo + "/fonts/" + kForms[f].file);
     }
     writeFile(repo + "/tests/data/tilo-small.sfp", smallFont(glyphs[0]));
   }
   if (!outDir.empty()) {
     for (int f = 0; f < kFormCount; ++f) {
-      writeFont(glyphs[f], kForms[f], outDir + "/" + kForms[f].file);
+      writeFont(chars[f], kForms[f], outDir + "/" + kForms[f].file);
     }
     writeFile(outDir + "/tilo-small.sfp", smallFont(glyphs[0]));
   }

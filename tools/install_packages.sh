@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian or Ubuntu packages that a build of TILO needs, whatever of them is missing:
-#   program  the program: CMake, make, a C++20 compiler, pkg-config, ncursesw, cairo and libpng
+#   program  the program: CMake, make, a C++20 compiler, pkg-config, ncursesw, cairo and libpng,
+#            utf8proc (the widths of characters, for the build's glyph pages) and GNU Unifont (the
+#            glyphs of the characters that fonts/ lacks; the build goes without it, and those
+#            characters print as the replacement box)
 #   printer-app  those, and PAPPL with libjpeg for the Printer Application tilo-printer-app
 #   tests    the program and its test suite: GoogleTest, tmux, CUPS (the tests start a private
 #            cupsd), poppler-utils, groff, KDE's highlighting library for --highlight, and PAPPL
@@ -42,6 +45,8 @@ find_missing() {
   need libncurses-dev exists /usr/include/ncursesw/curses.h
   need libcairo2-dev exists /usr/include/cairo/cairo.h
   need libpng-dev exists /usr/include/png.h
+  need libutf8proc-dev exists /usr/include/utf8proc.h
+  need unifont exists /usr/share/unifont/unifont.hex
   [ "$mode" = program ] && return
   # The Printer Application: PAPPL and libjpeg.
   need libpappl-dev exists /usr/include/pappl/pappl.h
