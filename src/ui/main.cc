@@ -11,6 +11,7 @@
 #include "devices/devices.h"
 #include "highlight/highlight.h"
 #include "platform/devices.h"
+#include "platform/modules.h"
 #include "render/picture_device.h"
 #include "ui/front_end.h"
 #include "ui/modules.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
 #ifdef TILO_HIGHLIGHT_MODULE
   // The highlighting module is loaded only when a run highlights.
   std::unique_ptr<Highlighter> highlighter =
-      loadSyntaxHighlighter(moduleFile(run->programPath, TILO_HIGHLIGHT_MODULE));
+      loadSyntaxHighlighter(moduleFile(run->programPath, kProgramModules, TILO_HIGHLIGHT_MODULE));
   run->styles.highlighter = highlighter.get();
 #endif
   run->useTerminal = true;
