@@ -32,7 +32,11 @@ TEST_F(HelpInTerminal, F1OnAMenuEntryAndOnAnOptionRow) {
   tmux.keys({"F7", "F1"});  // the first row of the page layout screen: grid lines
   ASSERT_TRUE(tmux.waitFor("TILO draws lines around each page image box when you"))
       << tmux.screen();
-  tmux.keys({"Space", "Escape", "F3"});
+  tmux.keys({"Space"});
+  ASSERT_TRUE(tmux.waitGone("TILO draws lines around each page image box")) << tmux.screen();
+  tmux.keys({"Escape"});
+  ASSERT_TRUE(tmux.waitGone("Grid lines")) << tmux.screen();
+  tmux.keys({"F3"});
   ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("Completed"), std::string::npos);
 }
@@ -49,7 +53,9 @@ TEST_F(HelpInTerminal, ARefusedValueIsExplained) {
   EXPECT_NE(tmux.screen().find("range of 1 to 9.  You cannot exceed"), std::string::npos);
   tmux.keys({"Space"});
   ASSERT_TRUE(tmux.waitFor("Tab to 9")) << tmux.screen();
-  tmux.keys({"Escape", "F3"});
+  tmux.keys({"Escape"});
+  ASSERT_TRUE(tmux.waitGone("Tab to 9")) << tmux.screen();
+  tmux.keys({"F3"});
   ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
 }
 
@@ -62,7 +68,9 @@ TEST_F(HelpInTerminal, AHeaderLineEditedOnScreenPrints) {
   tmux.literal("Edited on the screen");
   tmux.keys({"F3"});
   ASSERT_TRUE(tmux.waitFor("About the Page Layout")) << tmux.screen();
-  tmux.keys({"Escape", "F2"});
+  tmux.keys({"Escape"});
+  ASSERT_TRUE(tmux.waitFor("Name the Files")) << tmux.screen();
+  tmux.keys({"F2"});
   ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
   PclJob job = readPcl(readFile(dir.file("PRINTER")));
   ASSERT_FALSE(job.sheets.empty());

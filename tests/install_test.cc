@@ -69,6 +69,12 @@ TEST(Install, TheTreeUnderAPrefix) {
   EXPECT_EQ(readFile(prefix.file("share/ppd/tilo/tilo-pdf.ppd")),
             readFile(TILO_SOURCE_DIR "/packaging/tilo-pdf.ppd"));
 #endif
+#if TILO_HAVE_PRINTER_APP
+  EXPECT_TRUE(executable(prefix.file("bin/tilo-printer-app")));
+  EXPECT_EQ(runCommand({prefix.file("bin/tilo-printer-app"), "--version"}).output, "3.3\n");
+  EXPECT_EQ(readFile(prefix.file("share/man/man1/tilo-printer-app.1")),
+            readFile(TILO_SOURCE_DIR "/doc/tilo-printer-app.1"));
+#endif
 }
 
 // The installed filter finds the program's modules where the installed program does: a job of
@@ -204,6 +210,29 @@ TEST(ManPage, NamesEveryOptionOfHelpAndEveryMessage) {
   for (const char* device : {"PRINTER", "LPT1", "COM2", "NUL", "socket://", "cups:", "TILO_LPT1",
                              "CUPS_SERVER", "tilo-options", "number-up", "page-set"}) {
     EXPECT_NE(text.find(device), std::string::npos) << device;
+  }
+}
+
+// The Printer Application's page: it renders without a warning and names every sub-command,
+// the driver, the device forms and the program's own job options.
+TEST(ManPage, ThePrinterApplicationsPage) {
+  const std::string page = TILO_SOURCE_DIR "/doc/tilo-printer-app.1";
+  const CommandResult groff = runCommand({"groff", "-man", "-Tutf8", "-ww", "-z", page});
+  if (groff.output.find("not found") != std::string::npos) {
+    GTEST_SKIP() << "no groff (Debian package groff-base)";
+  }
+  EXPECT_EQ(groff.output, "");
+  const std::string shown =
+      runCommand({"groff", "-man", "-Tutf8", "-P-cbou", page}, std::chrono::seconds(10)).output;
+  for (const char* word : {"server",          "add",          "delete",         "devices",
+                           "drivers",         "default",      "jobs",           "status",
+                           "submit",          "cancel",       "options",        "shutdown",
+                           "tilo_pcl",        "socket://",    "usb://",         "file://",
+                           "listen-hostname", "auth-service", "tilo-columns",   "tilo-rows",
+                           "tilo-order",      "tilo-grid",    "tilo-wrap",      "tilo-justify",
+                           "tilo-bars",       "tilo-numbers", "tilo-highlight", "tilo-header-top-1",
+                           "number-up",       "page-ranges",  "print-quality",  "Test Sheet"}) {
+    EXPECT_NE(shown.find(word), std::string::npos) << word;
   }
 }
 

@@ -193,7 +193,9 @@ TEST(MenuInTerminal, SavedDefaultsAreTheNextRunsSettings) {
     ASSERT_TRUE(s.shows("Press C to change the number of Columns")) << s.screen();
     s.keys({"c", "F3"});
     ASSERT_TRUE(s.shows("3 Columns, 2 Rows, NoZigzag")) << s.screen();
-    s.keys({"Escape", "F5"});
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.term().waitGone("3 Columns, 2 Rows, NoZigzag")) << s.screen();
+    s.keys({"F5"});
     ASSERT_TRUE(s.shows("Do you want to update TILO.EXE now? [Press Y or N]")) << s.screen();
     s.keys({"y"});
     ASSERT_TRUE(s.shows("Settings successfully saved")) << s.screen();
@@ -249,7 +251,9 @@ TEST(MenuInTerminal, TheDeviceGivenWithDStaysUnlessItsRowIsChanged) {
     ASSERT_TRUE(s.shows("Name the Files")) << s.screen();
     s.keys({"F9"});
     EXPECT_TRUE(s.shows(std::string("║═►") + c.shown + " ")) << s.screen();
-    s.keys({"Escape", "F2"});
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.term().waitGone("Device is")) << s.screen();
+    s.keys({"F2"});
     EXPECT_EQ(s.exitStatus(), "exit=0\n") << s.screen();
     const PclJob job = readPcl(readFile(d.file(c.printer)));
     ASSERT_EQ(job.sheets.size(), 1u);
@@ -371,7 +375,9 @@ TEST(MenuInTerminal, ASaveEndedByASignalLeavesNoCopyAndTheProgramAsItWas) {
     ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
     s.keys({"F7", "Down", "Enter", "c", "F3"});  // a change, so that a save changes the file
     ASSERT_TRUE(s.shows("3 Columns, 2 Rows, NoZigzag")) << s.screen();
-    s.keys({"Escape", "F5"});
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.term().waitGone("3 Columns, 2 Rows, NoZigzag")) << s.screen();
+    s.keys({"F5"});
     ASSERT_TRUE(s.shows("Do you want to update TILO.EXE now? [Press Y or N]")) << s.screen();
     const pid_t pid = processOf(program);
     ASSERT_NE(pid, 0);

@@ -141,6 +141,15 @@ std::string TmuxSession::format(const std::string& f) const {
   return tmux("display -p -t main " + quote(f));
 }
 
+bool TmuxSession::waitGone(const std::string& text, std::chrono::milliseconds timeout) const {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    if (screen().find(text) == std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
 bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) const {
   const auto end = std::chrono::steady_clock::now() + timeout;
   do {

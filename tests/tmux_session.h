@@ -44,6 +44,11 @@ class TmuxSession {
   // Waits until the pane shows the text; false after the timeout.
   bool waitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // Waits until the pane no longer shows the text; false after the timeout. After an Esc, the
+  // next key goes only once the program has answered it (the screen it left is gone): an Esc
+  // read together with the next key's bytes would be another key, however long the sender waited.
+  bool waitGone(const std::string& text,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // Waits until pred() holds; false after the timeout.
   template <typename Pred>
   bool waitUntil(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {

@@ -7,8 +7,8 @@
 #   - the stack guard: __stack_chk_fail imported;
 #   - checked string and memory calls (_FORTIFY_SOURCE): __*_chk imported, in an optimised
 #     build without the sanitizers, by the files whose code has calls the compiler can check
-#     (tilo, tilo-cups, tilo-pictures.so). A module whose calls all have sizes unknown when it
-#     is compiled keeps the plain calls; what it has is listed;
+#     (tilo, tilo-cups, tilo-printer-app, tilo-pictures.so). A module whose calls all have
+#     sizes unknown when it is compiled keeps the plain calls; what it has is listed;
 #   - a module exports its entry tiloModule and nothing else (platform/module_door.h): none of
 #     the program's code or the C++ library's that is in it can be bound from outside.
 # Usage: tools/check_hardening.sh [BUILD_DIR]   (build by default). Exit status 1 on any miss.
@@ -80,6 +80,7 @@ check() {  # FILE KIND(program|module) FORTIFY_EXPECTED(yes|no)
 [ -f "$build/tilo" ] || fail "$build/tilo" "not built"
 [ -f "$build/tilo" ] && check "$build/tilo" program yes
 [ -f "$build/tilo-cups" ] && check "$build/tilo-cups" program yes
+[ -f "$build/tilo-printer-app" ] && check "$build/tilo-printer-app" program yes
 modules=0
 for module in "$build"/tilo-*.so; do
   [ -f "$module" ] || continue

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian or Ubuntu packages that a build of TILO needs, whatever of them is missing:
 #   program  the program: CMake, make, a C++20 compiler, pkg-config, ncursesw, cairo and libpng
+#   printer-app  those, and PAPPL with libjpeg for the Printer Application tilo-printer-app
 #   tests    the program and its test suite: GoogleTest, tmux, CUPS (the tests start a private
-#            cupsd), poppler-utils, groff, and KDE's highlighting library for --highlight
+#            cupsd), poppler-utils, groff, KDE's highlighting library for --highlight, and PAPPL
+#            with libjpeg, ipptool and Chromium for the Printer Application and its tests
 #   ci       the tests and the rest of .ci/run: clang with its fuzzer runtime, clang-format,
 #            git, and FreeType with the DejaVu fonts for the glyph generator
 # Each need is looked for as a file or a command, so a machine that has everything (a
@@ -12,12 +14,12 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 program|tests|ci" >&2
+  echo "usage: $0 program|printer-app|tests|ci" >&2
   exit 2
 }
 [ $# -eq 1 ] || usage
 mode=$1
-case $mode in program | tests | ci) ;; *) usage ;; esac
+case $mode in program | printer-app | tests | ci) ;; *) usage ;; esac
 
 missing=()
 # need PACKAGE TEST...: PACKAGE is missing unless the test succeeds.
@@ -41,6 +43,10 @@ find_missing() {
   need libcairo2-dev exists /usr/include/cairo/cairo.h
   need libpng-dev exists /usr/include/png.h
   [ "$mode" = program ] && return
+  # The Printer Application: PAPPL and libjpeg.
+  need libpappl-dev exists /usr/include/pappl/pappl.h
+  need libjpeg-dev exists /usr/include/jpeglib.h
+  [ "$mode" = printer-app ] && return
   need libgtest-dev exists /usr/include/gtest/gtest.h
   need tmux command -v tmux
   # The spooler tests: cupsd, the client programs, the socket backend and libcups.
@@ -58,6 +64,9 @@ find_missing() {
   # --highlight: KDE's syntax-highlighting library, on Qt 5.
   need libkf5syntaxhighlighting-dev \
     exists /usr/include/KF5/KSyntaxHighlighting/KSyntaxHighlighting/Repository
+  # The Printer Application's tests: CUPS's ipptool and a headless browser for the web pages.
+  need cups-ipp-utils command -v ipptool
+  need chromium exists /usr/bin/chromium
   [ "$mode" = tests ] && return
   need git command -v git
   need clang command -v clang++

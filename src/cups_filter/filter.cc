@@ -23,6 +23,7 @@
 #include "frame/run.h"
 #include "platform/device.h"
 #include "platform/devices.h"
+#include "render/render.h"
 
 namespace {
 
@@ -614,10 +615,16 @@ int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* hi
     }
     document.file = kept.path();
   }
-  // The printer makes the copies of each side; whole sets are the job printed again, and so are
-  // the copies of a PDF, which holds every page it prints.
+  // The printer makes the copies of each side, and for a PDF the pictures make them as a printer
+  // does; collated copies are whole sets, the job printed again.
   const bool pdf = pdfRequested();
-  const int sets = document.copies > 1 && (document.collate || pdf) ? document.copies : 1;
+  const int sets = document.copies > 1 && document.collate ? document.copies : 1;
+  if (pdf && sets == 1 && document.copies > kMostCopies) {
+    logLines(out, "WARNING",
+             "copies " + std::to_string(document.copies) + ": each page prints " +
+                 std::to_string(kMostCopies) + " times, the most that a printer makes of a page");
+    document.copies = kMostCopies;
+  }
   if (sets > 1 && document.file.empty()) {
     if (!kept.make(std::string(), STDIN_FILENO, &error)) {
       logLines(out, "ERROR", error);

@@ -2,9 +2,9 @@
 // PPD names it, with the job's number, user, title, copies and options and the spooled file (or
 // the document on standard input); the PCL or the PDF goes to standard output, and the status
 // lines, each with its INFO:, WARNING:, ERROR: or PAGE: prefix, to standard error. Copies are the
-// printer's (each side as often as asked) unless they come as whole sets: collated copies, and
-// every copy of a PDF, are the job printed again. It never shows a screen and never stores
-// settings.
+// printer's (each side as often as asked; in a PDF, each page as often, as a printer makes them)
+// unless they come as whole sets: collated copies are the job printed again. It never shows a
+// screen and never stores settings.
 #pragma once
 
 #include <cstdio>

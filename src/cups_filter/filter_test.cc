@@ -352,14 +352,17 @@ TEST(CupsFilter, PrintsTheJobOnStandardOutput) {
 }
 
 // A queue on a printer that takes PDF asks for it (FINAL_CONTENT_TYPE): the sides of the job
-// as PDF pages, the document's name in the headers.
+// as PDF pages, the document's name in the headers. Uncollated copies beyond the most that a
+// printer makes of a page are that many, with a warning, and counted as such.
 TEST(CupsFilter, MakesPdfForAPdfPrinter) {
   if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
   TempDir d;
   d.write("d00012-001", notesText());
+  d.write("d00013-001", "one line\n");
   setenv("FINAL_CONTENT_TYPE", "application/pdf", 1);
   setenv("TMPDIR", d.path.c_str(), 1);
   const FilterRun r = runFilter(d, {"12", "ann", "My Notes", "1", "number-up=4", "d00012-001"});
+  const FilterRun many = runFilter(d, {"13", "ann", "Short", "1000", "", "d00013-001"});
   unsetenv("FINAL_CONTENT_TYPE");
   unsetenv("TMPDIR");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -367,6 +370,16 @@ TEST(CupsFilter, MakesPdfForAPdfPrinter) {
   d.write("job.pdf", r.out);
   const std::string text = commandOutput("pdftotext '" + d.file("job.pdf") + "' - 2>&1");
   EXPECT_NE(text.find("File: My Notes"), std::string::npos) << text;
+
+  EXPECT_EQ(many.status, 0) << many.err;
+  EXPECT_NE(many.err.find("WARNING: copies 1000: each page prints 999 times, the most that a "
+                          "printer makes of a page\n"),
+            std::string::npos)
+      << many.err;
+  EXPECT_NE(many.err.find("PAGE: 1 999\n"), std::string::npos) << many.err;
+  d.write("many.pdf", many.out);
+  const std::string info = commandOutput("pdfinfo '" + d.file("many.pdf") + "' 2>&1");
+  EXPECT_NE(info.find("Pages:           999\n"), std::string::npos) << info;
 }
 
 // A job through a private scheduler with the program's PPD: the standard options and
@@ -704,7 +717,8 @@ std::vector<std::string> pdfPages(const TempDir& d, const std::string& pdf) {
 }
 
 // Copies through either queue: the PCL printer makes the copies of each side, or gets the job
-// again as whole sets when they are collated; a PDF holds every copy, as whole sets.
+// again as whole sets when they are collated; a PDF holds every copy in the same order, each
+// page as often as the printer would print it, or the whole sets. Every copy of a side counts.
 TEST(CupsFilter, CopiesArePrintedAsTheJobAsks) {
   SKIP_WITHOUT_CUPSD();
   TempDir d;
@@ -730,18 +744,28 @@ TEST(CupsFilter, CopiesArePrintedAsTheJobAsks) {
   if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
   Spooler spooler("tilo-pdf.ppd", "pdfprinter");
   ASSERT_TRUE(spooler.ok());
-  for (const char* collate : {"collate=false", "collate=true"}) {
-    SCOPED_TRACE(collate);
-    ASSERT_GT(spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "number-up=1", "-o", collate}),
-              0);
-  }
-  ASSERT_TRUE(spooler.printer.waitForEnded(2)) << spooler.cups.errorLog();
-  for (int job = 0; job < 2; ++job) {
+  const int count = static_cast<int>(sheets.size());
+  struct Case {
+    const char* collate;
+    int (*sheetOf)(int page, int sheets);
+    std::vector<std::string> pageLines;
+  } cases[] = {
+      {"collate=false", [](int page, int) { return page / 3; }, pageLines(count, 3)},
+      {"collate=true", [](int page, int sheets) { return page % sheets; }, pageLines(3 * count, 1)},
+  };
+  for (std::size_t job = 0; job < std::size(cases); ++job) {
+    const Case& c = cases[job];
+    SCOPED_TRACE(c.collate);
+    const int id =
+        spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "number-up=1", "-o", c.collate});
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(spooler.logLines(id, "PAGE: "), c.pageLines) << spooler.cups.errorLog();
+    ASSERT_TRUE(spooler.printer.waitForEnded(job + 1)) << spooler.cups.errorLog();
     const std::vector<std::string> pages = pdfPages(d, spooler.printer.connections()[job].bytes);
-    ASSERT_EQ(pages.size(), 3 * sheets.size()) << job;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      const std::string page = "Page:" + std::to_string(i % sheets.size() + 1);
-      EXPECT_NE(withoutBlanks(pages[i]).find(page), std::string::npos) << job << " " << i;
+    ASSERT_EQ(pages.size(), 3 * sheets.size());
+    for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
+      const std::string page = "Page:" + std::to_string(c.sheetOf(i, count) + 1);
+      EXPECT_NE(withoutBlanks(pages[i]).find(page), std::string::npos) << i;
     }
   }
 }

@@ -26,7 +26,7 @@
 namespace {
 
 // How long the server may take to accept the connection, to answer, or to take more of the job.
-constexpr int kAnswerSeconds = 10;
+constexpr int kAnswerSeconds = kCupsAnswerSeconds;
 
 constexpr const char* kPrefix = "cups:";
 
@@ -47,10 +47,11 @@ struct ServerAddress {
   http_encryption_t encryption = cupsEncryption();
 };
 
-http_t* connectToServer(const ServerAddress& server = ServerAddress()) {
+http_t* connectToServer(const ServerAddress& server = ServerAddress(),
+                        int answerSeconds = kAnswerSeconds) {
   http_t* http = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
-                              server.encryption, 1, kAnswerSeconds * 1000, nullptr);
-  if (http) httpSetTimeout(http, kAnswerSeconds, nullptr, nullptr);
+                              server.encryption, 1, answerSeconds * 1000, nullptr);
+  if (http) httpSetTimeout(http, answerSeconds, nullptr, nullptr);
   return http;
 }
 
@@ -215,8 +216,8 @@ void CancelOnSignal::awaitCancel() {
 class CupsDevice : public Device {
  public:
   // An empty queue stands for the server's default destination when `named` is false.
-  CupsDevice(const std::string& name, std::string queue, bool named)
-      : Device(name), queue_(std::move(queue)), named_(named) {}
+  CupsDevice(const std::string& name, std::string queue, bool named, int answerSeconds)
+      : Device(name), queue_(std::move(queue)), named_(named), answerSeconds_(answerSeconds) {}
   ~CupsDevice() override {
     if (sending_) cancel();
     if (http_) httpClose(http_);
@@ -256,6 +257,7 @@ class CupsDevice : public Device {
 
   std::string queue_;
   bool named_;
+  int answerSeconds_;
   std::string server_;
   std::string destination_;  // the queue the server knows the job by
   http_t* http_ = nullptr;
@@ -306,7 +308,7 @@ bool CupsDevice::open() {
     return refuse("cups: names no queue; use -Dcups:QUEUE, or -Dcups for the default queue");
   }
   server_ = serverName();
-  http_ = connectToServer();
+  http_ = connectToServer(ServerAddress(), answerSeconds_);
   if (!http_) return unanswered();
   if (!findDestination()) return false;
   const std::string title = spoolerTitle(jobTitle());
@@ -449,12 +451,14 @@ std::string spoolerTitle(const std::string& name) {
   return title;
 }
 
-std::unique_ptr<Device> makeCupsDevice(const std::string& name) {
+std::unique_ptr<Device> makeCupsDevice(const std::string& name, int answerSeconds) {
   const bool named = name.starts_with(kPrefix);
-  return std::make_unique<CupsDevice>(name, named ? name.substr(5) : std::string(), named);
+  return std::make_unique<CupsDevice>(name, named ? name.substr(5) : std::string(), named,
+                                      answerSeconds);
 }
 
 void addCupsDeviceKind() {
-  addDeviceKind({"cups", makeCupsDevice, true});
-  addDeviceKind({kPrefix, makeCupsDevice});
+  auto make = [](const std::string& name) { return makeCupsDevice(name); };
+  addDeviceKind({"cups", make, true});
+  addDeviceKind({kPrefix, make});
 }

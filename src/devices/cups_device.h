@@ -10,8 +10,12 @@ class Device;
 // Adds the device names "cups" and "cups:QUEUE".
 void addCupsDeviceKind();
 
+// How long the server has to answer each request before the device gives up on it.
+inline constexpr int kCupsAnswerSeconds = 10;
+
 // The device a "cups" or "cups:..." name stands for, not yet opened.
-std::unique_ptr<Device> makeCupsDevice(const std::string& name);
+std::unique_ptr<Device> makeCupsDevice(const std::string& name,
+                                       int answerSeconds = kCupsAnswerSeconds);
 
 // A job title as the spooler takes it: UTF-8 without controls. A name that is not UTF-8 is read
 // as code page 437, as the program reads such names everywhere.

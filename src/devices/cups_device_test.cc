@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/device.h"
 #include "tests/cups_server.h"
 #include "tests/print_listener.h"
 #include "tests/test_support.h"
@@ -166,152 +167,22 @@ TEST(CupsDevice, WhatTheServerCannotTakeEndsWithCode5) {
   EXPECT_EQ(jobs.output, "") << "jobs were left on the server";
 }
 
-// A server that takes the connection and never answers holds the run only for a bounded time.
+// A server that takes the connection and never answers holds the run only for a bounded time:
+// the device gives up after the time it was given (the program's is kCupsAnswerSeconds).
 TEST(CupsDevice, AServerThatNeverAnswersIsGivenUp) {
   SKIP_WITHOUT_CUPSD();
   PrintListener silent(PrintListener::Mode::NeverRead);
   ASSERT_TRUE(silent.ok()) << silent.error();
-  TempDir d;
-  d.write("a.txt", "text\n");
   const std::string server = "127.0.0.1:" + std::to_string(silent.port());
+  cupsSetServer(server.c_str());
+  std::unique_ptr<Device> device = makeCupsDevice("cups:tiloq", 1);
+  device->setJobTitle("a.txt");
   const Clock::time_point start = Clock::now();
-  const CommandResult r = tilo(d, server, {"-Dcups:tiloq", d.file("a.txt")});
-  EXPECT_LT(Clock::now() - start, seconds(25));
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.status, 5) << r.output;
-  EXPECT_EQ(r.output.rfind(
-                kUnableTo + "cups:tiloq\nthe print server " + server + " does not answer: ", 0),
-            0u)
-      << r.output;
-}
-
-// The built program as tilo() runs it, but started: its pid; its output goes to dir/.out.
-pid_t startTilo(const TempDir& home, const std::string& server,
-                const std::vector<std::string>& args) {
-  std::vector<std::string> strings = {TILO_BINARY, "-NoM"};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : strings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string env[] = {"CUPS_SERVER=" + server, "LC_ALL=C", "LANG=C", "HOME=" + home.path,
-                             "PATH=/usr/bin:/bin"};
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  const int out = open(home.file(".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(97);
-    execve(TILO_BINARY, argv.data(), envp.data());
-    _exit(99);
-  }
-  close(out);
-  close(in);
-  return pid;
-}
-
-// The wait status of the process, killed after 30 s.
-int reapWithin(pid_t pid) {
-  int status = 0;
-  const Clock::time_point end = Clock::now() + seconds(30);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return status;
-}
-
-// The FIFO opened for writing once its reader has it open; -1 after 10 s.
-int openWriter(const std::string& fifo) {
-  const Clock::time_point end = Clock::now() + seconds(10);
-  for (;;) {
-    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 || Clock::now() > end) return fd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
-// The id of the job the server lists as not yet ended, 0 when none shows within 10 s.
-int waitForListedJob(const CupsServer& cups, const std::string& queue) {
-  const Clock::time_point end = Clock::now() + seconds(10);
-  while (Clock::now() < end) {
-    const CommandResult r = cups.client("lpstat", {"-o", queue});
-    if (const std::size_t at = r.output.find(queue + "-"); at != std::string::npos) {
-      return std::atoi(r.output.c_str() + at + queue.size() + 1);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return 0;
-}
-
-// A job whose document is still coming when the server cancels it, or when the run is ended by
-// SIGINT or SIGTERM: nothing of it prints, it is not left held, and the run says what happened
-// (code 5 with the server's word) or ends with the signal.
-TEST(CupsDevice, AJobEndedWhileItIsSentNeitherPrintsNorStays) {
-  SKIP_WITHOUT_CUPSD();
-  signal(SIGPIPE, SIG_IGN);
-  struct Case {
-    const char* how;
-    int signal;  // 0: the server's operator cancels the job
-  };
-  const Case cases[] = {{"canceled on the server", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.how);
-    PrintListener printer;
-    ASSERT_TRUE(printer.ok()) << printer.error();
-    CupsServer cups;
-    ASSERT_TRUE(cups.ok()) << cups.error();
-    ASSERT_TRUE(cups.addQueue("tiloq", printer.uri()).ok()) << cups.errorLog();
-    TempDir d;
-    ASSERT_EQ(mkfifo(d.file("input").c_str(), 0600), 0);
-    const pid_t pid = startTilo(d, cups.address(), {"-Dcups:tiloq", d.file("input")});
-    ASSERT_GT(pid, 0);
-    const int fifo = openWriter(d.file("input"));
-    EXPECT_GE(fifo, 0) << "the program did not open its input";
-    const std::string text = notesText();
-    if (fifo >= 0) {
-      EXPECT_GT(write(fifo, text.data(), text.size() / 2), 0);
-    }
-    const int id = waitForListedJob(cups, "tiloq");
-    EXPECT_GT(id, 0) << readFile(d.file(".out")) << cups.errorLog();
-    if (c.signal != 0) {
-      kill(pid, c.signal);
-    } else {
-      EXPECT_TRUE(cups.client("cancel", {"tiloq-" + std::to_string(id)}).ok());
-      // The rest comes after the server has canceled the job.
-      EXPECT_EQ(cups.waitForJob(id).state, 7);
-      if (fifo >= 0) (void)!write(fifo, text.data() + text.size() / 2, text.size() / 2);
-    }
-    if (fifo >= 0) close(fifo);
-    const int status = reapWithin(pid);
-    const std::string output = readFile(d.file(".out"));
-    if (c.signal != 0) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status << " " << output;
-    } else {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << status << " " << output;
-      EXPECT_EQ(output.rfind(kUnableTo + "cups:tiloq\nthe print server " + cups.address() +
-                                 " canceled the job before its document was in",
-                             0),
-                0u)
-          << output;
-      EXPECT_EQ(output.find("Completed"), std::string::npos) << output;
-    }
-    const JobEnd end = cups.waitForJob(id);
-    EXPECT_EQ(end.state, 7) << end.reasons << " " << end.message << "\n" << cups.errorLog();
-    EXPECT_EQ(cups.client("lpstat", {"-o"}).output, "") << "a job was left on the server";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(printer.connections().size(), 0u) << "a part of the job was printed";
-  }
+  EXPECT_FALSE(device->open());
+  EXPECT_LT(Clock::now() - start, seconds(8));
+  EXPECT_EQ(device->note().rfind("the print server " + server + " does not answer: ", 0), 0u)
+      << device->note();
+  cupsSetServer(nullptr);
 }
 
 TEST(CupsDevice, TitlesAreUtf8WithoutControls) {

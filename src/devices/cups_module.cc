@@ -3,8 +3,16 @@
 #include "devices/cups_device.h"
 #include "platform/module_side.h"
 
+namespace {
+
+std::unique_ptr<Device> makeDevice(const std::string& name) {
+  return makeCupsDevice(name);
+}
+
+}  // namespace
+
 TILO_MODULE_EXPORT const TiloModule* tiloModule(void) {
-  static const TiloModule module = {TILO_MODULE_VERSION, module_side::deviceTable<makeCupsDevice>(),
+  static const TiloModule module = {TILO_MODULE_VERSION, module_side::deviceTable<makeDevice>(),
                                     nullptr, nullptr};
   return &module;
 }

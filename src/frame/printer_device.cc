@@ -127,6 +127,13 @@ void selectOutputStream(Run& run) {
   Sides sides = run.settings.sides;
   bool even = run.seq.sideNumber % 2 == 0;
   bool skip = (sides == Sides::OddOnly && even) || (sides == Sides::EvenOnly && !even);
+  if (!run.settings.sideRanges.empty()) {
+    bool listed = false;
+    for (const auto& [first, last] : run.settings.sideRanges) {
+      listed = listed || (run.seq.sideNumber >= first && run.seq.sideNumber <= last);
+    }
+    skip = skip || !listed;
+  }
   run.streams.output = skip ? &run.streams.discard : &run.streams.printer;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 enum class Sides : int {
   DuplexSideEdge = 0,
@@ -71,6 +73,9 @@ struct Settings {
   // for the run only: a print server's filter clears it, since the text of its jobs comes from
   // whoever may print, and the files are those of the server.
   bool textOpensFiles = true;
+  // The sides that print, as ranges of side numbers (1 the first side of the job); empty: all.
+  // Set for the run only, by a print server's job; the others go to the discard stream.
+  std::vector<std::pair<int, int>> sideRanges;
 };
 
 // A user soft font is in use when the name's first character is not a blank.

@@ -286,11 +286,13 @@ class ImageCanvas : public Canvas {
   void fillRect(int x, int y, int width, int height, Fill fill, int percent) override;
   void showGlyphs(const RunFont& font, const cairo_glyph_t* glyphs, int count) override;
   bool endPage() override;
+  bool repeatSides(int back, int count) override;
 
  private:
   void setupContext(cairo_surface_t* surface);
   cairo_surface_t* pageSurface(const PaperFrame& frame);
   bool writeSide();
+  bool copySide(int from);
 
   std::string prefix_;
   bool grey_;
@@ -432,6 +434,51 @@ bool ImageCanvas::writeSide() {
     return false;
   }
   if (!file_.commit(0600)) {  // private until every side takes its name
+    fail(name, errnoText());
+    return false;
+  }
+  return true;
+}
+
+bool ImageCanvas::repeatSides(int back, int count) {
+  if (failed() || pageOpen_ || count < 1 || count > back || back > sides_) return false;
+  const int first = sides_ - back + 1;
+  for (int k = 0; k < count; ++k) {
+    ++sides_;
+    if (write_ && !copySide(first + k)) return false;
+  }
+  return true;
+}
+
+// A copy of a side is its file again under the next number, as it was written.
+bool ImageCanvas::copySide(int from) {
+  const std::string name = prefix_ + "-" + std::to_string(sides_) + ".png";
+  if (std::string problem = whyNotReplaceable(name); !problem.empty()) {
+    fail(name, problem);
+    return false;
+  }
+  const int in = ::open(folder_.side(from).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0 || !file_.open(folder_.side(sides_))) {
+    fail(name, errnoText());
+    if (in >= 0) ::close(in);
+    return false;
+  }
+  bool ok = true;
+  unsigned char buffer[1 << 15];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (n > 0 && !file_.write(buffer, static_cast<std::size_t>(n)))) ok = false;
+    if (n <= 0 || !ok) break;
+  }
+  const int saved = errno;
+  ::close(in);
+  if (!ok) {
+    file_.abandon();
+    fail(name, std::strerror(saved));
+    return false;
+  }
+  if (!file_.commit(0600)) {
     fail(name, errnoText());
     return false;
   }

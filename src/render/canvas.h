@@ -44,6 +44,10 @@ class Canvas {
   // the positions are the glyphs' reference points.
   virtual void showGlyphs(const RunFont& font, const cairo_glyph_t* glyphs, int count) = 0;
   virtual bool endPage() = 0;
+  // Finished sides once more after the last one, in their order, as a copy that the printer
+  // makes: `count` of them, from the side `back` before the end (back 1 or 2, the last two sides).
+  // False when the pictures could not be written.
+  virtual bool repeatSides(int back, int count) = 0;
   // Completes the pictures; false with error() set when they could not be written.
   virtual bool finish() = 0;
   // The file that is being written now, while it is still under its temporary name.

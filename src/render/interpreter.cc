@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/render.h"
+
 namespace {
 
 constexpr long long kDot = kUnitsPerDot;
@@ -76,6 +78,7 @@ enum Cmd : std::uint8_t {
   kHmi,
   kDuplex,
   kSide,
+  kCopies,
   kSelectId,
   kSpacing,
   kPitch,
@@ -122,6 +125,7 @@ constexpr CmdEntry kCommands[] = {
     {'&', 'k', 'H', kHmi},
     {'&', 'l', 'S', kDuplex},
     {'&', 'a', 'G', kSide},
+    {'&', 'l', 'X', kCopies},
     {'(', 0, 'X', kSelectId},
     {')', 0, 'X', kSelectId},
     {'(', 's', 'P', kSpacing},
@@ -494,11 +498,18 @@ void PclInterpreter::command(unsigned char lead, unsigned char group, unsigned c
         hmi_ = std::min(static_cast<long long>(v * 60), kCursorLimit);
       }
       break;
-    case kDuplex:
-      duplex_ = iv == 1 || iv == 2;
+    case kDuplex: {
+      const bool duplex = iv == 1 || iv == 2;
+      // A front that waits for its back goes out alone when the sheets become one-sided.
+      if (!duplex && !pageOpen_) endSheet();
+      duplex_ = duplex;
       break;
+    }
     case kSide:
       side(static_cast<int>(clampLL(iv, -1, 3)));
+      break;
+    case kCopies:
+      if (iv >= 1) copies_ = static_cast<int>(std::min<long long>(iv, kMostCopies));
       break;
     case kSelectId:
       selectById(secondary, static_cast<int>(clampLL(iv, -1, 1 << 20)));
@@ -555,6 +566,8 @@ void PclInterpreter::command(unsigned char lead, unsigned char group, unsigned c
 
 void PclInterpreter::reset() {
   ejectPage(false);
+  endSheet();  // with the copies asked for before the reset
+  copies_ = 1;
   store_.deleteFonts(false);
   hpgl_ = false;
   duplex_ = false;
@@ -898,7 +911,7 @@ void PclInterpreter::side(int which) {
   ejectPage(false);
   if (!duplex_ || which == 0) return;
   // Sides alternate front and back; a side asked for out of turn leaves a blank one between.
-  const bool nextIsFront = sides_ % 2 == 0;
+  const bool nextIsFront = sheetSides_ == 0;
   if ((which == 1) != nextIsFront) ejectPage(true);
 }
 
@@ -922,8 +935,36 @@ void PclInterpreter::ejectPage(bool always) {
     pageOpen_ = false;
     if (!canvas_.endPage()) failed_ = true;
     ++sides_;
+    sheetFrame_ = frame_;
+    if (++sheetSides_ == 2 || !duplex_) endSheet();
   }
   homeCursor();
+}
+
+// The sheet is out: the printer makes the copies in force now, each with every side of the sheet.
+// A front alone on a two-sided sheet has a blank back: each copy but the last shows it, so that
+// the sides still come in pairs, front and back.
+void PclInterpreter::endSheet() {
+  const int count = sheetSides_;
+  sheetSides_ = 0;
+  if (count == 0 || copies_ < 2 || failed_) return;
+  const bool frontAlone = count == 1 && duplex_;
+  if (frontAlone) {
+    if (!canvas_.beginPage(sheetFrame_) || !canvas_.endPage()) {
+      failed_ = true;
+      return;
+    }
+    ++sides_;
+  }
+  for (int copy = 1; copy < copies_; ++copy) {
+    const int back = frontAlone ? 2 : count;
+    const int take = frontAlone && copy == copies_ - 1 ? 1 : back;
+    if (!canvas_.repeatSides(back, take)) {
+      failed_ = true;
+      return;
+    }
+    sides_ += take;
+  }
 }
 
 void PclInterpreter::flushRun() {
@@ -960,4 +1001,5 @@ void PclInterpreter::finish() {
     dataDone();  // a job cut short inside a download keeps what arrived
   }
   ejectPage(false);
+  endSheet();
 }

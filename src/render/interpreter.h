@@ -1,6 +1,7 @@
 // The PCL interpreter: a byte-at-a-time state machine (a chunk may end anywhere, inside a
 // command or its data) over the state of a PCL 5 printer: the page format, the cursor in units
-// of 1/7200 inch on the logical page, the fonts, underline, rectangles. Sides go to a Canvas.
+// of 1/7200 inch on the logical page, the fonts, underline, rectangles, the copies of each sheet.
+// Sides go to a Canvas, and each copy that the printer makes of them.
 #pragma once
 
 #include <cairo.h>
@@ -75,6 +76,7 @@ class PclInterpreter {
   // Pages and text runs.
   bool ensurePage();
   void ejectPage(bool always);
+  void endSheet();
   void flushRun();
   void closeUnderline();
   int dotX(long long units) const;
@@ -105,6 +107,9 @@ class PclInterpreter {
   long long lastAdvance_ = 0;
   std::vector<std::pair<long long, long long>> cursorStack_;
   bool duplex_ = false;
+  int copies_ = 1;      // of each sheet, as the job asked last
+  int sheetSides_ = 0;  // sides of the sheet in progress that are done: a front waits for its back
+  PaperFrame sheetFrame_;  // of the last side done
 
   // Rectangles, fonts and underline.
   long long rectWidth_ = 0, rectHeight_ = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "render/render.h"
 #include "tests/picture_reader.h"
@@ -218,6 +219,73 @@ TEST(RenderPcl, EjectsMakeOneSidePerPrintedPage) {
   ASSERT_EQ(sides.size(), 2u);
   EXPECT_LT(allInk(sides[1]), 600);
   EXPECT_EQ(sides[1].width, 2550);
+}
+
+// A page that shows its number n as a 10 x 10 square at x = 100 n, y = 100.
+std::string numbered(int n) {
+  return esc("~&l0E~*p" + std::to_string(100 * n) + "x100Y~*c10a10b0P");
+}
+
+// The number that a side shows, 0 for a blank side, -1 for anything else.
+int numberOf(const Picture& p) {
+  const int ink = allInk(p);
+  for (int n = 1; n <= 9 && ink == 100; ++n) {
+    if (p.inkIn(75 + 100 * n, 100, 85 + 100 * n, 110) == 100) return n;
+  }
+  return ink == 0 ? 0 : -1;
+}
+
+TEST(RenderPcl, CopiesRepeatEachSheetAsItIsEjected) {
+  const std::string one = numbered(1), two = numbered(2), three = numbered(3);
+  struct Case {
+    const char* name;
+    std::string pcl;
+    std::vector<int> sides;
+  } cases[] = {
+      {"each page three times before the next",
+       esc("~E~&l3X") + one + "\f" + two + "\f",
+       {1, 1, 1, 2, 2, 2}},
+      {"the count in force when the page is ejected",
+       esc("~E") + one + esc("~&l2X\f") + two + esc("~&l1X\f") + three,
+       {1, 1, 2, 3}},
+      {"zero and negative counts change nothing", esc("~E~&l2X~&l0X~&l-4X") + one, {1, 1}},
+      {"a reset ejects with the copies asked, then makes one",
+       esc("~E~&l3X") + one + esc("~E") + two,
+       {1, 1, 1, 2}},
+      {"the end of the job language resets them too",
+       esc("~E~&l2X") + one + esc("~%-12345X@PJL ENTER LANGUAGE=PCL\r\n~E") + two,
+       {1, 1, 2}},
+      {"two-sided: front and back together",
+       esc("~E~&l1S~&l2X") + one + "\f" + two + "\f",
+       {1, 2, 1, 2}},
+      {"two-sided: the count when the back is ejected",
+       esc("~E~&l1S") + one + esc("\f~&l3X") + two + "\f",
+       {1, 2, 1, 2, 1, 2}},
+      {"two-sided: a last front alone keeps its blank back between copies",
+       esc("~E~&l1S~&l3X") + one + "\f" + two + "\f" + three,
+       {1, 2, 1, 2, 1, 2, 3, 0, 3, 0, 3}},
+      {"two-sided: one-sided sheets after a front alone",
+       esc("~E~&l1S~&l2X") + one + esc("\f~&l0S") + two,
+       {1, 0, 1, 2, 2}},
+      {"two-sided: a blank front asked for is copied with its back",
+       esc("~E~&l1S~&l2X~&a2G") + one,
+       {0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderResult result;
+    const auto sides = renderPng(c.pcl, false, 0, &result);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.sides, static_cast<int>(c.sides.size()));
+    std::vector<int> numbers;
+    for (const Picture& p : sides) numbers.push_back(numberOf(p));
+    EXPECT_EQ(numbers, c.sides);
+  }
+  // A printer makes at most 999 copies of a page.
+  RenderResult result;
+  renderPng(esc("~E~&l5000X") + one, false, 0, &result, false);
+  EXPECT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.sides, 999);
 }
 
 TEST(RenderPcl, FontsNeverDownloadedAreDrawnWithTheBuiltinGlyphsAndNamedOnce) {

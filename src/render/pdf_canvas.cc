@@ -141,6 +141,7 @@ class PdfCanvas : public Canvas {
   void fillRect(int x, int y, int width, int height, Fill fill, int percent) override;
   void showGlyphs(const RunFont& font, const cairo_glyph_t* glyphs, int count) override;
   bool endPage() override;
+  bool repeatSides(int back, int count) override;
   bool finish() override;
   bool fileIdentity(dev_t* device, ino_t* inode) const override {
     return file_.identity(device, inode);
@@ -169,6 +170,9 @@ class PdfCanvas : public Canvas {
   AtomicFile file_;
   std::vector<std::size_t> offsets_;  // of each object, by number
   std::vector<int> pages_;
+  // The dictionaries of the last two pages: a copy of a page is another page of the same
+  // content and resources.
+  std::string lastPages_[2];
   std::vector<std::unique_ptr<PdfFont>> fonts_;
   std::map<FontKey, PdfFont*> fontOf_;
 
@@ -423,6 +427,22 @@ bool PdfCanvas::endPage() {
   dict += " >> >>\nendobj\n";
   startObject(page);
   put(dict);
+  lastPages_[0].swap(lastPages_[1]);
+  lastPages_[1].swap(dict);
+  return !failed();
+}
+
+bool PdfCanvas::repeatSides(int back, int count) {
+  if (failed() || pageOpen_ || back > 2 || count < 1 || count > back ||
+      pages_.size() < static_cast<std::size_t>(back)) {
+    return false;
+  }
+  for (int k = 2 - back; k < 2 - back + count; ++k) {
+    const int page = newObject();
+    pages_.push_back(page);
+    startObject(page);
+    put(lastPages_[k]);
+  }
   return !failed();
 }
 

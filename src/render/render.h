@@ -1,6 +1,7 @@
 // Pictures of a PCL job: the bytes a printer would receive are interpreted as a PCL 5 printer
-// does and every printed side becomes a PDF page or a PNG image at 300 dots per inch. Memory stays
-// flat: one side is held at a time, whatever the length of the job.
+// does and every printed side becomes a PDF page or a PNG image at 300 dots per inch, each copy
+// that the printer makes of it too. Memory stays flat: one side is held at a time, whatever the
+// length of the job.
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +16,10 @@ enum class PictureKind {
   Png,  // one image per side: PREFIX-1.png, PREFIX-2.png, ...
 };
 
+// The most copies of a page that the pictures make, as a printer does: a job that asks for more
+// (Esc&l#X) gets these.
+constexpr int kMostCopies = 999;
+
 struct RenderOptions {
   PictureKind kind = PictureKind::Pdf;
   std::string path;   // the PDF file, or the prefix of the PNG files
@@ -27,7 +32,7 @@ struct RenderResult {
   std::string failedPath;   // the file that could not be written, when that is what went wrong
   std::string reason;       // and the system's own words for why
   bool unreadable = false;  // renderPclFile: the job file could not be read whole
-  int sides = 0;            // printed sides made into pictures
+  int sides = 0;            // printed sides made into pictures, every copy of each
   std::vector<std::string> notes;  // one-line remarks for the user (a font that was not in the job)
 };
 

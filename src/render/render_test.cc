@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "layout/glyphs.h"
 #include "tests/pcl_reader.h"
@@ -351,6 +353,73 @@ TEST(RenderJob, EveryPaperAndSpacingPrintsTextInEveryBox) {
   }
 }
 
+// The PDF of job bytes, and the text of each of its pages.
+std::string pdfOf(const std::string& bytes, const TempDir& dir, const std::string& name) {
+  const std::string pdf = dir.file(name);
+  PictureSink sink({PictureKind::Pdf, pdf, false});
+  sink.write(bytes.data(), bytes.size());
+  EXPECT_TRUE(sink.finish().ok);
+  return pdf;
+}
+std::vector<std::string> pageTexts(const std::string& pdf) {
+  std::vector<std::string> pages;
+  const std::string info = commandOutput("pdfinfo '" + pdf + "' 2>&1");
+  const std::size_t at = info.find("Pages:");
+  const int count = at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+  for (int n = 1; n <= count; ++n) {
+    const std::string page = std::to_string(n);
+    pages.push_back(commandOutput("pdftotext -f " + page + " -l " + page + " '" + pdf + "' -"));
+  }
+  return pages;
+}
+
+// The printer's copies of each sheet are pages of the PDF that draw the sheet's own content
+// again, with its text: the file grows by a page dictionary for each copy, not by its content.
+TEST(RenderJob, ThePdfHasAPageForEveryCopyOfEachSheetWithTheSameContentAndText) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  struct Case {
+    std::vector<std::string> options;
+    int copies;
+    std::vector<int> order;  // the pages of the job without copies, -1 for a blank back
+  } cases[] = {
+      {{"-C1", "-R1"}, 3, {0, 0, 0, 1, 1, 1, 2, 2, 2}},
+      {{"-C1", "-R1", "-X"}, 2, {0, 1, 0, 1, 2, -1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.back());
+    TempDir dir;
+    JobResult once = printJob({{"t.txt", numberedLines(300)}}, c.options);
+    JobResult copied = printJob({{"t.txt", numberedLines(300)}}, c.options, false, {},
+                                [&](::Run& run) { run.settings.copies = c.copies; });
+    ASSERT_EQ(once.code, 0);
+    ASSERT_EQ(copied.code, 0);
+    ASSERT_EQ(readPcl(once.bytes).sheets.size(), 3u);
+    const std::string pdfOnce = pdfOf(once.bytes, dir, "once.pdf");
+    const std::string pdfCopied = pdfOf(copied.bytes, dir, "copied.pdf");
+    const std::vector<std::string> sides = pageTexts(pdfOnce);
+    const std::vector<std::string> pages = pageTexts(pdfCopied);
+    ASSERT_EQ(sides.size(), 3u);
+    ASSERT_EQ(pages.size(), c.order.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const int side = c.order[i];
+      EXPECT_EQ(pages[i], side < 0 ? "\f" : sides[side]) << "page " << i + 1;
+    }
+    // Each drawn side has one content stream, whatever its copies.
+    const std::string bytes = readFile(pdfCopied);
+    std::set<std::string> contents;
+    int references = 0;
+    for (std::size_t at = bytes.find("/Contents "); at != std::string::npos;
+         at = bytes.find("/Contents ", at + 1)) {
+      contents.insert(bytes.substr(at, bytes.find(" R", at) - at));
+      ++references;
+    }
+    EXPECT_EQ(references, static_cast<int>(c.order.size()));
+    EXPECT_EQ(contents.size(), sides.size() + std::count(c.order.begin(), c.order.end(), -1));
+    const std::size_t added = bytes.size() - readFile(pdfOnce).size();
+    EXPECT_LT(added, 400 * (c.order.size() - sides.size())) << added;
+  }
+}
+
 TEST(RenderJob, AResidentFontIsDrawnWithTheBuiltinGlyphsAndSaidOnce) {
   JobResult job = printJob({{"t.txt", numberedLines(10)}}, {"-R", "-C1", "-R1"}, false);
   ASSERT_EQ(job.code, 0);
@@ -408,6 +477,21 @@ TEST(RenderJob, PicturesThatCannotBeWrittenFailWithTheNameAndLeaveNoPdf) {
   EXPECT_EQ(readFile(target).rfind("%PDF-", 0), 0u);
   EXPECT_NE(std::filesystem::status(target).permissions() & std::filesystem::perms::group_read,
             std::filesystem::perms::none);
+
+  // A copy of a side that cannot take its name fails with that name, and no side takes its own.
+  std::filesystem::create_directory(dir.file("copy-2.png"));
+  {
+    PictureSink copies({PictureKind::Png, dir.file("copy"), false});
+    const std::string copied = esc("~E~&l2XHello~E");
+    copies.write(copied.data(), copied.size());
+    const RenderResult result = copies.finish();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedPath, dir.file("copy-2.png")) << result.error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("copy-1.png")));
+  int folders = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path)) folders += e.is_directory();
+  EXPECT_EQ(folders, 1);
 }
 
 }  // namespace

@@ -237,7 +237,9 @@ TEST(Terminal, WhileTooSmallOnlyTheQuitKeysGetThrough) {
   child.session().resize(60, 20);
   ASSERT_TRUE(child.waitForRow(0, "The terminal is 60 x 20;"));
   child.session().keysAtOnce({"F2", "Up", "a", "Enter", "F3", "F10"});
-  child.keys({"Escape", "x"});
+  child.keys({"Escape"});
+  ASSERT_TRUE(child.waitForLog("key 27\n"));
+  child.keys({"x"});
   child.bytes({"1b", "5b", "4d", "20", "2b", "26"});  // a click at column 10, row 5
   child.bytes({"1b", "5b", "4d", "23", "2b", "26"});
   child.keys({"z"});
