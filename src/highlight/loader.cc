@@ -2,6 +2,7 @@
 // the program would cost every run their start-up, highlighting or not; loaded here, only a run
 // that highlights pays it. The module is named by the program itself, never by the environment,
 // and met only through the door's table of highlighting (platform/module_door.h).
+#include <algorithm>
 #include <stdexcept>
 
 #include "highlight/highlight.h"
@@ -27,17 +28,24 @@ class LoadedHighlighter final : public Highlighter {
     return handle_ != nullptr;
   }
 
+  // Called only once ready; without a highlighter every file is of no known language.
   bool hasLanguage(std::string_view name) override {
+    if (!handle_) return false;
     return answer(table_->hasLanguage(handle_, name.data(), name.size()));
   }
 
   bool beginFile(int depth, std::string_view fileName, std::string_view language) override {
+    if (!handle_) return false;
     return answer(table_->beginFile(handle_, depth, fileName.data(), fileName.size(),
                                     language.data(), language.size()));
   }
 
   void styleLine(int depth, std::u16string_view text, bool goesOn, TextStyle* styles) override {
     auto* out = reinterpret_cast<std::uint8_t*>(styles);
+    if (!handle_) {
+      std::fill_n(out, text.size(), TILO_STYLE_REGULAR);
+      return;
+    }
     answer(table_->styleLine(handle_, depth, reinterpret_cast<const std::uint16_t*>(text.data()),
                              text.size(), goesOn ? 1 : 0, out));
     // The core indexes its font selections by style.
@@ -53,11 +61,10 @@ class LoadedHighlighter final : public Highlighter {
       why_ = kCannotLoad + why_;
       return;
     }
-    char message[512] = "";
-    handle_ = module->highlight->make(message, sizeof message);
-    message[sizeof message - 1] = '\0';
-    if (!handle_) why_ = kCannotLoad + std::string(message);
+    char message[kMessageSize] = "";
     table_ = module->highlight;
+    handle_ = table_->make(message, sizeof message);
+    if (!handle_) why_ = kCannotLoad + reason(message);
   }
 
   // A call that failed in the module ends the run: its lines would print unstyled unseen.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -135,6 +136,11 @@ std::string baseName(const std::string& file) {
 
 }  // namespace
 
+std::string reason(char (&message)[kMessageSize]) {
+  message[kMessageSize - 1] = '\0';
+  return message[0] ? message : "the module gave no reason";
+}
+
 std::string moduleFile(const std::string& programPath, const char* installed,
                        const std::string& name) {
   const std::string dir = programPath.substr(0, programPath.rfind('/') + 1);
@@ -145,10 +151,14 @@ std::string moduleFile(const std::string& programPath, const char* installed,
 }
 
 const TiloModule* loadModule(const std::string& file, ModulePart part, std::string* why) {
+  // The Printer Application's jobs load from threads of their own.
+  static std::mutex mutex;
   static std::map<std::string, Loaded> modules;
+  std::unique_lock<std::mutex> lock(mutex);
   auto [it, fresh] = modules.try_emplace(file);
   if (fresh) it->second = open(file);
-  const Loaded& loaded = it->second;
+  const Loaded& loaded = it->second;  // never erased, and never changed once made
+  lock.unlock();
   if (!loaded.module) {
     *why = loaded.why;
     return nullptr;
@@ -164,11 +174,11 @@ std::unique_ptr<Device> makeModuleDevice(const std::string& file, const std::str
   std::string why;
   const TiloModule* module = loadModule(file, ModulePart::Devices, &why);
   if (!module) return unavailableDevice(name, baseName(file) + " cannot be loaded: " + why);
-  char message[512] = "";
+  char message[kMessageSize] = "";
   TiloDevice* device = module->devices->make(name.data(), name.size(), message, sizeof message);
   if (!device) {
-    message[sizeof message - 1] = '\0';
-    return unavailableDevice(name, baseName(file) + " makes no device of this name: " + message);
+    return unavailableDevice(name,
+                             baseName(file) + " makes no device of this name: " + reason(message));
   }
   return std::make_unique<ModuleDevice>(name, *module->devices, device);
 }

@@ -36,6 +36,11 @@ std::unique_ptr<Device> makeModuleDevice(const std::string& file, const std::str
 // A device that does not open, with the reason as its note.
 std::unique_ptr<Device> unavailableDevice(const std::string& name, const std::string& why);
 
+// The caller's buffer for the reason of a call that fails before any handle exists, and that
+// reason, never empty.
+inline constexpr std::size_t kMessageSize = 512;
+std::string reason(char (&message)[kMessageSize]);
+
 // The text a module handed out, copied.
 inline std::string moduleText(TiloText text) {
   return text.data ? std::string(text.data, text.length) : std::string();

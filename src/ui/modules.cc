@@ -59,11 +59,11 @@ void renderThroughModule(Run& run, const std::string& programPath, int argc,
       loadModule(moduleFile(programPath, kProgramModules, kPictures), ModulePart::Render, &why);
   if (!module) throw Termination{1, std::string(kPictures) + " cannot be loaded: " + why + "\n"};
   TiloRenderResult door{};
-  char message[512] = "";
+  char message[kMessageSize] = "";
   TiloRendering* rendering = module->render->render(argc, argv, &door, message, sizeof message);
-  message[sizeof message - 1] = '\0';
   if (!rendering) {
-    throw Termination{1, std::string(kPictures) + " cannot render the job: " + message + "\n"};
+    throw Termination{1,
+                      std::string(kPictures) + " cannot render the job: " + reason(message) + "\n"};
   }
   RenderCommandResult result;
   result.code = door.code;
