@@ -6,6 +6,7 @@
 #include "platform/module_side.h"
 
 static_assert(sizeof(TextStyle) == sizeof(uint8_t) &&
+              static_cast<int>(TextStyle::Regular) == TILO_STYLE_REGULAR &&
               static_cast<int>(TextStyle::Bold) == TILO_STYLE_BOLD &&
               static_cast<int>(TextStyle::Oblique) == TILO_STYLE_OBLIQUE);
 
