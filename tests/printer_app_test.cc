@@ -618,7 +618,17 @@ TEST(PrinterApp, ADriverlessCupsQueuePrintsOnIt) {
   EXPECT_EQ(job.substr(0, 2),
             "\x1b"
             "E");
-  EXPECT_NE(job.find("\x1b*b"), std::string::npos) << "no raster rows";
+  // CUPS sends the text as it stands where the printer takes text/plain (it prints n-up, as
+  // TILO's own job), or its pictures as raster; which one depends on the queue CUPS made.
+  const bool raster = job.find("\x1b*b") != std::string::npos;
+  const bool text = job.find("cups line 30: the quick brown fox") != std::string::npos;
+  std::string start;
+  for (char c : job.substr(0, 200)) {
+    start += c == 27 ? std::string("~") : std::string(1, c >= 32 && c < 127 ? c : '.');
+  }
+  EXPECT_TRUE(raster || text) << "neither raster rows nor the text in " << job.size()
+                              << " bytes: " << start << "\n"
+                              << cups.errorLog() << f.server.log();
 }
 
 }  // namespace
