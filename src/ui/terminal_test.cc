@@ -203,6 +203,9 @@ TEST(Terminal, ShowsThePageAndReadsKeysAndClicks) {
   EXPECT_TRUE(child.waitForRow(0, "The terminal is 60 x 20;"));
   EXPECT_EQ(child.pane()[1], "this screen needs 80 x 25.");
   child.session().resize(100, 30);
+  // The page drawn again by the program at the new size, not rows the pane kept: row 0 held the
+  // notice, so the shade there is the program's.
+  ASSERT_TRUE(child.waitForRow(0, "░░░░"));
   ASSERT_TRUE(child.waitForRow(9, "╔═╡Options╞═"));
   rows = child.pane();
   EXPECT_EQ(rows[0].size(), 80u * 3);  // the shade is three bytes; nothing beyond the page
