@@ -1,10 +1,10 @@
 // Helpers of the front end's tests.
 #include "tests/front_end_support.h"
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
 #include "platform/cp437.h"
-#include "textflow/help_texts.h"
-#include "ui/test_backend.h"
+#include "tests/test_backend.h"
+#include "ui/help_texts.h"
 
 bool helpShown(const Screen& screen, int topic) {
   const HelpTopic* help = findHelpTopic(topic);
@@ -35,11 +35,11 @@ bool screenShows(const Screen& screen, const std::string& text) {
   return false;
 }
 
-TestFrontEnd::TestFrontEnd() : run(makeFrontEnd()) {
-  prepareTestRun(*run, block, printed);
+TestFrontEnd::TestFrontEnd() : job(makeRun()), run(makeFrontEnd(*job)) {
+  prepareTestRun(*job, block, printed);
 }
 
 const std::string& TestFrontEnd::bytes() {
-  run->streams.printer.flush();
+  job->streams.printer.flush();
   return printed;
 }

@@ -12,7 +12,8 @@
 struct TestFrontEnd {
   std::string printed;  // what reached the printer stream (outlives the run that writes it)
   std::array<char, kStoredBlockSize> block;
-  std::unique_ptr<FrontEnd> run;
+  std::unique_ptr<Run> job;       // the run the front end belongs to
+  std::unique_ptr<FrontEnd> run;  // the front end
 
   TestFrontEnd();
   FrontEnd& operator*() { return *run; }

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <sstream>
 
-#include "frame/command_line.h"
-#include "frame/termination.h"
+#include "base/termination.h"
+#include "job/command_line.h"
 #include "tests/cups_server.h"
 #include "tests/print_listener.h"
 #include "tests/test_support.h"

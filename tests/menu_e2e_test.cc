@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 #include "tests/tmux_session.h"

@@ -17,14 +17,27 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/memory_device.h"
+
 extern char** environ;
+
+TestSettings::TestSettings() : block(deliveredBlock()) {
+  decodeSettings(block.data(), settings);
+  settings.showMenu = false;
+}
+
+std::string partText(const Run& run, HeaderKind kind, int line, int part) {
+  std::string out;
+  makePartText(run.headers, run.settings.headerLines, run.seq, kind, line, part, out);
+  return out;
+}
 
 void prepareTestRun(Run& run, std::array<char, kStoredBlockSize>& block, std::string& printed) {
   block = deliveredBlock();
   run.block = block.data();
   decodeSettings(run.block, run.settings);
   run.settings.showMenu = false;
-  run.streams.printer.attachMemory(&printed);
+  attachMemory(run.streams.printer, &printed);
   run.streams.discard.attachDiscard();
   run.streams.output = &run.streams.printer;
 }
@@ -68,12 +81,16 @@ std::string RecordingView::last(const std::string& kind) const {
 }
 
 int terminationCode(const std::function<void()>& fn) {
+  return terminationOf(fn).code;
+}
+
+Termination terminationOf(const std::function<void()>& fn) {
   try {
     fn();
   } catch (const Termination& t) {
-    return t.code;
+    return t;
   }
-  return -1;
+  return Termination{-1, {}, {}, {}, false};
 }
 
 std::string esc(const std::string& text) {
@@ -186,7 +203,7 @@ int spawnTiloWithPid(const std::string& dir, const std::vector<std::string>& arg
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-#include "frame/job.h"
+#include "job/job.h"
 #include "tests/pcl_reader.h"
 
 std::vector<std::string> firstBoxLines(const PclJob& job) {
@@ -232,18 +249,20 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
   try {
     loadSettings(*result.run, static_cast<int>(argv.size()), argv.data());
     printFiles(*result.run);
-  } catch (const Termination& t) {
+  } catch (Termination& t) {
+    tellView(*result.run->view, t);
     result.code = t.code;
+    result.currentArg = t.context;
+    result.note = t.note;
   }
-  closePrinterStreams(*result.run);
+  closePrinterStreams(result.run->streams);
   result.run->block = nullptr;
-  result.run->view = &silentView();
+  result.run->view = &result.run->quiet;
   result.events = view.events;
   for (const std::string& e : view.events) {
     if (e.rfind("line ", 0) == 0) result.lines += e.substr(5) + "\n";
   }
   result.bytes = readFile(dir.file("out.pcl"));
-  result.currentArg = result.run->currentArg;
   return result;
 }
 

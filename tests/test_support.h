@@ -10,8 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "frame/run.h"
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
+#include "base/termination.h"
+#include "job/job.h"
+#include "job/printer_device.h"
+#include "job/run.h"
+
+// The delivered settings, no menu, decoded from a block of their own (which their title points
+// into).
+struct TestSettings {
+  std::array<char, kStoredBlockSize> block;
+  Settings settings;
+  TestSettings();
+};
 
 // A run with the delivered settings in a block of its own, no menu, its printer stream in
 // memory (appending to printed).
@@ -25,6 +36,8 @@ struct TestRun {
   TestRun();
   Run& operator*() { return *run; }
   Run* operator->() { return run.get(); }
+  // The run's pieces that the text flow works on.
+  TextFlow& flow() { return *run; }
   // Flushes the printer stream into `printed` and returns it.
   const std::string& bytes();
 };
@@ -47,6 +60,8 @@ struct RecordingView : JobView {
 
 // Runs fn and returns the termination code it ended with, or -1 when it returned.
 int terminationCode(const std::function<void()>& fn);
+// Runs fn and returns the Termination it ended with; its code is -1 when it returned.
+Termination terminationOf(const std::function<void()>& fn);
 
 // "\x1b" written as "E" (escape) to make expectations readable: every '~' becomes byte 27.
 std::string esc(const std::string& text);
@@ -88,7 +103,8 @@ struct PclJob;
 struct JobResult {
   int code = -1;
   std::string bytes;
-  std::string currentArg;
+  std::string currentArg;           // the termination's context
+  std::string note;                 // and its note
   std::unique_ptr<Run> run;         // the run after its end, for inspecting its records
   std::vector<std::string> events;  // what the job reported, as RecordingView writes it down
   std::string lines;                // the lines for the user, each with a line end
@@ -102,6 +118,9 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
 // what printed on the k-th baseline (18 + 22 k dots below the box top), pieces of one line
 // joined; "" for a line that printed nothing visible.
 std::vector<std::string> firstBoxLines(const PclJob& job);
+
+// The text of a header part as it prints for the run's sheet or box under way.
+std::string partText(const Run& run, HeaderKind kind, int line, int part);
 
 // Blanks all 15 header lines of a settings block.
 void blankHeaderLines(char* block);

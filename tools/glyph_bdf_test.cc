@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/glyphs.h"
+#include "pcl/glyphs.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The filter's arguments and the job's options, and its end as status lines. The job itself is
-// the program's own (frame/job.h), printed to standard output.
+// the program's own (job/job.h), printed to standard output.
 #include "cups_filter/filter.h"
 
 #include <cups/cups.h>
@@ -17,10 +17,12 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/settings_block.h"
+#include "base/termination.h"
 #include "devices/stdout_device.h"
-#include "frame/command_line.h"
-#include "frame/job.h"
-#include "frame/run.h"
+#include "job/command_line.h"
+#include "job/job.h"
+#include "job/run.h"
 #include "platform/device.h"
 #include "platform/devices.h"
 #include "render/render.h"
@@ -459,7 +461,8 @@ bool prepareDocumentRun(Run& run, const char* program, const std::string& jobOpt
   if (!checkProgramOptions(options, error, warnings, &kept)) return false;
   std::vector<const char*> optionArgv = {program};
   for (const std::string& o : kept) optionArgv.push_back(o.c_str());
-  parseCommandLine(run, static_cast<int>(optionArgv.size()), optionArgv.data());
+  parseCommandLine(run.settings, run.files, run.styles, run.progress(), storedVersion(run.block),
+                   static_cast<int>(optionArgv.size()), optionArgv.data());
 
   run.settings.showMenu = false;
   run.settings.textOpensFiles = false;
@@ -640,7 +643,7 @@ int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* hi
                    [](const std::string&) -> std::unique_ptr<Device> {
                      return std::make_unique<SetDoor>(*sharedOutput);
                    },
-                   true});
+                   true, [](const std::string&) { return true; }});
   }
   log.setCopies(sets > 1 ? 1 : document.copies);
   std::time_t started = 0;
@@ -665,10 +668,11 @@ int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* hi
       if (set == 1) started = run->files.started;
       run->files.started = started;
       printFiles(*run);
-    } catch (const Termination& t) {
-      closePrinterStreams(*run);
+    } catch (Termination& t) {
+      tellView(*run->view, t);
+      closePrinterStreams(run->streams);
       if (set < sets && t.code == 0 && t.text.empty()) continue;
-      return finishFilterRun(*run, t, out);
+      return finishFilterRun(t, out);
     }
   }
   return 1;
@@ -679,7 +683,7 @@ void addStandardOutputKind() {
                  [](const std::string&) -> std::unique_ptr<Device> {
                    return std::make_unique<StandardOutput>();
                  },
-                 true});
+                 true, [](const std::string&) { return true; }});
 }
 
 void logLines(std::FILE* log, const char* prefix, const std::string& text) {
@@ -689,9 +693,9 @@ void logLines(std::FILE* log, const char* prefix, const std::string& text) {
   std::fflush(log);
 }
 
-int finishFilterRun(const Run& run, const Termination& end, std::FILE* log) {
+int finishFilterRun(const Termination& end, std::FILE* log) {
   const bool completed = end.code == 0 && end.text.empty();
-  logLines(log, completed ? "INFO" : "ERROR", terminationOutput(run, end));
+  logLines(log, completed ? "INFO" : "ERROR", terminationOutput(end));
   return completed ? 0 : 1;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/job_view.h"
+#include "base/job_view.h"
 
 class FilterLog;
 class Highlighter;
@@ -77,7 +77,7 @@ void addStandardOutputKind();
 
 // Writes the end of the run as status lines and gives the exit status: 0 after "Completed",
 // else 1 with the message and its context as ERROR: lines.
-int finishFilterRun(const Run& run, const Termination& end, std::FILE* log);
+int finishFilterRun(const Termination& end, std::FILE* log);
 
 // The whole filter: the arguments, the banner page or the document, once or as whole sets, the
 // status lines in `log`; the exit status. The run's highlighter is `highlighter` (may be null).

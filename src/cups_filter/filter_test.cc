@@ -23,7 +23,6 @@
 #include "tests/picture_reader.h"
 #include "tests/print_listener.h"
 #include "tests/test_support.h"
-#include "ui/save_settings.h"
 
 extern char** environ;
 

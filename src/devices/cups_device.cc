@@ -456,9 +456,3 @@ std::unique_ptr<Device> makeCupsDevice(const std::string& name, int answerSecond
   return std::make_unique<CupsDevice>(name, named ? name.substr(5) : std::string(), named,
                                       answerSeconds);
 }
-
-void addCupsDeviceKind() {
-  auto make = [](const std::string& name) { return makeCupsDevice(name); };
-  addDeviceKind({"cups", make, true});
-  addDeviceKind({kPrefix, make});
-}

@@ -7,9 +7,6 @@
 
 class Device;
 
-// Adds the device names "cups" and "cups:QUEUE".
-void addCupsDeviceKind();
-
 // How long the server has to answer each request before the device gives up on it.
 inline constexpr int kCupsAnswerSeconds = 10;
 

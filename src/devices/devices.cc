@@ -26,6 +26,7 @@ void addPrinterDeviceKinds() {
   static bool added = false;
   if (added) return;
   added = true;
-  addDeviceKind({kStandardOutputName, makeStdout});
+  addDeviceKind({kStandardOutputName, makeStdout, false,
+                 [](const std::string& name) { return name == kStandardOutputName; }});
   addDeviceKind({kSocketPrefix, makeSocket});
 }

@@ -130,7 +130,7 @@ TEST(SocketDevice, MalformedNamesEndBeforeAnythingIsSent) {
     const JobResult r = printTo(name);
     EXPECT_EQ(r.code, 5);
     EXPECT_EQ(r.currentArg, name);
-    EXPECT_FALSE(r.run->terminationNote.empty());
+    EXPECT_FALSE(r.note.empty());
   }
   std::this_thread::sleep_for(milliseconds(50));
   EXPECT_TRUE(printer.connections().empty()) << "a malformed name was dialled";
@@ -165,7 +165,7 @@ TEST(SocketDevice, ThePrinterTakesTheJobAsTheFileHoldsIt) {
     const std::string uri =
         c.byName ? "socket://localhost:" + std::to_string(printer.port()) : printer.uri();
     const JobResult r = printTo(uri, files);
-    EXPECT_EQ(r.code, 0) << r.run->terminationNote;
+    EXPECT_EQ(r.code, 0) << r.note;
     ASSERT_TRUE(printer.waitForEnded(1));
     const auto got = printer.connections();
     ASSERT_EQ(got.size(), 1u);
@@ -205,8 +205,8 @@ TEST(SocketDevice, APrinterThatCannotTakeTheJobGivesCode5AndSaysWhy) {
     SCOPED_TRACE(c.what);
     const JobResult r = printTo(c.device, {{"a.txt", c.text}});
     EXPECT_EQ(r.code, 5);
-    EXPECT_EQ(r.currentArg, c.device.substr(0, kCurrentArgSize - 1));
-    EXPECT_EQ(r.run->terminationNote, c.note);
+    EXPECT_EQ(r.currentArg, c.device.substr(0, kContextSize - 1));
+    EXPECT_EQ(r.note, c.note);
   }
   EXPECT_EQ(resetsAfterAll.firstJob().size(), 100u);
 }

@@ -4,21 +4,18 @@
 
 #include <cstdio>
 
-#include "frame/run.h"
-#include "layout/pcl.h"
+#include "layout/page.h"
+#include "pcl/pcl.h"
 #include "platform/cp437.h"
 
 namespace {
 
-int count(const Run& run, HeaderKind kind) {
-  return run.headers.counts[static_cast<int>(kind)];
+int count(const HeaderState& headers, HeaderKind kind) {
+  return headers.counts[static_cast<int>(kind)];
 }
 
 // Moves to the next box position; true when it lies on a new sheet.
-bool advance(Run& run) {
-  Sequencing& q = run.seq;
-  BoxLayout& b = run.box;
-  const Settings& s = run.settings;
+bool advance(Sequencing& q, BoxLayout& b, const Settings& s) {
   if (q.newSheetPending) {
     q.newSheetPending = false;
     b.boxRow = b.boxColumn = 0;
@@ -35,64 +32,39 @@ bool advance(Run& run) {
   return true;
 }
 
-void showProgress(Run& run) {
-  run.view->pageBoxBegins(run.headers.fileStamp.name, run.seq.boxNumber);
-}
-
 }  // namespace
 
-void startPageBox(Run& run) {
-  Sequencing& q = run.seq;
+void startPageBox(PageLayout& page) {
+  Sequencing& q = page.seq;
   // A device that stopped taking bytes ends the job now rather than at its end.
-  if (printerStream(run).failed()) printerStopped(run);
-  refreshFileSize(run);
+  if (page.printerStream().failed()) printerStopped(page.streams, page.settings);
+  refreshFileSize(page.headers);
   q.boxLineCount = 0;
   q.boxInputLines = 0;
   q.newBoxPending = false;
-  if (!q.firstBoxPending && advance(run)) startNewSheet(run);
-  computeBoxGeometry(run);
-  noteBoxStarted(run);
-  if (q.firstBoxPending && count(run, HeaderKind::SheetTop) != 0) {
-    printHeader(run, HeaderKind::SheetTop);
+  if (!q.firstBoxPending && advance(q, page.box, page.settings)) startNewSheet(page);
+  computeBoxGeometry(page.box, page.settings, page.metrics, page.bodyFont, page.headers);
+  noteBoxStarted(page.headers, page.settings);
+  if (q.firstBoxPending && count(page.headers, HeaderKind::SheetTop) != 0) {
+    printHeader(page, HeaderKind::SheetTop);
   }
   q.firstBoxPending = false;
   ++q.boxNumber;
-  showProgress(run);
-  const BoxLayout& b = run.box;
-  drawBoxOutline(run, b.boxX, b.boxY, b.boxWidth, b.boxHeight, b.ruleThickness);
-  printHeader(run, HeaderKind::BoxTop);
-  computeLineSpacing(run);
+  page.view->pageBoxBegins(page.headers.fileStamp.name, q.boxNumber);
+  const BoxLayout& b = page.box;
+  drawBoxOutline(page.outputStream(), page.settings, b.boxX, b.boxY, b.boxWidth, b.boxHeight,
+                 b.ruleThickness);
+  printHeader(page, HeaderKind::BoxTop);
+  computeLineSpacing(page.box, page.settings, page.metrics);
 }
 
-void startNewSheet(Run& run) {
-  if (count(run, HeaderKind::SheetBottom) != 0) printHeader(run, HeaderKind::SheetBottom);
-  sendFormFeed(outputStream(run));
-  if (run.streams.output == &run.streams.printer) run.view->sideSent(run.seq.sideNumber);
-  ++run.seq.sideNumber;
-  selectOutputStream(run);
-  if (count(run, HeaderKind::SheetTop) != 0) printHeader(run, HeaderKind::SheetTop);
-}
-
-void shadeGreyBar(Run& run) {
-  const int n = run.settings.greyBarLines;
-  if (n == 0 || (run.seq.boxLineCount / n) % 2 == 0) return;
-  const BoxLayout& b = run.box;
-  shadeRectangle(outputStream(run), run.output.forms, b.boxX + b.textInset,
-                 b.boxY + b.lineY - run.metrics.lineHeight, b.numberWidth + b.lineWidth,
-                 b.linePitch);
-}
-
-void endOutputLine(Run& run) {
-  BoxLayout& b = run.box;
-  Sequencing& q = run.seq;
-  b.lineY += b.linePitch;
-  if (b.lineY > b.boxHeight - 3 * b.ruleThickness) q.newBoxPending = true;
-  ++q.boxLineCount;
-  if (b.linesPerBox != 0) {
-    if (b.linesPerBox == 25 && !run.settings.wrap) {
-      if (q.boxLineCount >= 27 || q.boxInputLines >= 24) q.newBoxPending = true;
-    } else if (q.boxLineCount >= b.linesPerBox) {
-      q.newBoxPending = true;
-    }
+void startNewSheet(PageLayout& page) {
+  if (count(page.headers, HeaderKind::SheetBottom) != 0) {
+    printHeader(page, HeaderKind::SheetBottom);
   }
+  sendFormFeed(page.outputStream());
+  if (page.streams.output == &page.streams.printer) page.view->sideSent(page.seq.sideNumber);
+  ++page.seq.sideNumber;
+  selectOutputStream(page.streams, page.settings, page.seq.sideNumber);
+  if (count(page.headers, HeaderKind::SheetTop) != 0) printHeader(page, HeaderKind::SheetTop);
 }

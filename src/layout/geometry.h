@@ -3,8 +3,10 @@
 // left paper edge, y down from the top edge.
 #pragma once
 
-struct Run;
-struct Settings;
+#include "base/settings.h"
+#include "layout/headers.h"
+#include "pcl/text_metrics.h"
+#include "pcl/user_font.h"
 
 struct BoxLayout {
   int boxRow = 0;
@@ -23,14 +25,23 @@ struct BoxLayout {
   int linesPerBox = 0;  // 0: no fixed number
 };
 
-void computeBoxGeometry(Run& run);
+// The box at the box's row and column, as the settings, the font that prints and the sheet's
+// header bands make it.
+void computeBoxGeometry(BoxLayout& box, const Settings& settings, const TextMetrics& metrics,
+                        const BodyFont& bodyFont, const HeaderState& headers);
 // The width and indent of the text lines as the next box will have them, applied to the box
 // under way without moving its lines: after a font change the next line is built for the
 // place where it prints.
-void computeTextArea(Run& run);
+void computeTextArea(BoxLayout& box, const Settings& settings, const TextMetrics& metrics,
+                     const BodyFont& bodyFont, const HeaderState& headers);
+
+// The width of the column of line numbers at the left of the text, when the settings ask for
+// them: five of the widest digit and a blank.
+int numberColumnWidth(const TextMetrics& metrics);
 
 // The paper's usable size inside the default margins (the paper less 200 dots each way), as the
 // sheet is turned.
 int usablePaperWidth(const Settings& settings);
 int usablePaperHeight(const Settings& settings);
-void computeLineSpacing(Run& run);
+// The pitch of the box's lines by the settings' leading: extra dots, or lines per box.
+void computeLineSpacing(BoxLayout& box, const Settings& settings, const TextMetrics& metrics);

@@ -8,18 +8,23 @@
 
 namespace {
 
-struct GeometryRun : TestRun {
+// What the geometry of a box reads: the delivered settings, the built-in font's metrics, no user
+// font and no header bands unless a test sets them.
+struct GeometryRun : TestSettings {
+  TextMetrics metrics;
+  BodyFont bodyFont;
+  HeaderState headers;
+  BoxLayout box;
   GeometryRun() {
-    Run& r = *run;
-    r.metrics.charWidth = 14;
-    r.metrics.lineHeight = 16;
-    setAllWidths(r.metrics, 14);
+    metrics.charWidth = 14;
+    metrics.lineHeight = 16;
+    setAllWidths(metrics, 14);
   }
   BoxLayout at(int row, int column) {
-    run->box.boxRow = row;
-    run->box.boxColumn = column;
-    computeBoxGeometry(*run);
-    return run->box;
+    box.boxRow = row;
+    box.boxColumn = column;
+    computeBoxGeometry(box, settings, metrics, bodyFont, headers);
+    return box;
   }
 };
 
@@ -43,7 +48,7 @@ TEST(Geometry, LetterTwoByTwo) {
 TEST(Geometry, MarginsHeadersLandscapeAndUserFonts) {
   {
     GeometryRun g;
-    g->settings.leftMargin = 300;
+    g.settings.leftMargin = 300;
     BoxLayout b = g.at(0, 0);
     EXPECT_EQ(b.boxWidth, 1050);
     EXPECT_EQ(b.lineWidth, 950);
@@ -52,8 +57,8 @@ TEST(Geometry, MarginsHeadersLandscapeAndUserFonts) {
   }
   {
     GeometryRun g;
-    g->headers.counts[0] = 1;
-    g->headers.counts[2] = 1;
+    g.headers.counts[0] = 1;
+    g.headers.counts[2] = 1;
     BoxLayout b = g.at(0, 0);
     EXPECT_EQ(b.boxHeight, 1425);
     EXPECT_EQ(b.boxY, 200);
@@ -61,9 +66,9 @@ TEST(Geometry, MarginsHeadersLandscapeAndUserFonts) {
   }
   {
     GeometryRun g;
-    g->settings.paperSize = 5;
-    g->settings.rows = g->settings.columns = 1;
-    g->metrics.charWidth = 13;
+    g.settings.paperSize = 5;
+    g.settings.rows = g.settings.columns = 1;
+    g.metrics.charWidth = 13;
     BoxLayout b = g.at(0, 0);
     EXPECT_EQ(b.boxWidth, 3100);
     EXPECT_EQ(b.boxHeight, 2350);
@@ -72,7 +77,7 @@ TEST(Geometry, MarginsHeadersLandscapeAndUserFonts) {
   {
     // A user font shares the default margins' rounding and takes the text width from the box.
     GeometryRun g;
-    std::strcpy(g->settings.userFontFile, "font.sfp");
+    std::strcpy(g.settings.userFontFile, "font.sfp");
     BoxLayout b = g.at(0, 0);
     EXPECT_EQ(b.boxWidth, 1150);
     EXPECT_EQ(b.lineWidth, 1050);
@@ -81,7 +86,7 @@ TEST(Geometry, MarginsHeadersLandscapeAndUserFonts) {
   {
     // Executive with five rows and columns and the widest margins still gives a usable box.
     GeometryRun g;
-    Settings& s = g->settings;
+    Settings& s = g.settings;
     s.paperSize = 2;
     s.rows = s.columns = 5;
     s.leftMargin = s.rightMargin = s.topMargin = s.bottomMargin = 500;
@@ -107,13 +112,13 @@ TEST(Geometry, LineSpacing) {
   };
   for (const Case& c : cases) {
     GeometryRun g;
-    g->settings.leading = c.leading;
-    g->settings.wrap = c.wrap;
+    g.settings.leading = c.leading;
+    g.settings.wrap = c.wrap;
     g.at(0, 0);
-    computeLineSpacing(*g);
-    EXPECT_EQ(g->box.linesPerBox, c.linesPerBox) << c.leading;
-    EXPECT_EQ(g->box.extraLeading, c.extraLeading) << c.leading;
-    EXPECT_EQ(g->box.linePitch, c.pitch) << c.leading;
+    computeLineSpacing(g.box, g.settings, g.metrics);
+    EXPECT_EQ(g.box.linesPerBox, c.linesPerBox) << c.leading;
+    EXPECT_EQ(g.box.extraLeading, c.extraLeading) << c.leading;
+    EXPECT_EQ(g.box.linePitch, c.pitch) << c.leading;
   }
 }
 

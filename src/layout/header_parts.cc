@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "textflow/pcl_text.h"
+#include "pcl/pcl_text.h"
 
 namespace {
 

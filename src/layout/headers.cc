@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/run.h"
 #include "layout/header_parts.h"
-#include "layout/pcl.h"
+#include "layout/page.h"
+#include "pcl/pcl.h"
 #include "platform/cp437.h"
 #include "platform/system_names.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -157,37 +158,51 @@ constexpr auto kSheetWidths = [] {
 }();
 
 // The stamp whose file a header of this kind speaks of.
-const Stamp& fileStampFor(const Run& run, HeaderKind kind) {
-  return kind == HeaderKind::SheetBottom ? run.headers.lastBox.file : run.headers.fileStamp;
+const Stamp& fileStampFor(const HeaderState& headers, HeaderKind kind) {
+  return kind == HeaderKind::SheetBottom ? headers.lastBox.file : headers.fileStamp;
 }
 
 // A part whose value changes within a file: a page number, or the size of standard input, which
 // grows as it is read.
-bool changesWithinFile(const Run& run, const char* text) {
-  return holdsVariable(text, "%pn") || (run.files.standardInput && holdsVariable(text, "%fsz"));
+bool changesWithinFile(const HeaderState& headers, const char* text) {
+  return holdsVariable(text, "%pn") || (headers.growingFile && holdsVariable(text, "%fsz"));
 }
 
 // The text of a part, made again only when it speaks of another file or changes within one.
-const std::string& madePart(Run& run, HeaderKind kind, int line, int part) {
-  MadePart& made = run.headers.made[line][part];
-  const int serial = fileStampFor(run, kind).serial;
+const std::string& madePart(PageLayout& page, HeaderKind kind, int line, int part) {
+  HeaderState& headers = page.headers;
+  const HeaderSet& lines = page.settings.headerLines;
+  MadePart& made = headers.made[line][part];
+  const int serial = fileStampFor(headers, kind).serial;
   if (serial == 0 || made.serial != serial || made.perPage) {
-    makePartText(run, kind, line, part, made.text);
+    makePartText(headers, lines, page.seq, kind, line, part, made.text);
     made.serial = serial;
-    made.perPage = changesWithinFile(run, run.settings.headerLines.line[line].parts[part]);
+    made.perPage = changesWithinFile(headers, lines.line[line].parts[part]);
   }
   return made.text;
+}
+
+// The margins, paper and file variables of the sheet as the settings and the file make it now.
+void fillSheetSettings(const Settings& s, const Stamp& file, SheetSettings& sheet) {
+  sheet.leftMargin = s.leftMargin;
+  sheet.rightMargin = s.rightMargin;
+  sheet.topMargin = s.topMargin;
+  sheet.bottomMargin = s.bottomMargin;
+  sheet.paperSize = s.paperSize;
+  sheet.usableWidth = usablePaperWidth(s);
+  sheet.usableHeight = usablePaperHeight(s);
+  sheet.file = file;  // assigned: a name already there keeps its room
 }
 
 // Places the parts of one line: left from `left`, right ending at `rightEnd`, centre where
 // centreX puts a text of its width, none reaching out of the band or box, from `left` to
 // `rightEnd`; prints them in the order left, right, centre, each even when empty.
 template <typename CentreX>
-void printParts(Run& run, HeaderKind kind, int line, int y, int left, int rightEnd, CentreX centreX,
-                const int* widths) {
-  PlacedPart* parts = run.headers.placed;
+void printParts(PageLayout& page, HeaderKind kind, int line, int y, int left, int rightEnd,
+                CentreX centreX, const int* widths) {
+  PlacedPart* parts = page.headers.placed;
   for (int k = 0; k < 3; ++k) {
-    parts[k].text = madePart(run, kind, line, k);
+    parts[k].text = madePart(page, kind, line, k);
     parts[k].width = partWidth(parts[k].text, widths);
   }
   parts[0].x = left;
@@ -195,15 +210,15 @@ void printParts(Run& run, HeaderKind kind, int line, int y, int left, int rightE
   parts[1].x = centreX(parts[1].width);
   separateParts(parts[0], parts[1], parts[2], widths);
   for (int k = 0; k < 3; ++k) keepWithin(parts[k], left, rightEnd, widths);
-  OutStream& out = outputStream(run);
+  OutStream& out = page.outputStream();
   for (int k : {0, 2, 1}) printAt(out, parts[k].x, y, parts[k].text);
 }
 
-void printSheetHeader(Run& run, HeaderKind kind) {
-  const HeaderState& h = run.headers;
+void printSheetHeader(PageLayout& page, HeaderKind kind) {
+  HeaderState& h = page.headers;
   const bool bottom = kind == HeaderKind::SheetBottom;
   // A sheet that ends keeps the margins and paper of its last box.
-  if (!bottom) fillSheetSettings(run, run.headers.sheet);
+  if (!bottom) fillSheetSettings(page.settings, h.fileStamp, h.sheet);
   const SheetSettings& sheet = bottom ? h.lastBox : h.sheet;
   const int n = h.counts[static_cast<int>(kind)];
   const int x0 = sheet.leftMargin - 50;
@@ -211,43 +226,43 @@ void printSheetHeader(Run& run, HeaderKind kind) {
   const int y0 =
       bottom ? sheet.usableHeight + 200 - sheet.bottomMargin - kSheetLine * n : sheet.topMargin;
   const int orientation = orientationOf(sheet.paperSize);
-  OutStream& out = outputStream(run);
+  OutStream& out = page.outputStream();
   selectHeaderFont(out, orientation);
-  shadeRectangle(run, x0, y0, d, kSheetLine * n);
-  drawBoxOutline(run, x0, y0, d, kSheetLine * n, run.box.ruleThickness);
+  shadeRectangle(out, x0, y0, d, kSheetLine * n);
+  drawBoxOutline(out, page.settings, x0, y0, d, kSheetLine * n, page.box.ruleThickness);
   int y = y0 + (bottom ? 35 : 40);
   for (int i = 0; i < n; ++i, y += kSheetLine) {
     printParts(
-        run, kind, headerLineIndex(kind, i), y, x0 + 10, x0 + d - 50,
+        page, kind, headerLineIndex(kind, i), y, x0 + 10, x0 + d - 50,
         [&](int width) { return x0 - 50 + (d - width) / 2; }, kSheetWidths.data());
   }
-  if (run.bodyFont.onPrinterStream) {
-    printerStream(run).write(run.bodyFont.selection);
+  if (page.bodyFont.onPrinterStream) {
+    page.printerStream().write(page.bodyFont.selection);
   } else {
     sendOrientation(out, orientation);
-    selectBuiltinFont(out, run.settings.proportional ? 1 : 0);
+    selectBuiltinFont(out, page.settings.proportional ? 1 : 0);
   }
 }
 
-void printBoxHeader(Run& run) {
-  BoxLayout& b = run.box;
-  const int n = run.headers.counts[static_cast<int>(HeaderKind::BoxTop)];
+void printBoxHeader(PageLayout& page) {
+  BoxLayout& b = page.box;
+  const int n = page.headers.counts[static_cast<int>(HeaderKind::BoxTop)];
   if (n == 0) return;
-  const int charWidth = run.metrics.charWidth;
-  const int top = b.lineY - run.metrics.lineHeight;
-  OutStream& out = outputStream(run);
+  const int charWidth = page.metrics.charWidth;
+  const int top = b.lineY - page.metrics.lineHeight;
+  OutStream& out = page.outputStream();
   const int x = b.boxX + b.textInset;
   const int width = b.numberWidth + b.lineWidth;  // the line numbers' column too
   for (int i = 0; i < n; ++i) {
     b.lineY += (charWidth * 5) / 4;
     printParts(
-        run, HeaderKind::BoxTop, headerLineIndex(HeaderKind::BoxTop, i), b.boxY + b.lineY, x,
-        x + width, [&](int w) { return x + width / 2 - w / 2; }, run.metrics.charWidths);
+        page, HeaderKind::BoxTop, headerLineIndex(HeaderKind::BoxTop, i), b.boxY + b.lineY, x,
+        x + width, [&](int w) { return x + width / 2 - w / 2; }, page.metrics.charWidths);
   }
   b.lineY += charWidth;
   moveCursor(out, b.boxX, b.boxY + b.lineY);
   solidRectangle(out, b.boxWidth, b.ruleThickness);
-  shadeRectangle(run, b.boxX, b.boxY + top, b.boxWidth, b.lineY - top);
+  shadeRectangle(out, b.boxX, b.boxY + top, b.boxWidth, b.lineY - top);
   b.lineY += (charWidth * 6) / 4;
 }
 
@@ -267,34 +282,14 @@ Stamp stampOf(std::time_t moment) {
   return s;
 }
 
-SheetSettings currentSheetSettings(const Run& run) {
-  SheetSettings sheet;
-  fillSheetSettings(run, sheet);
-  return sheet;
-}
-
-void fillSheetSettings(const Run& run, SheetSettings& sheet) {
-  const Settings& s = run.settings;
-  sheet.leftMargin = s.leftMargin;
-  sheet.rightMargin = s.rightMargin;
-  sheet.topMargin = s.topMargin;
-  sheet.bottomMargin = s.bottomMargin;
-  sheet.paperSize = s.paperSize;
-  sheet.usableWidth = usablePaperWidth(s);
-  sheet.usableHeight = usablePaperHeight(s);
-  sheet.file = run.headers.fileStamp;  // assigned: a name already there keeps its room
-}
-
-void prepareHeaders(Run& run) {
-  HeaderState& h = run.headers;
-  HeaderSet& set = run.settings.headerLines;
+void prepareHeaders(HeaderState& h, HeaderSet& set, std::time_t now) {
   for (int kind = 0; kind < 3; ++kind) {
     h.counts[kind] = 0;
     for (int i = 0; i < 5; ++i) {
       if (!blankLine(set.line[kind * 5 + i].text)) h.counts[kind] = i + 1;
     }
   }
-  h.printStamp = stampOf(run.clock.now());
+  h.printStamp = stampOf(now);
   for (auto& line : h.made) {
     for (MadePart& part : line) part.serial = 0;  // the lines may have changed since
   }
@@ -315,14 +310,14 @@ void prepareHeaders(Run& run) {
     }
   }
   // The user database may be slow to ask (a network directory): only when a header needs it.
-  h.userName = headersShow(run, "%us") ? toCp437(loginName()) : std::string();
-  h.hostName = headersShow(run, "%hn") ? toCp437(hostName()) : std::string();
+  h.userName = headersShow(h, set, "%us") ? toCp437(loginName()) : std::string();
+  h.hostName = headersShow(h, set, "%hn") ? toCp437(hostName()) : std::string();
 }
 
-bool headersShow(const Run& run, std::string_view variable) {
+bool headersShow(const HeaderState& headers, const HeaderSet& lines, std::string_view variable) {
   for (int kind = 0; kind < 3; ++kind) {
-    for (int i = 0; i < run.headers.counts[kind]; ++i) {
-      for (const char* part : run.settings.headerLines.line[kind * 5 + i].parts) {
+    for (int i = 0; i < headers.counts[kind]; ++i) {
+      for (const char* part : lines.line[kind * 5 + i].parts) {
         if (holdsVariable(part, variable)) return true;
       }
     }
@@ -330,40 +325,29 @@ bool headersShow(const Run& run, std::string_view variable) {
   return false;
 }
 
-void takeFileStamp(Run& run) {
-  const FileEntry& entry = run.files.findBlock;
-  Stamp s = stampOf(entry.modified);
-  // A job of the spooler shows the document's name; standard input is "stdin" in every variable.
-  const InputFiles& files = run.files;
-  s.name = toCp437(files.shownName.empty() ? entry.name : files.shownName);
-  s.path = files.shownName.empty() ? toCp437(files.standardInput ? entry.name : files.inputPath)
-                                   : s.name;
-  s.size = entry.size;
-  s.serial = ++run.headers.filesStamped;
-  run.headers.fileStamp = s;
-  run.headers.fileBoxes = boxesOfFile(run.headers.totals, run.files.inputPath);
+void startFileHeaders(HeaderState& headers, const Stamp& stamp, const std::string& path,
+                      const TextFile* growingFile) {
+  headers.fileStamp = stamp;
+  headers.fileStamp.serial = ++headers.filesStamped;
+  headers.fileBoxes = boxesOfFile(headers.totals, path);
+  headers.growingFile = growingFile;
 }
 
-void refreshFileSize(Run& run) {
-  if (run.files.standardInput) run.headers.fileStamp.size = run.reader.files[0].bytesRead();
-}
-
-std::string partText(const Run& run, HeaderKind kind, int line, int part) {
-  std::string out;
-  makePartText(run, kind, line, part, out);
-  return out;
+void refreshFileSize(HeaderState& headers) {
+  if (headers.growingFile) headers.fileStamp.size = headers.growingFile->bytesRead();
 }
 
 // A header line's own characters print as their glyphs too: a code that the printer would obey
 // as a control (typed into a line, or stored in a settings block) goes as transparent data.
-void makePartText(const Run& run, HeaderKind kind, int line, int part, std::string& out) {
-  const char* text = run.settings.headerLines.line[line].parts[part];
+void makePartText(const HeaderState& headers, const HeaderSet& lines, const Sequencing& seq,
+                  HeaderKind kind, int line, int part, std::string& out) {
+  const char* text = lines.line[line].parts[part];
   out.clear();
   if (!std::strchr(text, '%')) {
     appendPrintable(out, text);
     return;
   }
-  const Stamp& file = fileStampFor(run, kind);
+  const Stamp& file = fileStampFor(headers, kind);
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p != '%') {
       const char* end = p;
@@ -374,19 +358,17 @@ void makePartText(const Run& run, HeaderKind kind, int line, int part, std::stri
     }
     const int a = lower(p[1]), b = a != '\0' ? lower(p[2]) : '\0';
     if (a == 'p' && b == 'n') {
-      appendNumber(out, kind == HeaderKind::BoxTop ? run.seq.boxNumber : run.seq.sideNumber, 3,
-                   ' ');
+      appendNumber(out, kind == HeaderKind::BoxTop ? seq.boxNumber : seq.sideNumber, 3, ' ');
       p += 2;
       continue;
     }
     if (a == 'p' && b == 't') {
-      appendTotal(out,
-                  kind == HeaderKind::BoxTop ? run.headers.fileBoxes : run.headers.totals.sheets);
+      appendTotal(out, kind == HeaderKind::BoxTop ? headers.fileBoxes : headers.totals.sheets);
       p += 2;
       continue;
     }
     if ((a == 'u' && b == 's') || (a == 'h' && b == 'n')) {
-      appendPrintable(out, a == 'u' ? run.headers.userName : run.headers.hostName);
+      appendPrintable(out, a == 'u' ? headers.userName : headers.hostName);
       p += 2;
       continue;
     }
@@ -415,14 +397,14 @@ void makePartText(const Run& run, HeaderKind kind, int line, int part, std::stri
   }
 }
 
-void printHeader(Run& run, HeaderKind kind) {
+void printHeader(PageLayout& page, HeaderKind kind) {
   if (kind == HeaderKind::BoxTop) {
-    printBoxHeader(run);
+    printBoxHeader(page);
   } else {
-    printSheetHeader(run, kind);
+    printSheetHeader(page, kind);
   }
 }
 
-void noteBoxStarted(Run& run) {
-  fillSheetSettings(run, run.headers.lastBox);
+void noteBoxStarted(HeaderState& headers, const Settings& settings) {
+  fillSheetSettings(settings, headers.fileStamp, headers.lastBox);
 }

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/settings.h"
+#include "base/settings.h"
 #include "layout/header_parts.h"
 
-struct Run;
+class TextFile;
+struct PageLayout;
+struct Sequencing;
 
 enum class HeaderKind { SheetTop = 0, BoxTop = 1, SheetBottom = 2 };
 
@@ -66,21 +68,28 @@ struct HeaderState {
   MadePart made[kHeaderLineCount][3];
   PlacedPart placed[3];
   SheetSettings sheet;  // the settings of the sheet whose top header prints
+  // Standard input, while it is the file that prints: its size is what has been read of it.
+  const TextFile* growingFile = nullptr;
 };
 
 Stamp stampOf(std::time_t moment);
 
-SheetSettings currentSheetSettings(const Run& run);
-void fillSheetSettings(const Run& run, SheetSettings& sheet);
-void noteBoxStarted(Run& run);
+// A page box begins: the sheet it is on keeps its settings for the bottom header.
+void noteBoxStarted(HeaderState& headers, const Settings& settings);
 
-void prepareHeaders(Run& run);
+// Counts the lines of each kind, splits every line into its parts and puts the print-time
+// variables of `now` in; looks the user and the host up when a line shows them.
+void prepareHeaders(HeaderState& headers, HeaderSet& lines, std::time_t now);
 // Whether a header line that prints holds the variable (such as "%pt"), in any case.
-bool headersShow(const Run& run, std::string_view variable);
-void takeFileStamp(Run& run);
+bool headersShow(const HeaderState& headers, const HeaderSet& lines, std::string_view variable);
+// A file begins to print: the stamp its variables show, its path as the search found it (for its
+// total of boxes), and standard input when it is that.
+void startFileHeaders(HeaderState& headers, const Stamp& stamp, const std::string& path,
+                      const TextFile* growingFile);
 // Standard input has no size until it ends: its headers show what has been read of it so far.
-void refreshFileSize(Run& run);
-void printHeader(Run& run, HeaderKind kind);
-std::string partText(const Run& run, HeaderKind kind, int line, int part);
-// partText into out, which keeps its room.
-void makePartText(const Run& run, HeaderKind kind, int line, int part, std::string& out);
+void refreshFileSize(HeaderState& headers);
+void printHeader(PageLayout& page, HeaderKind kind);
+// The text of one part, as the line's kind makes it for the sheet or box under way; out keeps
+// its room.
+void makePartText(const HeaderState& headers, const HeaderSet& lines, const Sequencing& seq,
+                  HeaderKind kind, int line, int part, std::string& out);

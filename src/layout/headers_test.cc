@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/settings_block.h"
-#include "layout/pcl.h"
+#include "base/settings_block.h"
+#include "pcl/pcl.h"
 #include "platform/cp437.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
@@ -23,7 +23,7 @@ struct HeaderRun : TestRun {
       copyField80(run->settings.headerLines.line[i].text, text.c_str(), true);
     }
     run->clock.fixed = now;
-    prepareHeaders(*run);
+    prepareHeaders(run->headers, run->settings.headerLines, run->clock.now());
   }
   std::string part(HeaderKind kind, int line, int part) { return partText(*run, kind, line, part); }
 };

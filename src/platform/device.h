@@ -71,21 +71,6 @@ class DiscardDevice : public Device {
   bool end() override { return true; }
 };
 
-// Appends every byte to a string that outlives the device (tests).
-class MemoryDevice : public Device {
- public:
-  explicit MemoryDevice(std::string* sink) : Device("memory"), sink_(sink) {}
-  bool open() override { return true; }
-  bool write(const char* data, std::size_t n) override {
-    sink_->append(data, n);
-    return true;
-  }
-  bool end() override { return true; }
-
- private:
-  std::string* sink_;
-};
-
 // A file or a device node, written through a descriptor. A file is created or emptied when
 // `create` is set; a node of the device table is only opened, never created.
 class FileDevice : public Device {

@@ -103,6 +103,14 @@ std::unique_ptr<Device> deviceOfKind(const std::string& name) {
 
 }  // namespace
 
+bool writesStandardOutput(const std::string& name) {
+  for (const DeviceKind& kind : kinds()) {
+    if (kind.exact ? name != kind.prefix : !name.starts_with(kind.prefix)) continue;
+    if (kind.onStandardOutput && kind.onStandardOutput(name)) return true;
+  }
+  return false;
+}
+
 std::string replacedDeviceName(const std::string& deviceName) {
   if (const Target* target = findTarget(deviceName)) {
     const std::string variable = std::string("TILO_") + target->name;

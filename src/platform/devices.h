@@ -32,6 +32,9 @@ struct DeviceKind {
   const char* prefix;
   std::unique_ptr<Device> (*make)(const std::string& name);
   bool exact = false;  // the kind is the whole name ("cups"), so "cups.pcl" stays a file
+  // Whether the device of a name of this kind writes the process's standard output ("-", a PDF
+  // to "pdf:-"); none: no device of the kind does.
+  bool (*onStandardOutput)(const std::string& name) = nullptr;
 };
 
 // Adds a kind; kinds added later are tried first. The table's names and paths need none.
@@ -39,6 +42,10 @@ void addDeviceKind(const DeviceKind& kind);
 
 // The name a table name stands for when its TILO_ variable replaces it, else the name itself.
 std::string replacedDeviceName(const std::string& deviceName);
+
+// The device that the name stands for writes standard output, as its kind says: the job's bytes
+// go there and nothing else, so every message of the run goes to standard error.
+bool writesStandardOutput(const std::string& deviceName);
 
 // The device a name stands for, not yet opened: the kind whose prefix the name begins with,
 // else a table name, else a file path as given.

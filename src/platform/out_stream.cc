@@ -16,10 +16,6 @@ void OutStream::attach(std::unique_ptr<Device> device) {
   textMode_ = false;
 }
 
-void OutStream::attachMemory(std::string* sink) {
-  attach(std::make_unique<MemoryDevice>(sink));
-}
-
 void OutStream::attachDiscard() {
   attach(std::make_unique<DiscardDevice>());
 }

@@ -1,6 +1,6 @@
-// A buffered byte stream in front of a device (platform/device.h): a file or port, a memory
-// string (tests), nowhere (the discard stream), or any further kind. In text mode every line feed
-// goes out as carriage return and line feed.
+// A buffered byte stream in front of a device (platform/device.h): a file or port, nowhere (the
+// discard stream), or any further kind (a string in memory, for the tests). In text mode every line
+// feed goes out as carriage return and line feed.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,7 @@ class OutStream {
 
   // Takes an open device; its end comes with close().
   void attach(std::unique_ptr<Device> device);
-  void attachMemory(std::string* sink);  // bytes are appended to *sink on flush
-  void attachDiscard();                  // bytes are dropped
+  void attachDiscard();  // bytes are dropped
 
   bool isOpen() const { return device_ != nullptr && !ended_; }
   bool failed() const { return failed_; }

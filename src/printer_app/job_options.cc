@@ -8,8 +8,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "frame/settings.h"
-#include "frame/settings_block.h"
+#include "base/settings.h"
+#include "base/settings_block.h"
+#include "pcl/paper.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -158,7 +159,7 @@ bool applyOne(const std::string& name, const std::string& value, Settings& s,
   } else if (name == "number-up") {
     if (!parseInt(value, &n) || !setGrid(s, n)) return false;
   } else if (name == "tilo-columns" || name == "tilo-rows") {
-    if (!parseInt(value, &n) || n < 1 || n > 5) return false;
+    if (!parseInt(value, &n) || !kBoxCountRange.holds(n)) return false;
     (name == "tilo-columns" ? s.columns : s.rows) = static_cast<int>(n);
   } else if (name == "tilo-order") {
     if (value != "down" && value != "across") return false;
@@ -197,8 +198,11 @@ const std::vector<VendorOption>& vendorOptions() {
 }
 
 const std::vector<const char*>& paperNames() {
-  static const std::vector<const char*> names = {"na_letter_8.5x11in", "na_executive_7.25x10.5in",
-                                                 "na_legal_8.5x14in", "iso_a4_210x297mm"};
+  static const std::vector<const char*> names = [] {
+    std::vector<const char*> ipp;
+    for (const Paper& paper : kPapers) ipp.push_back(paper.ippName);
+    return ipp;
+  }();
   return names;
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/settings.h"
+#include "base/settings.h"
 #include "printer_app/text_job.h"
 #include "tests/test_support.h"
 

@@ -7,10 +7,11 @@
 #include <memory>
 #include <mutex>
 
-#include "frame/job.h"
-#include "frame/run.h"
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
+#include "base/termination.h"
 #include "highlight/highlight.h"
+#include "job/job.h"
+#include "job/run.h"
 #include "platform/device.h"
 #include "platform/devices.h"
 #include "platform/modules.h"
@@ -160,12 +161,13 @@ TextJobResult printTextJob(const TextJobRequest& request, JobOutput& out) {
       }
     }
     printFiles(*run);
-  } catch (const Termination& t) {
-    closePrinterStreams(*run);
+  } catch (Termination& t) {
+    tellView(*run->view, t);
+    closePrinterStreams(run->streams);
     result.completed = t.code == 0 && t.text.empty();
-    if (!result.completed) result.message = oneLine(terminationOutput(*run, t));
+    if (!result.completed) result.message = oneLine(terminationOutput(t));
   } catch (const std::exception& e) {
-    closePrinterStreams(*run);
+    closePrinterStreams(run->streams);
     result.message = std::string("the job failed: ") + e.what();
   }
   currentOutput = nullptr;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "layout/builtin_font.h"
-#include "layout/glyphs.h"
+#include "pcl/builtin_font.h"
+#include "pcl/glyphs.h"
 
 namespace {
 

@@ -268,7 +268,9 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 void addPictureDeviceKinds() {
   static const bool added = [] {
-    for (const PictureForm& form : kForms) addDeviceKind({form.prefix, &makeAnyPicture});
+    for (const PictureForm& form : kForms) {
+      addDeviceKind({form.prefix, &makeAnyPicture, false, &picturesOnStandardOutput});
+    }
     return true;
   }();
   (void)added;

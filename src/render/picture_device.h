@@ -14,6 +14,11 @@
 // a second call adds nothing.
 void addPictureDeviceKinds();
 
+// Of the pictures, a PDF to "pdf:-" goes to standard output (PNG sides never do).
+inline bool picturesOnStandardOutput(const std::string& name) {
+  return name == "pdf:-";
+}
+
 // The picture device that a name stands for, not yet opened; none when the name begins with
 // none of the picture forms.
 std::unique_ptr<Device> makePictureDevice(const std::string& name);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/glyphs.h"
+#include "pcl/glyphs.h"
 #include "tests/pcl_reader.h"
 #include "tests/picture_reader.h"
 #include "tests/test_support.h"

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "frame/run.h"
+#include "base/termination.h"
 #include "layout/geometry.h"
-#include "layout/pcl.h"
-#include "layout/user_font.h"
+#include "pcl/pcl.h"
+#include "pcl/user_font.h"
 #include "platform/cp437.h"
 #include "platform/text_file.h"
 #include "textflow/source_styles.h"
+#include "textflow/text_flow.h"
 
 namespace {
 
@@ -22,8 +23,11 @@ constexpr const char* kSwitchSeparators = " \t\n,";
 constexpr const char* kNumberSeparators = " \t,";
 constexpr const char* kNameSeparators = " \t\n,";
 
+// The arguments of a command line, read token by token; the whole line is what a message about
+// the command shows.
 struct Tokens {
   const char* p;
+  const char* line;
   bool next(const char* separators, std::string_view& token) {
     while (*p != '\0' && std::strchr(separators, *p)) ++p;
     if (*p == '\0') return false;
@@ -48,9 +52,9 @@ bool dotSwitch(Tokens& t) {
   return word != "OFF" && word != "NO";
 }
 
-int dotNumber(Run& run, Tokens& t, int low, int high) {
+int dotNumber(Tokens& t, int low, int high) {
   std::string_view token;
-  if (!t.next(kNumberSeparators, token)) terminate(run, 17);
+  if (!t.next(kNumberSeparators, token)) terminate(17, t.line);
   std::size_t i = 0;
   while (i < token.size() && std::isspace(static_cast<unsigned char>(token[i]))) ++i;
   bool negative = i < token.size() && token[i] == '-';
@@ -60,7 +64,7 @@ int dotNumber(Run& run, Tokens& t, int low, int high) {
     if (value < 1000000000000LL) value = value * 10 + (token[i] - '0');
   }
   if (negative) value = -value;
-  if (value < low || value > high) terminate(run, 17);
+  if (value < low || value > high) terminate(17, t.line);
   return static_cast<int>(value);
 }
 
@@ -72,65 +76,70 @@ std::string dotName(Tokens& t) {
 
 // A file name from the text. A line read as UTF-8 holds code page 437 codes for its characters;
 // the file system knows the name by its UTF-8 bytes, so they are put back.
-std::string dotFileName(Run& run, Tokens& t) {
+std::string dotFileName(TextFlow& flow, Tokens& t) {
   std::string name = dotName(t);
-  const TextFile* file = run.reader.inputFile;
+  const TextFile* file = flow.reader.inputFile;
   if (!file || !file->lineWasDecoded()) return name;
   std::string bytes;
   for (char c : name) appendUtf8(bytes, static_cast<unsigned char>(c));
   return bytes;
 }
 
-void endCurrentLine(Run& run) {
-  if (run.line.len > 0) endLine(run);
+void endCurrentLine(TextFlow& flow) {
+  if (flow.line.len > 0) endLine(flow);
 }
 
-bool topLeftWithoutBand(const Run& run) {
-  const BoxLayout& b = run.box;
-  return b.boxRow == 0 && b.boxColumn == 0 && b.boxY == run.settings.topMargin;
+bool topLeftWithoutBand(const TextFlow& flow) {
+  const BoxLayout& b = flow.box;
+  return b.boxRow == 0 && b.boxColumn == 0 && b.boxY == flow.settings.topMargin;
 }
 
-void requestNewSheet(Run& run) {
-  run.seq.newBoxPending = true;
-  run.seq.newSheetPending = true;
+void requestNewSheet(TextFlow& flow) {
+  flow.seq.newBoxPending = true;
+  flow.seq.newSheetPending = true;
 }
 
 // Sets the flags unless the current box is the top-left one with no band above it; says
 // whether it was exempt.
-bool newSheetRule(Run& run) {
-  if (topLeftWithoutBand(run)) return true;
-  requestNewSheet(run);
+bool newSheetRule(TextFlow& flow) {
+  if (topLeftWithoutBand(flow)) return true;
+  requestNewSheet(flow);
   return false;
 }
 
 // The geometry changes under the current box. When the rule let the top-left box stay but that
 // box has already printed lines, the new layout begins on a fresh sheet, so that no line can
 // print over the lines already there.
-void recomputeLayout(Run& run, bool exempt) {
-  if (exempt && !run.seq.firstBoxPending) requestNewSheet(run);
-  computeBoxGeometry(run);
+void recomputeLayout(TextFlow& flow, bool exempt) {
+  if (exempt && !flow.seq.firstBoxPending) requestNewSheet(flow);
+  computeBoxGeometry(flow.box, flow.settings, flow.metrics, flow.bodyFont, flow.headers);
 }
 
-void layoutRule(Run& run, Tokens& t, int& field, int low, int high, int offset = 0) {
-  int value = dotNumber(run, t, low, high) + offset;
+void layoutRule(TextFlow& flow, Tokens& t, int& field, int low, int high, int offset = 0) {
+  int value = dotNumber(t, low, high) + offset;
   if (value == field) return;
   field = value;
-  recomputeLayout(run, newSheetRule(run));
+  recomputeLayout(flow, newSheetRule(flow));
 }
 
-void marginRule(Run& run, Tokens& t, int& field) {
-  bool exempt = newSheetRule(run);
-  int value = dotNumber(run, t, 100, 500);
+// Columns or rows of boxes.
+void boxCountRule(TextFlow& flow, Tokens& t, int& field) {
+  layoutRule(flow, t, field, kBoxCountRange.low, kBoxCountRange.high);
+}
+
+void marginRule(TextFlow& flow, Tokens& t, int& field) {
+  bool exempt = newSheetRule(flow);
+  int value = dotNumber(t, 100, 500);
   if (value == field) return;
   field = value;
-  recomputeLayout(run, exempt);
+  recomputeLayout(flow, exempt);
 }
 
-void lineSpacing(Run& run, Tokens& t) {
-  int n = dotNumber(run, t, 0, 999);
-  run.settings.leading = n;
-  BoxLayout& b = run.box;
-  const int lineHeight = run.metrics.lineHeight;
+void lineSpacing(TextFlow& flow, Tokens& t) {
+  int n = dotNumber(t, 0, 999);
+  flow.settings.leading = n;
+  BoxLayout& b = flow.box;
+  const int lineHeight = flow.metrics.lineHeight;
   if (n >= 25) {
     int q = (b.boxHeight - 100) / n;
     b.extraLeading = q < lineHeight ? 0 : q - lineHeight;
@@ -140,41 +149,42 @@ void lineSpacing(Run& run, Tokens& t) {
   b.linePitch = lineHeight + b.extraLeading;
 }
 
-void include(Run& run, Tokens& t) {
-  ReaderState& r = run.reader;
-  if (r.includeDepth >= kIncludeLimit - 1) terminate(run, 19);
+void include(TextFlow& flow, Tokens& t) {
+  ReaderState& r = flow.reader;
+  if (r.includeDepth >= kIncludeLimit - 1) terminate(19, t.line);
   ++r.includeDepth;
-  std::string name = dotFileName(run, t);
+  std::string name = dotFileName(flow, t);
   TextFile& file = r.files[r.includeDepth];
   bool opened = !name.empty() && (!r.regularFilesOnly || namesRegularFile(name)) && file.open(name);
-  if (opened && run.streams.identified && file.device() == run.streams.device &&
-      file.inode() == run.streams.inode) {
+  if (opened && flow.streams.identified && file.device() == flow.streams.device &&
+      file.inode() == flow.streams.inode) {
     file.close();  // the printer's own output is never read back
     opened = false;
   }
-  if (!opened) terminate(run, 18);
+  if (!opened) terminate(18, t.line);
   r.includeStack[r.includeDepth] = &file;
   r.inputFile = &file;
-  includeStyles(run, name);
+  includeStyles(flow, name);
 }
 
-void underline(Run& run, Tokens& t) {
+void underline(TextFlow& flow, Tokens& t) {
   std::string word = upper(dotName(t));
   bool on = word == "YES" || word == "ON";
   std::string_view bytes = on ? kUnderlineOnInLine : kUnderlineOffInLine;
-  OutputLine& line = run.line;
-  if (line.len + static_cast<int>(bytes.size()) > kOutLineSize - 1) endLine(run);
+  OutputLine& line = flow.line;
+  if (line.len + static_cast<int>(bytes.size()) > kOutLineSize - 1) endLine(flow);
   std::memcpy(line.text + line.len, bytes.data(), bytes.size());
   line.len += static_cast<int>(bytes.size());
   line.commandChars += on ? static_cast<int>(bytes.size()) - 1 : static_cast<int>(bytes.size());
 }
 
-void userFont(Run& run, Tokens& t, bool send) {
-  int id = dotNumber(run, t, 1, 32767);
-  std::string name = dotFileName(run, t);
-  loadUserFont(run, id, name, send);
-  run.userFontLoaded = true;
-  computeTextArea(run);
+void userFont(TextFlow& flow, Tokens& t, bool send) {
+  int id = dotNumber(t, 1, 32767);
+  std::string name = dotFileName(flow, t);
+  loadUserFont(flow.streams.printer, flow.metrics, flow.bodyFont, flow.settings, flow.progress(),
+               id, name, send, t.line);
+  flow.bodyFont.fromText = true;
+  computeTextArea(flow.box, flow.settings, flow.metrics, flow.bodyFont, flow.headers);
 }
 
 // Whether a command would open a file, from its arguments. They are read from a copy of the
@@ -195,51 +205,51 @@ enum class Ends { No, Yes };
 struct DotCommand {
   const char* keyword;
   Ends endsLine;
-  void (*run)(Run&, Tokens&);
+  void (*run)(TextFlow&, Tokens&);
   bool (*namesFile)(Tokens) = nullptr;  // for the commands that open a file
 };
 
 const DotCommand kCommands[] = {
-    {"B", Ends::No, [](Run& r, Tokens& t) { r.settings.breakOnNewFile = dotSwitch(t); }},
-    {"BM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.bottomMargin); }},
-    {"C", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.columns, 1, 5); }},
-    {"CO", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.columns, 1, 5); }},
-    {"DN", Ends::Yes, [](Run& r, Tokens& t) { userFont(r, t, true); }, fontFileNamed},
-    {"E", Ends::No, [](Run& r, Tokens&) { r.settings.sides = Sides::EvenOnly; }},
-    {"F", Ends::No, [](Run& r, Tokens& t) { r.settings.respectFormfeeds = dotSwitch(t); }},
-    {"FN", Ends::Yes, [](Run& r, Tokens& t) { userFont(r, t, false); }, fontFileNamed},
-    {"G", Ends::No, [](Run& r, Tokens& t) { r.settings.gridLines = dotSwitch(t); }},
-    {"H", Ends::No, [](Run&, Tokens&) {}},
+    {"B", Ends::No, [](TextFlow& r, Tokens& t) { r.settings.breakOnNewFile = dotSwitch(t); }},
+    {"BM", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.bottomMargin); }},
+    {"C", Ends::Yes, [](TextFlow& r, Tokens& t) { boxCountRule(r, t, r.settings.columns); }},
+    {"CO", Ends::Yes, [](TextFlow& r, Tokens& t) { boxCountRule(r, t, r.settings.columns); }},
+    {"DN", Ends::Yes, [](TextFlow& r, Tokens& t) { userFont(r, t, true); }, fontFileNamed},
+    {"E", Ends::No, [](TextFlow& r, Tokens&) { r.settings.sides = Sides::EvenOnly; }},
+    {"F", Ends::No, [](TextFlow& r, Tokens& t) { r.settings.respectFormfeeds = dotSwitch(t); }},
+    {"FN", Ends::Yes, [](TextFlow& r, Tokens& t) { userFont(r, t, false); }, fontFileNamed},
+    {"G", Ends::No, [](TextFlow& r, Tokens& t) { r.settings.gridLines = dotSwitch(t); }},
+    {"H", Ends::No, [](TextFlow&, Tokens&) {}},
     {"IN", Ends::No, include, alwaysAFile},
-    {"J", Ends::No, [](Run& r, Tokens& t) { r.settings.justify = dotSwitch(t); }},
+    {"J", Ends::No, [](TextFlow& r, Tokens& t) { r.settings.justify = dotSwitch(t); }},
     {"LD", Ends::No, lineSpacing},
-    {"LM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.leftMargin); }},
-    {"MB", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.bottomMargin); }},
-    {"ML", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.leftMargin); }},
-    {"MR", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.rightMargin); }},
-    {"MT", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.topMargin); }},
-    {"O", Ends::No, [](Run& r, Tokens&) { r.settings.sides = Sides::OddOnly; }},
+    {"LM", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.leftMargin); }},
+    {"MB", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.bottomMargin); }},
+    {"ML", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.leftMargin); }},
+    {"MR", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.rightMargin); }},
+    {"MT", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.topMargin); }},
+    {"O", Ends::No, [](TextFlow& r, Tokens&) { r.settings.sides = Sides::OddOnly; }},
     {"PA", Ends::Yes,
-     [](Run& r, Tokens&) {
+     [](TextFlow& r, Tokens&) {
        r.seq.newBoxPending = true;
        r.seq.newSheetPending = true;
      }},
-    {"R", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.rows, 1, 5); }},
-    {"RM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.rightMargin); }},
-    {"RO", Ends::Yes, [](Run& r, Tokens& t) { layoutRule(r, t, r.settings.rows, 1, 5); }},
+    {"R", Ends::Yes, [](TextFlow& r, Tokens& t) { boxCountRule(r, t, r.settings.rows); }},
+    {"RM", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.rightMargin); }},
+    {"RO", Ends::Yes, [](TextFlow& r, Tokens& t) { boxCountRule(r, t, r.settings.rows); }},
     // The job set-up turned the sheet once, for the paper the job began with; a paper named in
     // the text keeps that orientation, so that the geometry, the fonts and the printer agree.
     {"S", Ends::Yes,
-     [](Run& r, Tokens& t) {
+     [](TextFlow& r, Tokens& t) {
        layoutRule(r, t, r.settings.paperSize, 1, 4, landscapePaper(r.settings) ? 4 : 0);
      }},
-    {"T", Ends::Yes, [](Run& r, Tokens& t) { r.settings.tabSize = dotNumber(r, t, 1, 9); }},
-    {"TM", Ends::Yes, [](Run& r, Tokens& t) { marginRule(r, t, r.settings.topMargin); }},
+    {"T", Ends::Yes, [](TextFlow& r, Tokens& t) { r.settings.tabSize = dotNumber(t, 1, 9); }},
+    {"TM", Ends::Yes, [](TextFlow& r, Tokens& t) { marginRule(r, t, r.settings.topMargin); }},
     {"US", Ends::No, underline},
-    {"W", Ends::No, [](Run&, Tokens&) {}},
-    {"WW", Ends::Yes, [](Run& r, Tokens& t) { r.settings.wrap = dotSwitch(t); }},
+    {"W", Ends::No, [](TextFlow&, Tokens&) {}},
+    {"WW", Ends::Yes, [](TextFlow& r, Tokens& t) { r.settings.wrap = dotSwitch(t); }},
     {"Z", Ends::Yes,
-     [](Run& r, Tokens& t) {
+     [](TextFlow& r, Tokens& t) {
        bool zigzag = dotSwitch(t);
        if (zigzag == r.settings.zigzag) return;
        r.settings.zigzag = zigzag;
@@ -249,11 +259,10 @@ const DotCommand kCommands[] = {
 
 }  // namespace
 
-void runDotCommand(Run& run, const char* line) {
-  setCurrentArg(run, line);
-  Tokens tokens{line + 1};
+void runDotCommand(TextFlow& flow, const char* line) {
+  Tokens tokens{line + 1, line};
   std::string_view token;
-  if (!tokens.next(kKeywordSeparators, token)) terminate(run, 16);
+  if (!tokens.next(kKeywordSeparators, token)) terminate(16, line);
   std::string keyword = upper(token);
   const DotCommand* command = nullptr;
   for (const DotCommand& c : kCommands) {
@@ -262,15 +271,13 @@ void runDotCommand(Run& run, const char* line) {
       break;
     }
   }
-  if (!command) terminate(run, 16);
+  if (!command) terminate(16, line);
   // A text that may open no file has such a line skipped whole, before anything of it is done:
   // the file is never looked at. .DN or .FN without a name opens nothing and fails as it would.
-  if (!run.settings.textOpensFiles && command->namesFile && command->namesFile(tokens)) {
-    run.view->dotCommandRefused(command->keyword);
-    run.currentArg[0] = ' ';
+  if (!flow.settings.textOpensFiles && command->namesFile && command->namesFile(tokens)) {
+    flow.view->dotCommandRefused(command->keyword);
     return;
   }
-  if (command->endsLine == Ends::Yes) endCurrentLine(run);
-  command->run(run, tokens);
-  run.currentArg[0] = ' ';
+  if (command->endsLine == Ends::Yes) endCurrentLine(flow);
+  command->run(flow, tokens);
 }

@@ -25,9 +25,17 @@ std::vector<std::string> lines(const std::string& text) {
   return firstBoxLines(readPcl(r.bytes));
 }
 
-// Runs one dot command on a fresh run with the delivered settings; the code it ended with.
+// Runs one dot command on a run with the delivered settings; how it ended (code -1: carried
+// out).
+Termination commandEnd(TestRun& t, const std::string& line) {
+  return terminationOf([&] {
+    TextFlow& flow = t.flow();
+    runDotCommand(flow, line.c_str());
+  });
+}
+
 int command(TestRun& t, const std::string& line) {
-  return terminationCode([&] { runDotCommand(*t, line.c_str()); });
+  return commandEnd(t, line).code;
 }
 
 TEST(DotCommands, SwitchesNumbersAndKeywords) {
@@ -45,12 +53,12 @@ TEST(DotCommands, SwitchesNumbersAndKeywords) {
   for (const Case& c : cases) {
     TestRun t;
     t->settings.wrap = false;
-    EXPECT_EQ(command(t, c.line), c.code) << c.line;
+    const Termination end = commandEnd(t, c.line);
+    EXPECT_EQ(end.code, c.code) << c.line;
     if (c.code == -1) {
       EXPECT_EQ(t->settings.wrap, c.wrap) << c.line;
-      EXPECT_EQ(t->currentArg[0], ' ') << c.line;
     } else {
-      EXPECT_STREQ(t->currentArg, c.line);
+      EXPECT_EQ(end.context, c.line);
     }
   }
 }
@@ -80,8 +88,9 @@ TEST(DotCommands, NumberArguments) {
   EXPECT_EQ(command(t, ".LD\n"), 17);
   // A long line is shown cut to 79 characters under the message.
   std::string longLine = ".XX " + std::string(300, 'y') + "\n";
-  EXPECT_EQ(command(t, longLine), 16);
-  EXPECT_EQ(std::string(t->currentArg), longLine.substr(0, 79));
+  const Termination end = commandEnd(t, longLine);
+  EXPECT_EQ(end.code, 16);
+  EXPECT_EQ(end.context, longLine.substr(0, 79));
 }
 
 TEST(DotCommands, SettingsTheyChange) {

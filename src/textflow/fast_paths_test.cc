@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
 #include "tests/test_support.h"
 
 namespace {

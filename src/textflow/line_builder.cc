@@ -12,9 +12,9 @@
 #include <array>
 #include <cstring>
 
-#include "frame/run.h"
+#include "pcl/pcl_text.h"
 #include "textflow/line_output.h"
-#include "textflow/pcl_text.h"
+#include "textflow/text_flow.h"
 
 namespace {
 
@@ -29,12 +29,12 @@ bool endsWord(char c) {
   return kEndsWord[static_cast<unsigned char>(c)];
 }
 
-int widthOf(const Run& run, char c) {
-  return run.metrics.charWidths[static_cast<unsigned char>(c)];
+int widthOf(const TextMetrics& metrics, char c) {
+  return metrics.charWidths[static_cast<unsigned char>(c)];
 }
 
-int blankWidth(const Run& run) {
-  return run.metrics.charWidths[static_cast<unsigned char>(' ')];
+int blankWidth(const TextFlow& flow) {
+  return flow.metrics.charWidths[static_cast<unsigned char>(' ')];
 }
 
 // The column of the next character: characters placed, less the bytes of printer commands.
@@ -43,13 +43,13 @@ int column(const OutputLine& line) {
 }
 
 // Room for n more characters in the output line; a full line ends first, so nothing is lost.
-void makeRoom(Run& run, int n) {
-  if (run.line.len + n > kOutLineSize - 1) endLine(run);
+void makeRoom(TextFlow& flow, int n) {
+  if (flow.line.len + n > kOutLineSize - 1) endLine(flow);
 }
 
-void append(Run& run, char c, int width) {
-  makeRoom(run, 1);
-  OutputLine& line = run.line;
+void append(TextFlow& flow, char c, int width) {
+  makeRoom(flow, 1);
+  OutputLine& line = flow.line;
   line.text[line.len++] = c;
   line.width += width;
   line.blankEndedLine = false;
@@ -57,10 +57,10 @@ void append(Run& run, char c, int width) {
 
 // Places the bytes of an inline command without width. A command longer than an output line
 // holds cannot travel in one, and cut it would be another command: it is left out whole.
-void appendCommand(Run& run, const char* p, int n) {
+void appendCommand(TextFlow& flow, const char* p, int n) {
   if (n > kOutLineSize - 1) return;
-  makeRoom(run, n);
-  OutputLine& line = run.line;
+  makeRoom(flow, n);
+  OutputLine& line = flow.line;
   std::memcpy(line.text + line.len, p, n);
   line.len += n;
   line.commandChars += n;
@@ -69,21 +69,21 @@ void appendCommand(Run& run, const char* p, int n) {
 
 // Highlighted text: the styles of the n characters just placed, taken from `from` in the input
 // line, follow them into the output line.
-void noteStyles(Run& run, const char* from, int n) {
-  SourceStyles& st = run.styles;
+void noteStyles(TextFlow& flow, const char* from, int n) {
+  SourceStyles& st = flow.styles;
   if (!st.tracking) return;
-  std::memcpy(st.output + run.line.len - n, st.input + (from - run.reader.lineBuffer), n);
+  std::memcpy(st.output + flow.line.len - n, st.input + (from - flow.reader.lineBuffer), n);
 }
 
 // Places a decoded symbol's form: one character of its code's width, in one column.
-void appendGlyphForm(Run& run, const char* p) {
-  makeRoom(run, kGlyphFormSize);
-  OutputLine& line = run.line;
+void appendGlyphForm(TextFlow& flow, const char* p) {
+  makeRoom(flow, kGlyphFormSize);
+  OutputLine& line = flow.line;
   std::memcpy(line.text + line.len, p, kGlyphFormSize);
   line.len += kGlyphFormSize;
-  noteStyles(run, p, kGlyphFormSize);
+  noteStyles(flow, p, kGlyphFormSize);
   line.commandChars += kGlyphFormSize - 1;
-  line.width += widthOf(run, static_cast<char>(glyphFormCode(p)));
+  line.width += widthOf(flow.metrics, static_cast<char>(glyphFormCode(p)));
   line.blankEndedLine = false;
 }
 
@@ -93,67 +93,55 @@ bool startsUnit(const char* p) {
 }
 
 // One blank for a blank or tab; ends the line when it is full.
-void placeBlank(Run& run) {
-  append(run, ' ', blankWidth(run));
-  if (run.line.width >= run.box.lineWidth) endLine(run);
+void placeBlank(TextFlow& flow) {
+  append(flow, ' ', blankWidth(flow));
+  if (flow.line.width >= flow.box.lineWidth) endLine(flow);
 }
 
-bool atTabStop(const Run& run) {
-  return column(run.line) % run.settings.tabSize == 0;
+bool atTabStop(const TextFlow& flow) {
+  return column(flow.line) % flow.settings.tabSize == 0;
 }
 
 }  // namespace
 
-void setAllWidths(TextMetrics& metrics, int width) {
-  for (int& w : metrics.charWidths) w = width;
-  metrics.uniformWidth = width;
-}
-
-void widthsChanged(TextMetrics& metrics) {
-  metrics.uniformWidth = metrics.charWidths[0];
-  for (int w : metrics.charWidths) {
-    if (w != metrics.uniformWidth) metrics.uniformWidth = -1;
-  }
-}
-
-void endLine(Run& run) {
-  printingTick(run, 4);
-  OutputLine& line = run.line;
+void endLine(TextFlow& flow) {
+  flow.tick(4);
+  OutputLine& line = flow.line;
   line.text[line.len] = '\0';
-  emitLine(run, line.text);
+  emitLine(flow, line.text);
   line.len = 0;
   line.width = 0;
   line.words = 0;
   line.commandChars = 0;
 }
 
-void addLeadingBlanks(Run& run, char c) {
-  if (run.line.len > 0) endLine(run);
+void addLeadingBlanks(TextFlow& flow, char c) {
+  if (flow.line.len > 0) endLine(flow);
   for (;;) {
     if (c == ' ') {
-      placeBlank(run);
+      placeBlank(flow);
     } else {
-      do placeBlank(run);
-      while (!atTabStop(run));
+      do placeBlank(flow);
+      while (!atTabStop(flow));
     }
-    if (peekInput(run) != c) return;
-    takeInput(run);
+    if (peekInput(flow) != c) return;
+    takeInput(flow);
   }
 }
 
-void addBlank(Run& run, char c) {
-  OutputLine& line = run.line;
-  if (run.box.lineWidth - line.width <= run.metrics.charWidth) {
-    endLine(run);
+void addBlank(TextFlow& flow, char c) {
+  OutputLine& line = flow.line;
+  if (flow.box.lineWidth - line.width <= flow.metrics.charWidth) {
+    endLine(flow);
     line.blankEndedLine = true;
     return;
   }
   if (c == ' ') {
-    placeBlank(run);
+    placeBlank(flow);
     return;
   }
-  do placeBlank(run);
-  while (!atTabStop(run));
+  do placeBlank(flow);
+  while (!atTabStop(flow));
 }
 
 namespace {
@@ -189,35 +177,35 @@ int wordLength(const char* p) {
 
 // How many of the n plain characters at p the line still takes: each goes in while the line's
 // width is below the line width.
-int charactersThatFit(const Run& run, const char* p, int n, int width) {
-  const int lineWidth = run.box.lineWidth;
-  const int uniform = run.metrics.uniformWidth;
+int charactersThatFit(const TextFlow& flow, const char* p, int n, int width) {
+  const int lineWidth = flow.box.lineWidth;
+  const int uniform = flow.metrics.uniformWidth;
   if (uniform > 0) {
     int room = width < lineWidth ? (lineWidth - width + uniform - 1) / uniform : 0;
     return room < n ? room : n;
   }
   int k = 0;
   for (; k < n && width < lineWidth; ++k)
-    width += run.metrics.charWidths[static_cast<unsigned char>(p[k])];
+    width += flow.metrics.charWidths[static_cast<unsigned char>(p[k])];
   return k;
 }
 
 }  // namespace
 
-void addWord(Run& run) {
-  const char* word = run.reader.lineBuffer + run.reader.scanPos - 1;
-  const int* widths = run.metrics.charWidths;
-  OutputLine& line = run.line;
-  const int lineWidth = run.box.lineWidth;
-  const int uniform = run.metrics.uniformWidth;
+void addWord(TextFlow& flow) {
+  const char* word = flow.reader.lineBuffer + flow.reader.scanPos - 1;
+  const int* widths = flow.metrics.charWidths;
+  OutputLine& line = flow.line;
+  const int lineWidth = flow.box.lineWidth;
+  const int uniform = flow.metrics.uniformWidth;
   // Measure the word; once it is wider than a line, only its end is still wanted. A word wider
   // than the line takes the same turns below whatever width past the line it is given, so a
   // line without escapes in uniform widths needs only the word's length.
   int length = 0;
   int width = 0;
   bool escapes = false;
-  const bool fast = shortcutsApply(run);
-  if (fast && run.reader.noEscapes && uniform >= 0) {
+  const bool fast = shortcutsApply(flow);
+  if (fast && flow.reader.noEscapes && uniform >= 0) {
     length = wordLength(word);  // the loop below then finds nothing more to measure
     width = length * uniform;
   }
@@ -248,9 +236,9 @@ void addWord(Run& run) {
       break;
     }
   }
-  if (line.len > 0 && line.width + width + blankWidth(run) >= lineWidth) endLine(run);
+  if (line.len > 0 && line.width + width + blankWidth(flow) >= lineWidth) endLine(flow);
   ++line.words;
-  run.reader.scanPos += length - 1;
+  flow.reader.scanPos += length - 1;
   // A word that fits whole goes in at once.
   if (!escapes && line.width + width < lineWidth && line.len + length <= kOutLineSize - 1) {
     if (length <= 16) {
@@ -261,30 +249,30 @@ void addWord(Run& run) {
     line.len += length;
     line.width += width;
     line.blankEndedLine = false;
-    noteStyles(run, word, length);
+    noteStyles(flow, word, length);
     return;
   }
   // A word broken over lines: each character goes in while the line is not yet full. A word
   // without escapes holds no command or symbol to look for.
   const bool units = escapes || !fast;
   for (int i = 0; i < length;) {
-    if (line.width >= lineWidth || line.len == kOutLineSize - 1) endLine(run);
+    if (line.width >= lineWidth || line.len == kOutLineSize - 1) endLine(flow);
     if (units) {
       int command = inlineCommandLength(word + i);
       if (command > 0) {
-        appendCommand(run, word + i, command);
+        appendCommand(flow, word + i, command);
         i += command;
         continue;
       }
       if (isGlyphForm(word + i)) {
-        appendGlyphForm(run, word + i);
+        appendGlyphForm(flow, word + i);
         i += kGlyphFormSize;
         continue;
       }
     }
     // The run of plain characters that this line still takes, copied at once.
     const int most = std::min(length - i, kOutLineSize - 1 - line.len);
-    int n = charactersThatFit(run, word + i, most, line.width);
+    int n = charactersThatFit(flow, word + i, most, line.width);
     for (int k = 1; units && k < n; ++k) {
       if (startsUnit(word + i + k)) n = k;  // a command or a symbol goes in by itself
     }
@@ -296,25 +284,25 @@ void addWord(Run& run) {
     }
     std::memcpy(line.text + line.len, word + i, n);
     line.len += n;
-    noteStyles(run, word + i, n);
+    noteStyles(flow, word + i, n);
     line.blankEndedLine = false;
     i += n;
   }
 }
 
-bool blankFitsInLine(const Run& run) {
-  const OutputLine& line = run.line;
-  const int lineWidth = run.box.lineWidth;
-  return lineWidth - line.width > run.metrics.charWidth && line.len < kOutLineSize - 1 &&
-         line.width + blankWidth(run) < lineWidth;
+bool blankFitsInLine(const TextFlow& flow) {
+  const OutputLine& line = flow.line;
+  const int lineWidth = flow.box.lineWidth;
+  return lineWidth - line.width > flow.metrics.charWidth && line.len < kOutLineSize - 1 &&
+         line.width + blankWidth(flow) < lineWidth;
 }
 
-void addWords(Run& run) {
-  ReaderState& r = run.reader;
-  OutputLine& line = run.line;
-  const int lineWidth = run.box.lineWidth;
-  const int uniform = run.metrics.uniformWidth;
-  const int blank = blankWidth(run);
+void addWords(TextFlow& flow) {
+  ReaderState& r = flow.reader;
+  OutputLine& line = flow.line;
+  const int lineWidth = flow.box.lineWidth;
+  const int uniform = flow.metrics.uniformWidth;
+  const int blank = blankWidth(flow);
   for (;;) {
     const char* word = r.lineBuffer + r.scanPos - 1;
     const int length = wordLength(word);
@@ -322,7 +310,7 @@ void addWords(Run& run) {
     // Only a word that goes in whole, on the line as it is, is placed here.
     if ((line.len > 0 && line.width + width + blank >= lineWidth) ||
         line.width + width >= lineWidth || line.len + length > kOutLineSize - 1) {
-      addWord(run);
+      addWord(flow);
       return;
     }
     ++line.words;
@@ -336,53 +324,54 @@ void addWords(Run& run) {
     line.blankEndedLine = false;
     r.scanPos += length - 1;
     // A blank, and a word after it, as the reader's loop takes them.
-    if (r.lineBuffer[r.scanPos] != ' ' || !blankFitsInLine(run)) return;
-    takeInput(run);
+    if (r.lineBuffer[r.scanPos] != ' ' || !blankFitsInLine(flow)) return;
+    takeInput(flow);
     line.text[line.len++] = ' ';
     line.width += blank;
-    if (run.settings.justify) {
-      while (peekInput(run) == ' ') takeInput(run);
+    if (flow.settings.justify) {
+      while (peekInput(flow) == ' ') takeInput(flow);
     }
-    if (endsWord(peekInput(run))) return;
-    takeInput(run);
+    if (endsWord(peekInput(flow))) return;
+    takeInput(flow);
   }
 }
 
-void addTruncating(Run& run, char c) {
-  OutputLine& line = run.line;
+void addTruncating(TextFlow& flow, char c) {
+  OutputLine& line = flow.line;
+  ReaderState& r = flow.reader;
   ++line.words;
   for (;;) {
-    const char* at = run.reader.lineBuffer + run.reader.scanPos - 1;
+    const char* at = r.lineBuffer + r.scanPos - 1;
     int command = inlineCommandLength(at);
     if (command > 0) {
-      appendCommand(run, at, command);
-      run.reader.scanPos += command - 1;
+      appendCommand(flow, at, command);
+      r.scanPos += command - 1;
     } else if (isGlyphForm(at)) {
-      const int w = widthOf(run, static_cast<char>(glyphFormCode(at)));
-      if (line.len > 0 && line.width + w >= run.box.lineWidth) endLine(run);
-      appendGlyphForm(run, at);
-      run.reader.scanPos += kGlyphFormSize - 1;
+      const int w = widthOf(flow.metrics, static_cast<char>(glyphFormCode(at)));
+      if (line.len > 0 && line.width + w >= flow.box.lineWidth) endLine(flow);
+      appendGlyphForm(flow, at);
+      r.scanPos += kGlyphFormSize - 1;
     } else {
-      int w = widthOf(run, c);
-      if (line.len > 0 && line.width + w >= run.box.lineWidth) endLine(run);
-      append(run, c, w);
-      noteStyles(run, at, 1);
+      int w = widthOf(flow.metrics, c);
+      if (line.len > 0 && line.width + w >= flow.box.lineWidth) endLine(flow);
+      append(flow, c, w);
+      noteStyles(flow, at, 1);
     }
-    if (endsWord(peekInput(run))) return;
-    c = takeInput(run);
+    if (endsWord(peekInput(flow))) return;
+    c = takeInput(flow);
   }
 }
 
-int textWidth(const Run& run, const char* text, int n) {
+int textWidth(const TextMetrics& metrics, const char* text, int n) {
   int width = 0;
   for (int i = 0; i < n && text[i] != '\0';) {
     if (text[i] != 27) {
-      width += widthOf(run, text[i++]);
+      width += widthOf(metrics, text[i++]);
       continue;
     }
     int command = pclCommandLength(text + i);
     if (command == 1) {  // an escape that starts no command prints as itself
-      width += widthOf(run, text[i++]);
+      width += widthOf(metrics, text[i++]);
       continue;
     }
     // Transparent print: the bytes that "&p<n>X" announces print as glyphs.
@@ -393,11 +382,11 @@ int textWidth(const Run& run, const char* text, int n) {
       }
     }
     i += command;
-    for (; data > 0 && i < n && text[i] != '\0'; --data) width += widthOf(run, text[i++]);
+    for (; data > 0 && i < n && text[i] != '\0'; --data) width += widthOf(metrics, text[i++]);
   }
   return width;
 }
 
-int textWidth(const Run& run, const char* text) {
-  return textWidth(run, text, static_cast<int>(std::strlen(text)));
+int textWidth(const TextMetrics& metrics, const char* text) {
+  return textWidth(metrics, text, static_cast<int>(std::strlen(text)));
 }

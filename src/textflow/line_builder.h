@@ -2,15 +2,9 @@
 // use; a finished line goes to line output. Widths are dots of 1/300 inch.
 #pragma once
 
-struct Run;
+#include "pcl/text_metrics.h"
 
-// The metrics of the font that prints.
-struct TextMetrics {
-  int charWidths[256];    // advance of every code
-  int charWidth = 14;     // the default and widest width
-  int lineHeight = 16;    // the character cell height
-  int uniformWidth = 14;  // the width of every code when all are equal, else -1
-};
+struct TextFlow;
 
 inline constexpr int kOutLineSize = 512;  // at most 511 characters and a NUL
 
@@ -23,25 +17,19 @@ struct OutputLine {
   bool blankEndedLine = false;   // a blank found no room and ended the line just now
 };
 
-// All 256 widths := width.
-void setAllWidths(TextMetrics& metrics, int width);
-
-// Called after single entries of charWidths changed.
-void widthsChanged(TextMetrics& metrics);
-
-void endLine(Run& run);
-void addLeadingBlanks(Run& run, char c);
-void addBlank(Run& run, char c);
-void addWord(Run& run);
+void endLine(TextFlow& flow);
+void addLeadingBlanks(TextFlow& flow, char c);
+void addBlank(TextFlow& flow, char c);
+void addWord(TextFlow& flow);
 // addWord, then the single blanks and the words that follow while they end nothing, placed as
 // addBlank and addWord place them; for a line without escapes in uniform widths. It stops before
 // anything else, for the reader to take.
-void addWords(Run& run);
+void addWords(TextFlow& flow);
 // A blank placed now neither finds the line without room for one more character, nor fills the
 // output line, nor reaches the line width: it ends nothing.
-bool blankFitsInLine(const Run& run);
-void addTruncating(Run& run, char c);
+bool blankFitsInLine(const TextFlow& flow);
+void addTruncating(TextFlow& flow, char c);
 
 // The width in dots of a text (up to its NUL or n characters), as the font advances it.
-int textWidth(const Run& run, const char* text, int n);
-int textWidth(const Run& run, const char* text);
+int textWidth(const TextMetrics& metrics, const char* text, int n);
+int textWidth(const TextMetrics& metrics, const char* text);

@@ -105,13 +105,14 @@ TEST(LineBuilder, AFullOutputLineEndsFirst) {
   setAllWidths(r.metrics, 14);
   r.metrics.charWidths['z'] = 0;
   widthsChanged(r.metrics);
-  computeBoxGeometry(r);
+  computeBoxGeometry(r.box, r.settings, r.metrics, r.bodyFont, r.headers);
   r.seq.newBoxPending = r.seq.firstBoxPending = true;
   std::string word(600, 'z');
   std::snprintf(r.reader.lineBuffer, sizeof r.reader.lineBuffer, "%s\n", word.c_str());
   r.reader.scanPos = 1;
-  addWord(r);
-  endLine(r);
+  TextFlow& flow = t.flow();
+  addWord(flow);
+  endLine(flow);
   PclJob job = readPcl(t.bytes());
   ASSERT_EQ(job.sheets.at(0).texts.size(), 2u);
   EXPECT_EQ(job.sheets[0].texts[0].text, std::string(511, 'z'));
@@ -122,14 +123,14 @@ TEST(LineBuilder, TextWidthFollowsTheFont) {
   TestRun t;
   setAllWidths(t->metrics, 14);
   t->metrics.charWidths['i'] = 5;
-  EXPECT_EQ(textWidth(*t, "abc"), 42);
-  EXPECT_EQ(textWidth(*t, "ii"), 10);
-  EXPECT_EQ(textWidth(*t, "a\x1b&d0Db"), 28);  // a command has no width
-  EXPECT_EQ(textWidth(*t,
+  EXPECT_EQ(textWidth(t->metrics, "abc"), 42);
+  EXPECT_EQ(textWidth(t->metrics, "ii"), 10);
+  EXPECT_EQ(textWidth(t->metrics, "a\x1b&d0Db"), 28);  // a command has no width
+  EXPECT_EQ(textWidth(t->metrics,
                       "a\x1b&p1X\x1b"
                       "b"),
-            42);                         // a transparent escape is one glyph
-  EXPECT_EQ(textWidth(*t, "\x1b"), 14);  // an escape that starts nothing
+            42);                                 // a transparent escape is one glyph
+  EXPECT_EQ(textWidth(t->metrics, "\x1b"), 14);  // an escape that starts nothing
 }
 
 }  // namespace

@@ -3,16 +3,8 @@
 // show nowhere. Positions in an output line are counted in its characters.
 #include "textflow/line_numbers.h"
 
-#include "frame/run.h"
-#include "layout/pcl.h"
-
-int numberColumnWidth(const TextMetrics& metrics) {
-  int digit = 0;
-  for (unsigned char c = '0'; c <= '9'; ++c) {
-    if (metrics.charWidths[c] > digit) digit = metrics.charWidths[c];
-  }
-  return 5 * digit + metrics.charWidths[static_cast<unsigned char>(' ')];
-}
+#include "pcl/pcl.h"
+#include "textflow/text_flow.h"
 
 void restartLineCount(LineNumbers& numbers, int depth) {
   if (depth == 0) {
@@ -50,16 +42,16 @@ int takeLineNumber(LineNumbers& numbers, int len) {
   return shown;
 }
 
-int printLineNumber(Run& run, int len, int x0, int y) {
-  const int number = takeLineNumber(run.numbering, len);
-  const int column = run.box.numberWidth;
+int printLineNumber(TextFlow& flow, int len, int x0, int y) {
+  const int number = takeLineNumber(flow.numbering, len);
+  const int column = flow.box.numberWidth;
   if (number != 0) {
     char digits[24];
     const int n = static_cast<int>(formatInt(digits, number) - digits);
     // Right-aligned against the blank that ends the column; a number of more than five digits
     // reaches to the left, into the box's inset.
-    const int right = x0 + column - run.metrics.charWidths[static_cast<unsigned char>(' ')];
-    printPlainAt(outputStream(run), right - textWidth(run, digits, n), y,
+    const int right = x0 + column - flow.metrics.charWidths[static_cast<unsigned char>(' ')];
+    printPlainAt(flow.outputStream(), right - textWidth(flow.metrics, digits, n), y,
                  std::string_view(digits, n));
   }
   return x0 + column;

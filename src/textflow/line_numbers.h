@@ -6,8 +6,7 @@
 
 #include "textflow/reader.h"
 
-struct Run;
-struct TextMetrics;
+struct TextFlow;
 
 struct LineNumbers {
   int count[kIncludeLimit] = {};     // lines read of the file at each include depth
@@ -18,9 +17,6 @@ struct LineNumbers {
   bool empty = false;  // that line is empty: the empty output line it ends is its own
   int shown = 0;       // the number the output line being built shows, when it is settled
 };
-
-// The width of the number column: five of the widest digit and a blank.
-int numberColumnWidth(const TextMetrics& metrics);
 
 // A file (depth 0) or an included one (depth above 0) begins: its lines count from 1.
 void restartLineCount(LineNumbers& numbers, int depth);
@@ -37,4 +33,4 @@ int takeLineNumber(LineNumbers& numbers, int len);
 
 // Prints the output line's number, if it shows one, right-aligned in the number column that
 // begins at x0; returns where the line's text begins.
-int printLineNumber(Run& run, int len, int x0, int y);
+int printLineNumber(TextFlow& flow, int len, int x0, int y);

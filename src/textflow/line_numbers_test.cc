@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 

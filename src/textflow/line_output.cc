@@ -9,11 +9,11 @@
 
 #include <cstring>
 
-#include "frame/run.h"
-#include "layout/pcl.h"
+#include "pcl/pcl.h"
 #include "platform/text_file.h"
 #include "textflow/line_numbers.h"
 #include "textflow/source_styles.h"
+#include "textflow/text_flow.h"
 
 void makePrintable(const char* source, char* target, int size) {
   int out = 0;
@@ -45,57 +45,62 @@ void makePrintable(const char* source, char* target, int size) {
 namespace {
 
 template <bool kNoEscapes>
-void justify(Run& run, char* text, int len, int x0, int y);
+void justify(TextFlow& flow, char* text, int len, int x0, int y);
 
 // `length` is that of the output line that `printable` was made from.
-void printLine(Run& run, char* printable, int n, int length, bool noEscapes = false) {
-  shadeGreyBar(run);
-  const BoxLayout& b = run.box;
+void printLine(TextFlow& flow, char* printable, int n, int length, bool noEscapes = false) {
+  PageLayout& page = flow;
+  LineForms& forms = flow.output.forms;
+  const Settings& s = flow.settings;
+  BoxLayout& b = page.box;
+  Sequencing& q = page.seq;
+  OutStream& out = page.outputStream();
+  shadeGreyBar(s, q, b, flow.metrics, out, forms);
   int x0 = b.boxX + b.textInset;
   int y = b.boxY + b.lineY;
-  if (run.settings.numbers) x0 = printLineNumber(run, length, x0, y);
-  if (run.settings.justify) {
+  if (s.numbers) x0 = printLineNumber(flow, length, x0, y);
+  if (s.justify) {
     if (noEscapes) {
-      justify<true>(run, printable, n, x0, y);
+      justify<true>(flow, printable, n, x0, y);
     } else {
-      justify<false>(run, printable, n, x0, y);
+      justify<false>(flow, printable, n, x0, y);
     }
   } else {
     // Output lines never hold a line feed: it ends them.
-    printPlainAt(outputStream(run), run.output.forms, x0, y, std::string_view(printable, n));
+    printPlainAt(out, forms, x0, y, std::string_view(printable, n));
   }
-  printingTick(run, 4);
-  endOutputLine(run);
+  flow.tick(4);
+  endOutputLine(b, q, s);
 }
 
 }  // namespace
 
-void emitLine(Run& run, const char* text) {
-  if (run.styles.tracking && emitStyledLine(run, text)) return;
+void emitLine(TextFlow& flow, const char* text) {
+  if (flow.styles.tracking && emitStyledLine(flow, text)) return;
   const std::size_t length = std::strlen(text);
   if (!std::memchr(text, 27, length)) {
-    emitPlainLine(run, text, static_cast<int>(length));
+    emitPlainLine(flow, text, static_cast<int>(length));
     return;
   }
-  if (run.seq.newBoxPending) startPageBox(run);
-  char* printable = run.output.printLine;
+  if (flow.seq.newBoxPending) startPageBox(flow);
+  char* printable = flow.output.printLine;
   makePrintable(text, printable, kPrintLineSize);
-  printLine(run, printable, static_cast<int>(std::strlen(printable)), static_cast<int>(length));
+  printLine(flow, printable, static_cast<int>(std::strlen(printable)), static_cast<int>(length));
 }
 
-void emitPlainLine(Run& run, const char* text, int n) {
-  if (run.seq.newBoxPending) startPageBox(run);
+void emitPlainLine(TextFlow& flow, const char* text, int n) {
+  if (flow.seq.newBoxPending) startPageBox(flow);
   // A plain line is its own printable form; justification cuts blanks off a copy of it.
   char* printable = const_cast<char*>(text);
-  if (run.settings.justify) {
-    printable = run.output.printLine;
+  if (flow.settings.justify) {
+    printable = flow.output.printLine;
     std::memcpy(printable, text, n + 1);
   }
-  printLine(run, printable, n, n, shortcutsApply(run));
+  printLine(flow, printable, n, n, shortcutsApply(flow));
 }
 
-void printFinishedLine(Run& run, char* printable, int n, int length) {
-  printLine(run, printable, n, length);
+void printFinishedLine(TextFlow& flow, char* printable, int n, int length) {
+  printLine(flow, printable, n, length);
 }
 
 namespace {
@@ -103,11 +108,11 @@ namespace {
 // The width of a piece of a printable line. A line that holds no escape holds no printer
 // command: with uniform widths its width is its length times the width.
 template <bool kNoEscapes>
-int pieceWidth(const Run& run, const char* text, int n) {
-  if (!kNoEscapes) return textWidth(run, text, n);
-  if (run.metrics.uniformWidth >= 0) return n * run.metrics.uniformWidth;
+int pieceWidth(const TextMetrics& metrics, const char* text, int n) {
+  if (!kNoEscapes) return textWidth(metrics, text, n);
+  if (metrics.uniformWidth >= 0) return n * metrics.uniformWidth;
   int width = 0;
-  for (int i = 0; i < n; ++i) width += run.metrics.charWidths[static_cast<unsigned char>(text[i])];
+  for (int i = 0; i < n; ++i) width += metrics.charWidths[static_cast<unsigned char>(text[i])];
   return width;
 }
 
@@ -135,11 +140,12 @@ int nextWhere(const char* text, int i, int len) {
 }
 
 template <bool kNoEscapes>
-void justify(Run& run, char* text, int len, int x0, int y) {
-  const int b = run.metrics.charWidths[static_cast<unsigned char>(' ')];
-  const int W = run.box.lineWidth;
-  OutputLine& line = run.line;
-  LinePieces pieces(outputStream(run), y);
+void justify(TextFlow& flow, char* text, int len, int x0, int y) {
+  const TextMetrics& metrics = flow.metrics;
+  const int b = metrics.charWidths[static_cast<unsigned char>(' ')];
+  const int W = flow.box.lineWidth;
+  OutputLine& line = flow.line;
+  LinePieces pieces(flow.outputStream(), y);
 
   while (len > 1 && text[len - 1] == ' ') {
     text[--len] = '\0';
@@ -164,21 +170,17 @@ void justify(Run& run, char* text, int len, int x0, int y) {
       --rest;
     }
     pieces.print(x, std::string_view(text + start, end - start));
-    x += pieceWidth<kNoEscapes>(run, text + start, end - start) + gap;
-    printingTick(run, 4);
+    x += pieceWidth<kNoEscapes>(metrics, text + start, end - start) + gap;
+    flow.tick(4);
     ++ticks;
     start = nextWhere<kNoEscapes, false>(text, end, len);
     end = nextWhere<kNoEscapes, true>(text, start, len);
   }
-  if (ticks == 0) printingTick(run, 4);
+  if (ticks == 0) flow.tick(4);
   if (rest < 2 && line.words > 1) {
-    x = x0 + W - pieceWidth<kNoEscapes>(run, text + start, end - start);
+    x = x0 + W - pieceWidth<kNoEscapes>(metrics, text + start, end - start);
   }
   pieces.print(x, std::string_view(text + start, end - start));
 }
 
 }  // namespace
-
-void printJustified(Run& run, char* text, int x0, int y) {
-  justify<false>(run, text, static_cast<int>(std::strlen(text)), x0, y);
-}

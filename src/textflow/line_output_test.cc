@@ -9,16 +9,23 @@
 
 namespace {
 
-// A justified three-word line of 14-dot characters in a 1120-dot line, `short` dots short.
+// A justified three-word line of 14-dot characters in a 1120-dot line, `short` dots short, at
+// x 100 and y 500 without a grey bar.
 std::string justified(int shortBy, const char* text = "aaa bbb ccc") {
   TestRun t;
   setAllWidths(t->metrics, 14);
+  t->settings.justify = true;
+  t->settings.greyBarLines = 0;
+  t->box.boxX = 100;
+  t->box.lineY = 500;
   t->box.lineWidth = 1120;
   t->line.width = 1120 - shortBy;
   t->line.words = 3;
   char line[64];
   std::strcpy(line, text);
-  printJustified(*t, line, 100, 500);
+  TextFlow& flow = t.flow();
+  const int n = static_cast<int>(std::strlen(line));
+  printFinishedLine(flow, line, n, n);
   return t.bytes();
 }
 

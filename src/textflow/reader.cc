@@ -5,21 +5,20 @@
 #include <array>
 #include <cstring>
 
-#include "frame/run.h"
 #include "textflow/dot_commands.h"
 #include "textflow/line_numbers.h"
 #include "textflow/source_styles.h"
+#include "textflow/text_flow.h"
 
 namespace {
 
 constexpr int kPieceLimit = kLineBufferSize - 1;
 
 // Reads the next line of the current input stream; its length, 0 at its end.
-int readLine(Run& run) {
-  ReaderState& r = run.reader;
+int readLine(ReaderState& r, OutputLine& line, LineNumbers& numbering, const Settings& settings) {
   std::size_t n = r.inputFile->readPiece(r.lineBuffer, kPieceLimit);
   r.noEscapes = !r.inputFile->lastPieceHeldEscape();
-  run.line.blankEndedLine = false;
+  line.blankEndedLine = false;
   if (n == 0) {
     r.scanPos = -1;
     r.lineBuffer[0] = '\0';
@@ -32,9 +31,7 @@ int readLine(Run& run) {
   }
   r.lineBuffer[n] = '\0';
   r.scanPos = 0;
-  if (run.settings.numbers) {
-    countInputPiece(run.numbering, r.includeDepth, r.inputFile->lastPieceWasFull());
-  }
+  if (settings.numbers) countInputPiece(numbering, r.includeDepth, r.inputFile->lastPieceWasFull());
   return static_cast<int>(n);
 }
 
@@ -49,11 +46,11 @@ constexpr auto kNotPlain = [] {
 // addLeadingBlanks and addBlank place them; the column is the index, for a plain line holds no
 // printer command. Under the test of printPlainLine the word path would end no line early, since
 // every width it tests on the way is at most the width of the whole line.
-bool printTabbedLine(Run& run, int n) {
-  const char* p = run.reader.lineBuffer;
+bool printTabbedLine(TextFlow& flow, int n) {
+  const char* p = flow.reader.lineBuffer;
   const char* const end = p + n;
-  char* out = run.line.text;
-  const int tabSize = run.settings.tabSize;
+  char* out = flow.line.text;
+  const int tabSize = flow.settings.tabSize;
   int column = 0;
   for (;;) {
     const char* tab = static_cast<const char*>(std::memchr(p, '\t', end - p));
@@ -68,7 +65,7 @@ bool printTabbedLine(Run& run, int n) {
     column = stop;
     p = tab + 1;
   }
-  const TextMetrics& m = run.metrics;
+  const TextMetrics& m = flow.metrics;
   int width = 0;
   if (m.uniformWidth >= 0) {
     width = column * m.uniformWidth;
@@ -76,29 +73,28 @@ bool printTabbedLine(Run& run, int n) {
     for (int i = 0; i < column; ++i) width += m.charWidths[static_cast<unsigned char>(out[i])];
   }
   const int blank = m.charWidths[static_cast<unsigned char>(' ')];
-  if (width + (m.charWidth > blank ? m.charWidth : blank) >= run.box.lineWidth) return false;
+  if (width + (m.charWidth > blank ? m.charWidth : blank) >= flow.box.lineWidth) return false;
   out[column] = '\0';
-  printingTicks(run, 16, n + 1);
-  printingTick(run, 4);  // as the end of the line would
-  emitPlainLine(run, out, column);
+  flow.ticks(16, n + 1);
+  flow.tick(4);  // as the end of the line would
+  emitPlainLine(flow, out, column);
   return true;
 }
 
 // Most input lines are plain text that fits the box line: with wrap, truncation and
 // justification off and an empty output line, the rules below would only copy such a line, so
 // it is printed as it stands. True when it was.
-bool printPlainLine(Run& run, int length) {
-  const Settings& s = run.settings;
-  if (s.wrap || s.truncate || s.justify || run.line.len != 0) return false;
-  char* text = run.reader.lineBuffer;
+bool printPlainLine(TextFlow& flow, int length) {
+  const Settings& s = flow.settings;
+  if (s.wrap || s.truncate || s.justify || flow.line.len != 0) return false;
+  const TextFile& file = *flow.reader.inputFile;
+  char* text = flow.reader.lineBuffer;
   const int n = length - 1;  // the line feed is last
   if (n > kOutLineSize - 1 || text[n] != '\n') return false;
-  if (shortcutsApply(run) && run.reader.inputFile->lastPieceWasPlainWithTabs()) {
-    return printTabbedLine(run, n);
-  }
-  const TextMetrics& m = run.metrics;
+  if (shortcutsApply(flow) && file.lastPieceWasPlainWithTabs()) return printTabbedLine(flow, n);
+  const TextMetrics& m = flow.metrics;
   int width;
-  if (run.reader.inputFile->lastPieceWasPlain() && m.uniformWidth >= 0) {
+  if (file.lastPieceWasPlain() && m.uniformWidth >= 0) {
     width = n * m.uniformWidth;
   } else {
     width = 0;
@@ -109,64 +105,64 @@ bool printPlainLine(Run& run, int length) {
     }
   }
   const int blank = m.charWidths[static_cast<unsigned char>(' ')];
-  if (width + (m.charWidth > blank ? m.charWidth : blank) >= run.box.lineWidth) return false;
+  if (width + (m.charWidth > blank ? m.charWidth : blank) >= flow.box.lineWidth) return false;
   text[n] = '\0';
-  printingTicks(run, 16, n + 1);
-  printingTick(run, 4);  // as the end of the line would
-  emitPlainLine(run, text, n);
+  flow.ticks(16, n + 1);
+  flow.tick(4);  // as the end of the line would
+  emitPlainLine(flow, text, n);
   return true;
 }
 
-void scanLine(Run& run) {
-  const Settings& s = run.settings;
-  while (peekInput(run) != '\0') {
-    char c = takeInput(run);
-    const bool first = run.reader.scanPos == 1;
+void scanLine(TextFlow& flow) {
+  const Settings& s = flow.settings;
+  while (peekInput(flow) != '\0') {
+    char c = takeInput(flow);
+    const bool first = flow.reader.scanPos == 1;
     if (c == '\n') {
       if (!s.wrap) {
         // A line that a blank without room has just ended does not end again here.
-        if (run.line.len > 0 || !run.line.blankEndedLine) endLine(run);
+        if (flow.line.len > 0 || !flow.line.blankEndedLine) endLine(flow);
         continue;
       }
       if (first) {
-        if (run.line.len > 0) endLine(run);
-        endLine(run);
+        if (flow.line.len > 0) endLine(flow);
+        endLine(flow);
         continue;
       }
       c = ' ';
     } else if (c == '\f') {
       if (s.respectFormfeeds) {
-        if (run.line.width > 0) endLine(run);
-        run.seq.newBoxPending = true;
-        if (peekInput(run) == '\n') takeInput(run);
+        if (flow.line.width > 0) endLine(flow);
+        flow.seq.newBoxPending = true;
+        if (peekInput(flow) == '\n') takeInput(flow);
         continue;
       }
       c = ' ';
     }
     if (c == ' ' || c == '\t') {
       if (first) {
-        addLeadingBlanks(run, c);
-      } else if (c == ' ' && shortcutsApply(run) && blankFitsInLine(run)) {
+        addLeadingBlanks(flow, c);
+      } else if (c == ' ' && shortcutsApply(flow) && blankFitsInLine(flow)) {
         // A blank between words, where it ends nothing: placed here, as addBlank places it.
-        OutputLine& line = run.line;
+        OutputLine& line = flow.line;
         line.text[line.len++] = ' ';
-        line.width += run.metrics.charWidths[static_cast<unsigned char>(' ')];
+        line.width += flow.metrics.charWidths[static_cast<unsigned char>(' ')];
         line.blankEndedLine = false;
         if (s.justify) {
-          while (peekInput(run) == ' ') takeInput(run);
+          while (peekInput(flow) == ' ') takeInput(flow);
         }
       } else {
-        addBlank(run, c);
+        addBlank(flow, c);
         if (s.justify && c == ' ') {
-          while (peekInput(run) == ' ') takeInput(run);
+          while (peekInput(flow) == ' ') takeInput(flow);
         }
       }
     } else if (s.truncate) {
-      addTruncating(run, c);
-    } else if (shortcutsApply(run) && run.reader.noEscapes && run.metrics.uniformWidth >= 0) {
-      addWords(run);
+      addTruncating(flow, c);
+    } else if (shortcutsApply(flow) && flow.reader.noEscapes && flow.metrics.uniformWidth >= 0) {
+      addWords(flow);
     } else {
-      addWord(run);
+      addWord(flow);
     }
   }
 }
@@ -181,14 +177,22 @@ bool isBlankLine(const char* text) {
   return true;
 }
 
-void flowInputFile(Run& run) {
-  ReaderState& r = run.reader;
-  run.line.len = run.line.width = run.line.words = run.line.commandChars = 0;
-  restartLineCount(run.numbering, 0);
+void flowInputFile(TextFlow& flow) {
+  // The pieces every line takes, bound once: the loop runs for every line of the file.
+  ReaderState& r = flow.reader;
+  OutputLine& line = flow.line;
+  LineNumbers& numbering = flow.numbering;
+  const Settings& s = flow.settings;
+  Sequencing& seq = flow.seq;
+  const SourceStyles& styles = flow.styles;
+  line.len = line.width = line.words = line.commandChars = 0;
+  restartLineCount(numbering, 0);
   for (;;) {
-    int got = readLine(run);
-    if (run.settings.doubleSpaced && isBlankLine(got ? r.lineBuffer : nullptr)) got = readLine(run);
-    ++run.seq.boxInputLines;
+    int got = readLine(r, line, numbering, s);
+    if (s.doubleSpaced && isBlankLine(got ? r.lineBuffer : nullptr)) {
+      got = readLine(r, line, numbering, s);
+    }
+    ++seq.boxInputLines;
     if (!got) {
       if (r.includeDepth == 0) break;
       r.inputFile->close();
@@ -196,17 +200,17 @@ void flowInputFile(Run& run) {
       r.inputFile = r.includeStack[r.includeDepth];
       continue;
     }
-    if (run.settings.dotCommands && r.lineBuffer[0] == '.') {
+    if (s.dotCommands && r.lineBuffer[0] == '.') {
       const int depth = r.includeDepth;
-      runDotCommand(run, r.lineBuffer);
-      if (r.includeDepth > depth) restartLineCount(run.numbering, r.includeDepth);
+      runDotCommand(flow, r.lineBuffer);
+      if (r.includeDepth > depth) restartLineCount(numbering, r.includeDepth);
       continue;
     }
-    if (run.settings.numbers) beginNumberedLine(run.numbering, r.lineBuffer, run.line.len);
+    if (s.numbers) beginNumberedLine(numbering, r.lineBuffer, line.len);
     // A line with styled characters is never printed as it stands: its styles go through the
     // builder with it.
-    const bool styled = run.styles.tracking && styleInputLine(run, got);
-    if (styled || !printPlainLine(run, got)) scanLine(run);
+    const bool styled = styles.tracking && styleInputLine(flow, got);
+    if (styled || !printPlainLine(flow, got)) scanLine(flow);
   }
-  if (run.line.len > 0) endLine(run);
+  if (line.len > 0) endLine(flow);
 }

@@ -4,7 +4,7 @@
 
 #include "platform/text_file.h"
 
-struct Run;
+struct TextFlow;
 
 inline constexpr int kLineBufferSize = 10240;
 inline constexpr int kIncludeLimit = 10;
@@ -24,7 +24,8 @@ struct ReaderState {
   bool regularFilesOnly = false;
 };
 
-void flowInputFile(Run& run);
+// Flows the file open at include depth 0, and the files it includes, to its end.
+void flowInputFile(TextFlow& flow);
 
 // True when text holds only blanks and line feeds, or nothing; false for no text (nullptr).
 bool isBlankLine(const char* text);

@@ -7,12 +7,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/run.h"
-#include "layout/builtin_font.h"
-#include "layout/pcl.h"
+#include "base/termination.h"
+#include "pcl/builtin_font.h"
+#include "pcl/pcl.h"
+#include "pcl/pcl_text.h"
 #include "platform/cp437.h"
 #include "textflow/line_output.h"
-#include "textflow/pcl_text.h"
+#include "textflow/text_flow.h"
 
 namespace {
 
@@ -20,60 +21,62 @@ constexpr std::string_view kOption = "--highlight";
 
 // A note under the message comes from outside in part (a library's error): its control bytes
 // are no commands to the terminal.
-[[noreturn]] void unavailable(Run& run, std::string note) {
+[[noreturn]] void unavailable(const char* arg, std::string note) {
   for (char& c : note) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   }
-  run.terminationNote = std::move(note);
-  terminate(run, 4);
+  terminate(4, arg, std::move(note));
 }
 
 // Tells the user once that the job prints plain.
-void stopTracking(Run& run) {
-  SourceStyles& st = run.styles;
+void stopTracking(TextFlow& flow) {
+  SourceStyles& st = flow.styles;
   st.tracking = false;
   if (st.noteGiven) return;
   st.noteGiven = true;
-  reportToUser(run,
-               "A user font has no bold or oblique form: the text prints without highlighting");
+  flow.view->userLine(
+      "A user font has no bold or oblique form: the text prints without highlighting");
 }
 
 // The first file of the job decides: the styled forms exist only for the built-in font.
-void startStyles(Run& run) {
-  SourceStyles& st = run.styles;
+void startStyles(TextFlow& flow) {
+  SourceStyles& st = flow.styles;
   st.started = true;
   if (!st.highlighter) return;
-  if (userFontInUse(run.settings) || run.userFontLoaded) {
-    stopTracking(run);
+  if (userFontInUse(flow.settings) || flow.bodyFont.fromText) {
+    stopTracking(flow);
     return;
   }
   st.tracking = true;
   st.select[static_cast<int>(TextStyle::Regular)] =
-      pclCommand(Pcl::SelectBuiltin, {run.settings.proportional ? 1 : 0});
+      pclCommand(Pcl::SelectBuiltin, {flow.settings.proportional ? 1 : 0});
   st.select[static_cast<int>(TextStyle::Bold)] =
-      pclCommand(Pcl::SelectById, {boldFontId(run.settings)});
+      pclCommand(Pcl::SelectById, {boldFontId(flow.settings)});
   st.select[static_cast<int>(TextStyle::Oblique)] =
-      pclCommand(Pcl::SelectById, {obliqueFontId(run.settings)});
+      pclCommand(Pcl::SelectById, {obliqueFontId(flow.settings)});
 }
 
 // Downloads the bold and oblique forms of the font in use, at the first styled line of the job.
 // They go to the printer itself, also while a skipped sheet goes to the discard stream, and in
 // binary: their rasters hold line feed bytes.
-void sendStyleForms(Run& run) {
-  SourceStyles& st = run.styles;
+void sendStyleForms(TextFlow& flow) {
+  SourceStyles& st = flow.styles;
   st.formsSent = true;
-  PrinterStreams& streams = run.streams;
+  PrinterStreams& streams = flow.streams;
   OutStream* output = streams.output;
   const bool textMode = streams.printer.textMode();
-  const TextMetrics metrics = run.metrics;
+  const TextMetrics metrics = flow.metrics;
   streams.output = &streams.printer;
   streams.printer.setTextMode(false);
-  const int spacing = run.settings.proportional ? 1 : 0;
-  loadBuiltinFont(run, spacing, boldFontId(run.settings), true, GlyphStyle::Bold);
-  loadBuiltinFont(run, spacing, obliqueFontId(run.settings), true, GlyphStyle::Oblique);
+  const int spacing = flow.settings.proportional ? 1 : 0;
+  const Settings& s = flow.settings;
+  loadBuiltinFont(streams.printer, flow.metrics, flow.progress(), s, spacing, boldFontId(s), true,
+                  GlyphStyle::Bold);
+  loadBuiltinFont(streams.printer, flow.metrics, flow.progress(), s, spacing, obliqueFontId(s),
+                  true, GlyphStyle::Oblique);
   streams.printer.setTextMode(textMode);
   streams.output = output;
-  run.metrics = metrics;
+  flow.metrics = metrics;
 }
 
 void put(char* target, int& out, std::string_view bytes) {
@@ -89,20 +92,19 @@ int unitLength(const char* line, int i, int n) {
 
 }  // namespace
 
-bool highlightOption(Run& run, const char* arg) {
+bool highlightOption(SourceStyles& st, const char* arg) {
   const std::string_view a(arg);
   if (a.substr(0, kOption.size()) != kOption) return false;
   std::string_view rest = a.substr(kOption.size());
   if (!rest.empty() && rest[0] != '=') return false;
-  SourceStyles& st = run.styles;
   std::string why =
       "This tilo was built without syntax highlighting (KF5SyntaxHighlighting was not found)";
-  if (!st.highlighter || !st.highlighter->ready(&why)) unavailable(run, why);
+  if (!st.highlighter || !st.highlighter->ready(&why)) unavailable(arg, why);
   st.language.clear();
   if (!rest.empty()) {
     std::string_view name = rest.substr(1);
     if (name.empty() || !st.highlighter->hasLanguage(name)) {
-      unavailable(run,
+      unavailable(arg,
                   "No language of that name: the names are those of the syntax-highlighting "
                   "library, such as C, C++, Python, Bash");
     }
@@ -121,31 +123,31 @@ int obliqueFontId(const Settings& s) {
   return (boldFontId(s) + 1) % 32768;
 }
 
-void startFileStyles(Run& run) {
-  SourceStyles& st = run.styles;
+void startFileStyles(TextFlow& flow, const std::string& path) {
+  SourceStyles& st = flow.styles;
   if (!st.requested) return;
-  if (!st.started) startStyles(run);
+  if (!st.started) startStyles(flow);
   if (!st.tracking) return;
-  st.known[0] = st.highlighter->beginFile(0, run.files.inputPath, st.language);
+  st.known[0] = st.highlighter->beginFile(0, path, st.language);
 }
 
-void includeStyles(Run& run, const std::string& name) {
-  SourceStyles& st = run.styles;
+void includeStyles(TextFlow& flow, const std::string& name) {
+  SourceStyles& st = flow.styles;
   if (!st.tracking) return;
-  const int depth = run.reader.includeDepth;
+  const int depth = flow.reader.includeDepth;
   st.known[depth] = st.highlighter->beginFile(depth, name, st.language);
 }
 
-bool styleInputLine(Run& run, int length) {
-  SourceStyles& st = run.styles;
+bool styleInputLine(TextFlow& flow, int length) {
+  SourceStyles& st = flow.styles;
   std::memset(st.input, 0, length);
-  if (run.userFontLoaded) {
-    stopTracking(run);
+  if (flow.bodyFont.fromText) {
+    stopTracking(flow);
     return false;
   }
-  const int depth = run.reader.includeDepth;
+  const int depth = flow.reader.includeDepth;
   if (!st.known[depth]) return false;
-  const char* line = run.reader.lineBuffer;
+  const char* line = flow.reader.lineBuffer;
   int n = length;
   if (n > 0 && line[n - 1] == '\n') --n;  // the line end is no part of the source line
   int k = 0;
@@ -157,7 +159,7 @@ bool styleInputLine(Run& run, int length) {
     i += u;
   }
   st.highlighter->styleLine(depth, std::u16string_view(st.text, k),
-                            run.reader.inputFile->lastPieceWasFull(), st.textStyles);
+                            flow.reader.inputFile->lastPieceWasFull(), st.textStyles);
   bool styled = false;
   k = 0;
   for (int i = 0; i < n; ++k) {
@@ -222,13 +224,13 @@ int makeStyledPrintable(const SourceStyles& st, const char* text, const TextStyl
   return out;
 }
 
-bool emitStyledLine(Run& run, const char* text) {
-  SourceStyles& st = run.styles;
-  if (text != run.line.text) return false;
+bool emitStyledLine(TextFlow& flow, const char* text) {
+  SourceStyles& st = flow.styles;
+  if (text != flow.line.text) return false;
   const int n = makeStyledPrintable(st, text, st.output, st.printable);
   if (n < 0) return false;
-  if (!st.formsSent) sendStyleForms(run);
-  if (run.seq.newBoxPending) startPageBox(run);
-  printFinishedLine(run, st.printable, n, static_cast<int>(std::strlen(text)));
+  if (!st.formsSent) sendStyleForms(flow);
+  if (flow.seq.newBoxPending) startPageBox(flow);
+  printFinishedLine(flow, st.printable, n, static_cast<int>(std::strlen(text)));
   return true;
 }

@@ -10,7 +10,7 @@
 #include "textflow/line_builder.h"
 #include "textflow/reader.h"
 
-struct Run;
+struct TextFlow;
 struct Settings;
 
 inline constexpr int kMaxStyleSelection = 32;  // the longest font selection of a style switch
@@ -39,9 +39,10 @@ struct SourceStyles {
   char printable[kStyledPrintSize];
 };
 
-// --highlight and --highlight=LANG; false for any other argument. Ends the run with code 4 when
-// highlighting cannot be had or no language has that name.
-bool highlightOption(Run& run, const char* arg);
+// --highlight and --highlight=LANG, which ask the styles for the run; false for any other
+// argument. Ends the run with code 4 (the argument as its context) when highlighting cannot be
+// had or no language has that name.
+bool highlightOption(SourceStyles& styles, const char* arg);
 
 // The font IDs of the bold and oblique forms: the two after the IDs the job's regular fonts use
 // (one of them, or two when they are permanent or resident from a permanent job).
@@ -49,15 +50,15 @@ int boldFontId(const Settings& settings);
 int obliqueFontId(const Settings& settings);
 
 // A file that the user named begins; an .IN file was opened (name as the command gave it).
-void startFileStyles(Run& run);
-void includeStyles(Run& run, const std::string& name);
+void startFileStyles(TextFlow& flow, const std::string& path);
+void includeStyles(TextFlow& flow, const std::string& name);
 
 // Styles the reader's line of `length` bytes. True when any character of it is not regular.
-bool styleInputLine(Run& run, int length);
+bool styleInputLine(TextFlow& flow, int length);
 
 // Prints the output line `text` by its styles when some character of it is styled; false, with
 // nothing done, when none is.
-bool emitStyledLine(Run& run, const char* text);
+bool emitStyledLine(TextFlow& flow, const char* text);
 
 // The printable form of an output line with its styles (as makePrintable makes it, with the
 // font selections where the style changes and the regular one after a styled last character).

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "layout/builtin_font.h"
+#include "pcl/builtin_font.h"
 #include "tests/pcl_reader.h"
 #include "tests/styled_text.h"
 #include "tests/test_support.h"
@@ -252,7 +252,8 @@ TEST(SourceStyles, MidJobDownloadIsExactInAllFourForms) {
     for (auto [style, id] : {std::pair{GlyphStyle::Bold, 16385}, {GlyphStyle::Oblique, 16386}}) {
       TestRun reference;
       reference->settings.paperSize = c.paper[0] - '0';
-      loadBuiltinFont(*reference, c.spacing, id, true, style);
+      loadBuiltinFont(reference->streams.printer, reference->metrics, reference->progress(),
+                      reference->settings, c.spacing, id, true, style);
       const PclJob expected = readPcl(reference.bytes());
       std::vector<PclCharacter> sent;
       for (const PclCharacter& ch : j.pcl.characters) {
@@ -376,7 +377,7 @@ TEST(SourceStyles, OptionFailuresEndBeforeThePrinter) {
     EXPECT_EQ(r.code, c.code);
     if (c.code == 0) continue;
     EXPECT_EQ(r.currentArg, c.arg);
-    EXPECT_EQ(r.run->terminationNote.rfind(c.note, 0), 0u) << r.run->terminationNote;
+    EXPECT_EQ(r.note.rfind(c.note, 0), 0u) << r.note;
     EXPECT_TRUE(r.bytes.empty());
   }
 }

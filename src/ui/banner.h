@@ -25,7 +25,7 @@ bool bannerBit(const Banner& banner, int cell);
 void buildBanner(FrontEnd& run, const char* text);
 void paintBanner(FrontEnd& run, bool keepColours);
 // One step of the animation: it acts on every (period + 1)-th call. The counting step is inline
-// (frame/run.h), since the printing loops call it for every character.
+// (ui/front_end.h: twinkleTick), since the printing loops call it for every character.
 void twinkleAct(FrontEnd& run);
 
 // The repaint sweep after a screen covered the banner: 2000 steps of period 1 in a row, which

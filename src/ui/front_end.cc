@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/job.h"
+#include "base/termination.h"
+#include "job/job.h"
+#include "job/printer_device.h"
 #include "platform/cp437.h"
 #include "ui/screen.h"
 #include "ui/screen_backend.h"
@@ -34,8 +36,9 @@ void startScreen(FrontEnd& fe) {
   clearScreen(fe.screen);
   if (fe.settings.showMenu && status != TerminalStatus::Started) {
     fe.messageToStandardError = true;
-    throw Termination{1, std::string(terminalProblem(status)) +
-                             ".\nTo print without the menu, name the files and add -NoM.\n"};
+    finishWithText(std::string(terminalProblem(status)) +
+                       ".\nTo print without the menu, name the files and add -NoM.\n",
+                   1);
   }
 }
 
@@ -110,21 +113,26 @@ void ScreenView::runEnds(int code) {
   clearScreen(fe_.screen);
 }
 
-FrontEnd::FrontEnd() {
-  view = &screenView;
+FrontEnd::FrontEnd(Run& run)
+    : settings(run.settings),
+      files(run.files),
+      block(run.block),
+      version(run.version),
+      clock(run.clock) {
+  run.view = &screenView;
 }
 
-std::unique_ptr<FrontEnd> makeFrontEnd() {
-  return std::make_unique<FrontEnd>();
+std::unique_ptr<FrontEnd> makeFrontEnd(Run& run) {
+  return std::make_unique<FrontEnd>(run);
 }
 
-void runJob(FrontEnd& fe, int argc, const char* const* argv) {
-  loadSettings(fe, argc, argv);
+void runJob(FrontEnd& fe, Run& run, int argc, const char* const* argv) {
+  loadSettings(run, argc, argv);
   startScreen(fe);
   if (fe.settings.showMenu) runMainMenu(fe);
 
   clearScreen(fe.screen);
   buildBanner(fe, (std::string("TILO ") + fe.version).substr(0, 8).c_str());
   writeRow(fe.screen, fe.screen.normalAttr, 8, fe.settings.title);
-  printFiles(fe);
+  printFiles(run);
 }

@@ -1,13 +1,14 @@
-// The terminal front end: a run with its screen, banner and menu. It takes the command line,
-// the terminal and the menu, and shows the job as it prints (the banner twinkling, the status
-// rows); the job itself is the core's (frame/job.h).
+// The terminal front end: the screen, banner and menu of a run. It takes the command line, the
+// terminal and the menu, and shows the job as it prints (the banner twinkling, the status rows);
+// the job itself is the core's (job/job.h), and of the run the front end holds only the pieces it
+// shows and changes.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "frame/run.h"
+#include "job/run.h"
 #include "ui/banner.h"
 #include "ui/main_menu.h"
 #include "ui/text_page.h"
@@ -34,10 +35,19 @@ class ScreenView : public JobView {
   FrontEnd& fe_;
 };
 
-struct FrontEnd : Run {
-  FrontEnd();
+struct FrontEnd {
+  // The front end of `run`, which outlives it; it becomes the run's view.
+  explicit FrontEnd(Run& run);
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // The pieces of the run that the screens show and change: the settings the menu edits, the
+  // files it asks for, the stored block it saves into, the version and the clock of the banner.
+  Settings& settings;
+  InputFiles& files;
+  char*& block;
+  char (&version)[4];
+  Clock& clock;
 
   Screen screen;
   Banner banner;
@@ -56,12 +66,12 @@ struct FrontEnd : Run {
   ScreenView screenView{*this};
 };
 
-// A front end on the heap (its run holds the fixed buffers of every file it may read).
-std::unique_ptr<FrontEnd> makeFrontEnd();
+// The front end of a run, on the heap beside it.
+std::unique_ptr<FrontEnd> makeFrontEnd(Run& run);
 
 // The whole run: settings, the terminal, the menu when asked, the banner, then the job. It never
 // returns normally; every run ends through terminate.
-[[noreturn]] void runJob(FrontEnd& fe, int argc, const char* const* argv);
+[[noreturn]] void runJob(FrontEnd& fe, Run& run, int argc, const char* const* argv);
 
 // One step of the banner animation while the front end waits: it acts on every (period + 1)-th
 // call.

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/front_end_support.h"
-#include "ui/test_backend.h"
+#include "tests/test_backend.h"
 
 namespace {
 
 TEST(ScreenView, StatusRowsOfTheJob) {
   TestFrontEnd t;
-  JobView& view = *t->view;
+  JobView& view = t->screenView;
   Screen& s = t->screen;
   view.specificationBegins("notes/*.txt");
   EXPECT_EQ(trimmedRow(s, 10), "File specification: notes/*.txt");
@@ -31,8 +31,8 @@ TEST(ScreenView, StatusRowsOfTheJob) {
 TEST(ScreenView, LinesForTheUserWaitForTheNormalScreen) {
   TestFrontEnd t;
   TestBackend backend(t->screen);
-  t->view->userLine("Font select: x");
-  t->view->userLine("Settings saved");
+  t->screenView.userLine("Font select: x");
+  t->screenView.userLine("Settings saved");
   EXPECT_EQ(trimmedRow(t->screen, 0), "Settings saved");
   EXPECT_EQ(t->deferredOutput, (std::vector<std::string>{"Font select: x\n", "Settings saved\n"}));
   t->screen.backend = nullptr;

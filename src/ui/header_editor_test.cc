@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
 #include "tests/front_end_support.h"
 #include "tests/pcl_reader.h"
+#include "tests/test_backend.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/test_backend.h"
 
 namespace {
 
@@ -200,10 +200,11 @@ TEST(HeaderEditor, EditedLinesPrint) {
   backend.type("Box %pn");
   backend.extendedKey(key::kF3);
   editHeaders(*t, 707);
-  prepareHeaders(*t);
-  EXPECT_EQ(t->headers.counts[1], 1);
-  t->seq.boxNumber = 4;
-  EXPECT_EQ(partText(*t, HeaderKind::BoxTop, 5, 0), "Box   4");
+  ::Run& job = *t.job;
+  prepareHeaders(job.headers, job.settings.headerLines, job.clock.now());
+  EXPECT_EQ(job.headers.counts[1], 1);
+  job.seq.boxNumber = 4;
+  EXPECT_EQ(partText(job, HeaderKind::BoxTop, 5, 0), "Box   4");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The help window and its wait. Screen rows and columns from 0.
 #include "ui/help_screen.h"
 
-#include "textflow/help_texts.h"
 #include "ui/front_end.h"
+#include "ui/help_texts.h"
 #include "ui/screen.h"
 
 void showHelp(FrontEnd& run, int topic) {

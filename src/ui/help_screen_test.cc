@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/front_end_support.h"
+#include "tests/test_backend.h"
 #include "ui/banner.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/test_backend.h"
 
 namespace {
 

@@ -15,11 +15,13 @@ namespace {
 constexpr int kTop = 8;
 constexpr int kLeft = 29;
 constexpr int kSettingsColumn = 15;
-constexpr int kInnerWidth[6] = {0, 18, 8, 5, 3, 2};   // by columns
-constexpr int kInnerHeight[6] = {0, 13, 5, 3, 2, 1};  // by rows
+constexpr int kInnerWidth[kBoxCountRange.high + 1] = {0, 18, 8, 5, 3, 2};   // by columns
+constexpr int kInnerHeight[kBoxCountRange.high + 1] = {0, 13, 5, 3, 2, 1};  // by rows
 
 int countOf(int n) {
-  return n < 1 ? 1 : n > 5 ? 5 : n;
+  return n < kBoxCountRange.low    ? kBoxCountRange.low
+         : n > kBoxCountRange.high ? kBoxCountRange.high
+                                   : n;
 }
 
 void put(Screen& screen, int row, int column, unsigned char ch) {
@@ -73,8 +75,9 @@ const char* const* rowsColumnsWindow() {
 
 // One key of the rows and columns screen, upper-cased: counts run from 5 back to 1.
 void changeLayout(Settings& s, int c) {
-  if (c == 'R') s.rows = s.rows % 5 + 1;
-  if (c == 'C') s.columns = s.columns % 5 + 1;
+  static_assert(kBoxCountRange.low == 1, "the counts step from the highest round to 1");
+  if (c == 'R') s.rows = s.rows % kBoxCountRange.high + 1;
+  if (c == 'C') s.columns = s.columns % kBoxCountRange.high + 1;
   if (c == 'Z') s.zigzag = !s.zigzag;
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "tests/front_end_support.h"
+#include "tests/test_backend.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/test_backend.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "tests/front_end_support.h"
+#include "tests/test_backend.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/test_backend.h"
 
 namespace {
 

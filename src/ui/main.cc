@@ -8,8 +8,10 @@
 #include <exception>
 #include <string>
 
+#include "base/termination.h"
 #include "devices/devices.h"
 #include "highlight/highlight.h"
+#include "job/printer_device.h"
 #include "platform/devices.h"
 #include "platform/modules.h"
 #include "render/picture_device.h"
@@ -55,27 +57,32 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   addPrinterDeviceKinds();
-  auto run = makeFrontEnd();
-  run->programPath = runningExecutablePath();
-  addModuleDeviceKinds(run->programPath);
+  auto run = makeRun();
+  auto fe = makeFrontEnd(*run);
+  fe->programPath = runningExecutablePath();
+  addModuleDeviceKinds(fe->programPath);
 #ifdef TILO_HIGHLIGHT_MODULE
   // The highlighting module is loaded only when a run highlights.
   std::unique_ptr<Highlighter> highlighter =
-      loadSyntaxHighlighter(moduleFile(run->programPath, kProgramModules, TILO_HIGHLIGHT_MODULE));
+      loadSyntaxHighlighter(moduleFile(fe->programPath, kProgramModules, TILO_HIGHLIGHT_MODULE));
   run->styles.highlighter = highlighter.get();
 #endif
-  run->useTerminal = true;
+  fe->useTerminal = true;
   try {
-    if (asksToRender(argc, argv)) renderThroughModule(*run, run->programPath, argc, argv);
-    runJob(*run, argc, argv);
-  } catch (const Termination& t) {
+    if (asksToRender(argc, argv)) {
+      renderThroughModule(run->settings, *run->view, fe->programPath, argc, argv);
+    }
+    runJob(*fe, *run, argc, argv);
+  } catch (Termination& t) {
+    // The screen's end first, while the terminal is still the run's.
+    tellView(*run->view, t);
     terminalStop();
-    closePrinterStreams(*run);
-    for (const std::string& line : run->deferredErrors) std::fputs(line.c_str(), stderr);
+    closePrinterStreams(run->streams);
+    for (const std::string& line : fe->deferredErrors) std::fputs(line.c_str(), stderr);
     std::string out;
-    for (const std::string& line : run->deferredOutput) out += line;
-    out += terminationOutput(*run, t);
-    return writeMessage(t, out, jobOnStandardOutput(run->settings) || run->messageToStandardError);
+    for (const std::string& line : fe->deferredOutput) out += line;
+    out += terminationOutput(t);
+    return writeMessage(t, out, jobOnStandardOutput(run->settings) || fe->messageToStandardError);
   } catch (const std::exception& e) {
     terminalStop();
     std::fprintf(stderr, "tilo: %s\n", e.what());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/termination.h"
 #include "ui/front_end.h"
 #include "ui/help_screen.h"
 #include "ui/keys.h"
@@ -147,7 +148,7 @@ int movedTo(int scan, int current) {
   mouseReset(run.screen);
   clearScreen(run.screen);
   setCursor(run.screen, 0, 0);
-  terminate(run, 0);
+  terminate(0);
 }
 
 // Acts on one key; false when the menu is to be left for printing.

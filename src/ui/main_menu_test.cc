@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "tests/front_end_support.h"
+#include "tests/test_backend.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/test_backend.h"
 
 namespace {
 
@@ -236,18 +236,18 @@ TEST(MainMenu, AClickOnAScreenWithoutTheMouseIsDroppedNotActedOnLater) {
   struct Case {
     const char* what;
     std::vector<Step> steps;
-    bool (*kept)(const ::Run&);
+    bool (*kept)(const FrontEnd&);
   } cases[] = {
       {"files dialog",
        {ext(key::kF10), onQuit, ch('b'), ch('.'), ch('t'), ch(key::kEnter), ext(kF2)},
-       [](const ::Run& r) { return r.files.fileSpecList == "b.t"; }},
+       [](const FrontEnd& r) { return r.files.fileSpecList == "b.t"; }},
       {"customize question",
        {ext(kF5), onQuit, ch('n'), ext(kF2)},
-       [](const ::Run&) { return true; }},
+       [](const FrontEnd&) { return true; }},
       {"rows and columns screen",
        {ext(kF7), ext(key::kDown), ch(key::kEnter), onQuit, ch('c'), ch(key::kEsc), ch(key::kEsc),
         ext(kF2)},
-       [](const ::Run& r) { return r.settings.columns == 3; }},
+       [](const FrontEnd& r) { return r.settings.columns == 3; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

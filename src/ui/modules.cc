@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "frame/run.h"
+#include "base/termination.h"
 #include "platform/devices.h"
 #include "platform/modules.h"
 #include "render/picture_device.h"
@@ -17,12 +17,16 @@ struct ModuleKind {
   const char* prefix;
   bool exact;
   const char* module;
+  bool (*onStandardOutput)(const std::string& name) = nullptr;
 };
 
-constexpr ModuleKind kModuleKinds[] = {
-    {"pdf:", false, kPictures}, {"png:", false, kPictures}, {"png8:", false, kPictures},
+const ModuleKind kModuleKinds[] = {
+    {"pdf:", false, kPictures, &picturesOnStandardOutput},
+    {"png:", false, kPictures, &picturesOnStandardOutput},
+    {"png8:", false, kPictures, &picturesOnStandardOutput},
 #if TILO_HAVE_CUPS_DEVICE
-    {"cups", true, kSpooler},   {"cups:", false, kSpooler},
+    {"cups", true, kSpooler},
+    {"cups:", false, kSpooler},
 #endif
 };
 
@@ -46,24 +50,23 @@ void addModuleDeviceKinds(const std::string& programPath) {
   static const bool added = [&] {
     programPathOfKinds() = programPath;
     for (const ModuleKind& kind : kModuleKinds)
-      addDeviceKind({kind.prefix, makeFromModule, kind.exact});
+      addDeviceKind({kind.prefix, makeFromModule, kind.exact, kind.onStandardOutput});
     return true;
   }();
   (void)added;
 }
 
-void renderThroughModule(Run& run, const std::string& programPath, int argc,
-                         const char* const* argv) {
+void renderThroughModule(Settings& settings, JobView& view, const std::string& programPath,
+                         int argc, const char* const* argv) {
   std::string why;
   const TiloModule* module =
       loadModule(moduleFile(programPath, kProgramModules, kPictures), ModulePart::Render, &why);
-  if (!module) throw Termination{1, std::string(kPictures) + " cannot be loaded: " + why + "\n"};
+  if (!module) finishWithText(std::string(kPictures) + " cannot be loaded: " + why + "\n", 1);
   TiloRenderResult door{};
   char message[kMessageSize] = "";
   TiloRendering* rendering = module->render->render(argc, argv, &door, message, sizeof message);
   if (!rendering) {
-    throw Termination{1,
-                      std::string(kPictures) + " cannot render the job: " + reason(message) + "\n"};
+    finishWithText(std::string(kPictures) + " cannot render the job: " + reason(message) + "\n", 1);
   }
   RenderCommandResult result;
   result.code = door.code;
@@ -73,13 +76,11 @@ void renderThroughModule(Run& run, const std::string& programPath, int argc,
   for (std::size_t i = 0; i < door.noteCount; ++i)
     result.notes.push_back(moduleText(door.notes[i]));
   module->render->release(rendering);
-  run.settings.deviceName = result.device;  // pdf:- is standard output: messages go to stderr
-  if (result.code == 1 || result.code == 4) throw Termination{result.code, result.text};
+  settings.deviceName = result.device;  // pdf:- is standard output: messages go to stderr
+  if (result.code == 1 || result.code == 4) finishWithText(result.text, result.code);
   if (result.code != 0) {
-    setCurrentArg(run, result.device.c_str());
-    run.terminationNote = result.note;
-    terminate(run, result.code);
+    terminate(result.code, result.device.c_str(), result.note);
   }
-  for (const std::string& note : result.notes) reportToUser(run, note);
-  terminate(run, 0);
+  for (const std::string& note : result.notes) view.userLine(note);
+  terminate(0);
 }

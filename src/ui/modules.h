@@ -7,7 +7,8 @@
 
 #include <string>
 
-struct Run;
+#include "base/job_view.h"
+#include "base/settings.h"
 
 // Adds the device kinds of the modules: pdf:, png:, png8: (the pictures) and, in a program built
 // with the CUPS client library, cups and cups:QUEUE. A module that cannot be loaded, or that
@@ -15,5 +16,8 @@ struct Run;
 void addModuleDeviceKinds(const std::string& programPath);
 
 // tilo --render JOB -Dpdf:FILE, through the pictures module; ends the run as the command ended.
-[[noreturn]] void renderThroughModule(Run& run, const std::string& programPath, int argc,
+// The device it named becomes the settings' (pdf:- is standard output, for the message); the
+// renderer's remarks are lines for the view.
+[[noreturn]] void renderThroughModule(Settings& settings, JobView& view,
+                                      const std::string& programPath, int argc,
                                       const char* const* argv);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pcl/paper.h"
 #include "platform/cp437.h"
 #include "ui/front_end.h"
 #include "ui/header_editor.h"
@@ -110,18 +111,13 @@ void cycleDevice(FrontEnd& run, OptionAction action) {
   s.deviceName = deviceTable[index];
 }
 
-constexpr const char* kPaperNames[] = {"Letter",
-                                       "Executive",
-                                       "Legal",
-                                       "A4",
-                                       "Letter - Landscape",
-                                       "Exec.  - Landscape",
-                                       "Legal  - Landscape",
-                                       "A4     - Landscape"};
-
 std::string paperLabel(FrontEnd& run, const OptionItem& item) {
   const int size = run.settings.paperSize;
-  return std::string(item.labels[0]) + (size >= 1 && size <= 8 ? kPaperNames[size - 1] : "");
+  const Paper& paper = paperOf(size);
+  const char* name = size >= 1 && size <= 2 * kPaperCount
+                         ? (size <= kPaperCount ? paper.name : paper.turnedName)
+                         : "";
+  return std::string(item.labels[0]) + name;
 }
 
 std::string fontLabel(FrontEnd& run, const OptionItem& item) {

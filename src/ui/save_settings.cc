@@ -15,7 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
+#include "base/termination.h"
 #include "platform/removed_on_signal.h"
 #include "platform/retry.h"
 #include "ui/front_end.h"
@@ -174,35 +175,26 @@ void showUnrecognised(FrontEnd& run) {
 
 }  // namespace
 
-std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker) {
-  for (std::size_t c = bytes.find(marker); c != std::string_view::npos;
-       c = bytes.find(marker, c + 1)) {
-    if (c + kBlockSize + kMarkerSize > bytes.size()) break;
-    if (bytes.substr(c + kBlockSize, kMarkerSize) == marker) return c;
-  }
-  return std::string_view::npos;
-}
-
 void saveSettings(FrontEnd& run) {
   if (nameLength(run.settings.userFontFile) > kStoredNameLength) {
-    reportToUser(run, kNotSaved);  // the block would keep only a part of the name
+    run.screenView.userLine(kNotSaved);  // the block would keep only a part of the name
     return;
   }
   std::string path = run.programPath;
   std::string contents;
   while (!readProgramFile(path, contents)) {
-    if (fileNameDialog(run, path, FileNameKind::ProgramFile) == key::kF3) terminate(run, 0);
+    if (fileNameDialog(run, path, FileNameKind::ProgramFile) == key::kF3) terminate(0);
   }
   run.programPath = path;
   const std::size_t at = findSettingsBlock(contents, std::string_view(run.block, kMarkerSize));
   if (at == std::string::npos) {
     showUnrecognised(run);
-    reportToUser(run, kNotSaved);
+    run.screenView.userLine(kNotSaved);
     return;
   }
   // The block in memory is the stored form of this run too: what it shows from there (the
   // title) is what was saved.
   encodeSettings(run.settings, run.block);
   contents.replace(at, kBlockSize, run.block, kBlockSize);
-  reportToUser(run, replaceFile(path, contents) ? kSaved : kNotSaved);
+  run.screenView.userLine(replaceFile(path, contents) ? kSaved : kNotSaved);
 }

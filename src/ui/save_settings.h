@@ -3,14 +3,7 @@
 // from the start of the file.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
-
 struct FrontEnd;
-
-// The offset of the first block in the bytes: the marker there and again kBlockSize bytes
-// later, both wholly inside. npos when there is none.
-std::size_t findSettingsBlock(std::string_view bytes, std::string_view marker);
 
 // Writes the current settings into the block in memory and from there into the block of the
 // program file, through a complete new copy of the file that replaces it (owner and mode bits

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings_block.h"
+#include "base/settings_block.h"
 #include "platform/removed_on_signal.h"
 #include "tests/front_end_support.h"
+#include "tests/test_backend.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/test_backend.h"
 
 namespace {
 
@@ -93,27 +93,6 @@ struct Save {
     return out;
   }
 };
-
-TEST(FindSettingsBlock, MarkerAndSentinelBothInside) {
-  const std::string block = storedBlock();
-  const std::string decoy = kMarker + std::string(2000, 'x');
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::size_t at;
-  } cases[] = {
-      {"nothing", "", std::string::npos},
-      {"the block alone", block, 0},
-      {"behind other bytes", "abc" + block + "def", 3},
-      {"a marker without sentinel is passed over", decoy + block, decoy.size()},
-      {"a sentinel beyond the bytes", "ab" + block.substr(0, kBlockSize + 4), std::string::npos},
-      {"the first of two", "a" + block + block, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(findSettingsBlock(c.bytes, kMarker), c.at);
-  }
-}
 
 TEST(SaveSettings, TheCopyDecodesToTheNewValues) {
   Save save;

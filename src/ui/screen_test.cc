@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/front_end_support.h"
-#include "ui/test_backend.h"
+#include "tests/test_backend.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/termination.h"
+#include "base/termination.h"
 #include "platform/cp437.h"
 #include "platform/removed_on_signal.h"
 #include "ui/keys.h"
@@ -477,7 +477,7 @@ void Terminal::dropWaitingKeys() {
 // A screen waits for a key that can never come. The run ends as a hang-up would have ended it,
 // had it sent its signal; the terminal is given back as far as it still exists.
 void Terminal::endForHangUp() {
-  throw Termination{kHungUpCode, "The terminal hung up: the run ends without printing.\n"};
+  finishWithText("The terminal hung up: the run ends without printing.\n", kHungUpCode);
 }
 
 // Curses reports no input, at once and for ever, for a terminal that hung up or gave end of

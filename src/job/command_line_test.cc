@@ -1,0 +1,197 @@
+#include "job/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/settings_block.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Parses the arguments into a run with the delivered settings; returns how it ended (code -1
+// when parsing ended normally).
+Termination parseEnd(TestRun& t, std::vector<std::string> args) {
+  std::vector<const char*> argv = {"tilo"};
+  for (auto& a : args) argv.push_back(a.c_str());
+  return terminationOf([&] {
+    parseCommandLine(t->settings, t->files, t->styles, t->progress(), storedVersion(t->block),
+                     static_cast<int>(argv.size()), argv.data());
+  });
+}
+
+int parse(TestRun& t, std::vector<std::string> args) {
+  return parseEnd(t, std::move(args)).code;
+}
+
+TEST(CommandLine, RangedOptions) {
+  struct Case {
+    const char* arg;
+    int code;  // -1: accepted
+  };
+  const Case cases[] = {
+      {"-C0", 10},     {"-C6", 10},      {"-Cx", 10},    {"-C5", -1},    {"-C4294967298", 10},
+      {"-I32767", -1}, {"-I-1", 2},      {"-I32768", 2}, {"-I65536", 2}, {"-I", 2},
+      {"-L999", -1},   {"-L1000", 11},   {"-L-1", 11},   {"-L0", -1},    {"-T0", 6},
+      {"-T10", 6},     {"-T1", -1},      {"-T9", -1},    {"-S5", 7},     {"-S0", 7},
+      {"-S4", -1},     {"-R3", -1},      {"-Rx", 9},     {"-R6", 9},     {"-R0", 9},
+      {"-MQ100", 12},  {"-Menu", 12},    {"-ML99", 13},  {"-ML501", 13}, {"-MT50", 13},
+      {"-MT", 13},     {"-mb500", -1},   {"-H", 4},      {"-Q", 4},      {"-", -1},
+      {"--", 4},       {"--verbose", 4}, {"-\xe9", 4},
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    const Termination end = parseEnd(t, {c.arg});
+    EXPECT_EQ(end.code, c.code) << c.arg;
+    if (c.code != -1) {
+      EXPECT_EQ(end.context, c.arg);
+    }
+  }
+}
+
+TEST(CommandLine, OptionsSetTheirFields) {
+  TestRun t;
+  ASSERT_EQ(parse(t, {"-b",   "-2",  "-C3",    "-Dprinter.out", "-F",     "-G",     "-I12", "-J",
+                      "-L30", "-M",  "-MT150", "-ml200",        "-MR300", "-MB400", "-O",   "-P",
+                      "-R",   "-R4", "-S3",    "-T4",           "-W",     "-Zoo"}),
+            -1);
+  const Settings& s = t->settings;
+  EXPECT_TRUE(s.breakOnNewFile);
+  EXPECT_TRUE(s.doubleSpaced);
+  EXPECT_EQ(s.columns, 3);
+  EXPECT_EQ(s.deviceName, "printer.out");  // the name keeps its case
+  EXPECT_EQ(s.deviceIndex, 0);
+  EXPECT_TRUE(s.respectFormfeeds);
+  EXPECT_TRUE(s.gridLines);
+  EXPECT_EQ(s.fontId, 12);
+  EXPECT_TRUE(s.justify);
+  EXPECT_EQ(s.leading, 30);
+  EXPECT_TRUE(s.showMenu);
+  EXPECT_EQ(s.topMargin, 150);
+  EXPECT_EQ(s.leftMargin, 200);
+  EXPECT_EQ(s.rightMargin, 300);
+  EXPECT_EQ(s.bottomMargin, 400);
+  EXPECT_EQ(s.sides, Sides::OddOnly);
+  EXPECT_TRUE(s.permanentFont);
+  EXPECT_TRUE(s.residentFont);
+  EXPECT_EQ(s.rows, 4);
+  EXPECT_EQ(s.paperSize, 3);
+  EXPECT_EQ(s.tabSize, 4);
+  EXPECT_TRUE(s.wrap);
+  EXPECT_TRUE(s.zigzag);
+  EXPECT_TRUE(t->files.fileSpecList.empty());
+}
+
+TEST(CommandLine, LaterArgumentsOverrideEarlierOnes) {
+  TestRun t;
+  ASSERT_EQ(parse(t, {"-C3x", "-C4", "-E", "-X", "-1"}), -1);
+  EXPECT_EQ(t->settings.columns, 4);
+  EXPECT_EQ(t->settings.sides, Sides::DuplexSideEdge);
+  EXPECT_FALSE(t->settings.doubleSpaced);
+}
+
+TEST(CommandLine, Negations) {
+  TestRun t;
+  Settings& s = t->settings;
+  ASSERT_EQ(parse(t, {"-B", "-F", "-G", "-J", "-M", "-P", "-R", "-W", "-Z", "-E"}), -1);
+  ASSERT_EQ(
+      parse(t, {"-NoB", "-NOF", "-nog", "-NoJ", "-NoM", "-NoP", "-NoR", "-NoWrap", "-NoZ", "-NoE"}),
+      -1);
+  EXPECT_FALSE(s.breakOnNewFile);
+  EXPECT_FALSE(s.respectFormfeeds);
+  EXPECT_FALSE(s.gridLines);
+  EXPECT_FALSE(s.justify);
+  EXPECT_FALSE(s.showMenu);
+  EXPECT_FALSE(s.permanentFont);
+  EXPECT_FALSE(s.residentFont);
+  EXPECT_FALSE(s.wrap);
+  EXPECT_FALSE(s.zigzag);
+  EXPECT_EQ(s.sides, Sides::Both);
+  ASSERT_EQ(parse(t, {"-O", "-NoO"}), -1);
+  EXPECT_EQ(s.sides, Sides::Both);
+  EXPECT_FALSE(userFontInUse(s));
+}
+
+TEST(CommandLine, FontFileNames) {
+  struct Case {
+    const char* arg;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"-NOLDFONT.SFP", "OLDFONT.SFP"},
+      {"-NoX", "oX"},
+      {"-No", "o"},
+      {"-N", ""},
+      {"-Nfonts/My Font.sfp", "fonts/My Font.sfp"},
+      {nullptr, std::string(126, 'f')},
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    std::string arg = c.arg ? c.arg : "-N" + std::string(200, 'f');
+    ASSERT_EQ(parse(t, {arg}), -1) << arg;
+    EXPECT_EQ(std::string(t->settings.userFontFile), c.name) << arg;
+    EXPECT_TRUE(userFontInUse(t->settings)) << arg;
+  }
+}
+
+TEST(CommandLine, FileSpecifications) {
+  TestRun t;
+  ASSERT_EQ(parse(t, {"a.txt,b.txt", "/abs/path/*.c", "my notes.txt", "x\"y", "", "-"}), -1);
+  EXPECT_EQ(t->files.fileSpecList, "a.txt b.txt /abs/path/*.c \"my notes.txt\" \"x\\\"y\" - ");
+  EXPECT_FALSE(t->settings.breakOnNewFile);  // "/b" would be a path, not an option
+}
+
+TEST(CommandLine, NoArgumentsAlwaysShowTheMenu) {
+  TestRun t;
+  t->settings.showMenu = false;
+  ASSERT_EQ(parse(t, {}), -1);
+  EXPECT_TRUE(t->settings.showMenu);
+  ASSERT_EQ(parse(t, {"-NoM"}), -1);
+  EXPECT_FALSE(t->settings.showMenu);
+}
+
+TEST(CommandLine, LongAndStrangeArgumentsAreCutForDisplay) {
+  TestRun t;
+  std::string longArg = "-Q" + std::string(5000, '\xff');
+  const Termination end = parseEnd(t, {longArg});
+  EXPECT_EQ(end.code, 4);
+  EXPECT_EQ(end.context, longArg.substr(0, 79));
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  for (const char* arg : {"--help", "--version"}) {
+    TestRun t;
+    try {
+      std::vector<const char*> argv = {"tilo", arg};
+      parseCommandLine(t->settings, t->files, t->styles, t->progress(), storedVersion(t->block), 2,
+                       argv.data());
+      FAIL() << arg;
+    } catch (const Termination& end) {
+      EXPECT_EQ(end.code, 0);
+      EXPECT_NE(end.text.find(arg[2] == 'h' ? "Usage: tilo" : "tilo 3.3"), std::string::npos);
+    }
+  }
+}
+
+// Line numbers are for this run only: the stored block has no field for them, so saving the
+// settings after --numbers stores what it stores without it. Only the whole word is the option.
+TEST(CommandLine, NumbersForThisRunOnly) {
+  TestRun numbered, plain;
+  ASSERT_EQ(parse(numbered, {"--numbers", "-C3"}), -1);
+  ASSERT_EQ(parse(plain, {"-C3"}), -1);
+  EXPECT_TRUE(numbered->settings.numbers);
+  EXPECT_FALSE(plain->settings.numbers);
+  std::array<char, kStoredBlockSize> a = deliveredBlock(), b = deliveredBlock();
+  encodeSettings(numbered->settings, a.data());
+  encodeSettings(plain->settings, b.data());
+  EXPECT_EQ(a, b);
+  for (const char* arg : {"--number", "--numbers=1", "--Numbers"}) {
+    TestRun t;
+    EXPECT_NE(parse(t, {arg}), -1) << arg;
+  }
+  EXPECT_NE(std::string(usageText()).find("\n  --numbers  number the lines of each file\n"),
+            std::string::npos);
+}
+
+}  // namespace
