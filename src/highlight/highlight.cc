@@ -137,10 +137,3 @@ class SyntaxHighlighter final : public Highlighter, private ksh::AbstractHighlig
 std::unique_ptr<Highlighter> makeSyntaxHighlighter() {
   return std::make_unique<SyntaxHighlighter>();
 }
-
-// What the loader of the module calls; null when the two were built from different revisions of
-// the door.
-extern "C" __attribute__((visibility("default"))) Highlighter* tiloNewHighlighter(int interface) {
-  if (interface != kHighlighterInterface) return nullptr;
-  return new SyntaxHighlighter;
-}
