@@ -83,9 +83,10 @@ TEST(Program, BadOptionsEndBeforeAnythingIsOpened) {
   };
   for (const Case& c : cases) {
     TempDir d;
-    std::string out;
-    EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", c.arg}, &out), c.code) << c.arg;
-    EXPECT_EQ(out, std::string(c.message) + "\n" + c.arg + "\n");
+    std::string out, err;
+    EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", c.arg}, &out, {}, &err), c.code) << c.arg;
+    EXPECT_EQ(err, std::string(c.message) + "\n" + c.arg + "\n");
+    EXPECT_EQ(out, "");
     EXPECT_EQ(readFile(d.file("PRINTER")), "") << "nothing opened for " << c.arg;
   }
 }
@@ -94,23 +95,27 @@ TEST(Program, BadOptionsEndBeforeAnythingIsOpened) {
 // standard error with its reason; the job prints the others. When files were named and none
 // can be printed, the device is never opened: an earlier file of its name stays as it was.
 TEST(Program, InputsThatGiveNothingAreNamedAndNoneMeansNoJob) {
+  const std::string kNoFile = "No file to print; nothing was sent to the printer\n";
   struct Case {
     std::vector<std::string> specs;
     int code;
-    const char* errors;
+    std::string errors;
     bool printed;  // the job went to the device
   } cases[] = {
-      {{"nosuch.txt"}, 20, "tilo: nosuch.txt: No such file or directory\n", false},
+      {{"nosuch.txt"}, 20, "tilo: nosuch.txt: No such file or directory\n" + kNoFile, false},
       {{"*.zz", "nodir/*.c", "sub", "dangling"},
        20,
        "tilo: *.zz: no matching files\ntilo: nodir/*.c: No such file or directory\n"
-       "tilo: sub: is a directory\ntilo: dangling: No such file or directory\n",
+       "tilo: sub: is a directory\ntilo: dangling: No such file or directory\n" +
+           kNoFile,
        false},
       {{"nosuch.txt", "a.txt", "*.zz"},
        0,
-       "tilo: nosuch.txt: No such file or directory\ntilo: *.zz: no matching files\n",
+       "tilo: nosuch.txt: No such file or directory\ntilo: *.zz: no matching files\n"
+       "1 file, 1 page on 1 sheet, 1 side\n",
        true},
-      {{}, 0, "", true},  // no file named at all: the job as before
+      // no file named at all: the job as before
+      {{}, 0, "0 files, 0 pages on 0 sheets, 0 sides\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.specs.empty() ? "no files" : c.specs[0]);
@@ -126,8 +131,7 @@ TEST(Program, InputsThatGiveNothingAreNamedAndNoneMeansNoJob) {
     EXPECT_EQ(spawnTilo(d.path, args, out, &err), c.code);
     close(out);
     EXPECT_EQ(err, c.errors);
-    EXPECT_EQ(readFile(d.file(".stdout")),
-              c.code == 0 ? "Completed\n" : "No file to print; nothing was sent to the printer\n");
+    EXPECT_EQ(readFile(d.file(".stdout")), c.code == 0 ? "Completed\n" : "");
     const std::string job = readFile(d.file("x.pcl"));
     EXPECT_EQ(job == "an earlier job\n", !c.printed);
     EXPECT_EQ(job.find("alpha") != std::string::npos, c.printed && !c.specs.empty());
@@ -142,7 +146,7 @@ TEST(Program, MessagesLeaveStandardOutputWhenTheJobTakesIt) {
   const int out = open(d.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::string err;
   setenv("TILO_PRINTER", "-", 1);
-  EXPECT_EQ(spawnTilo(d.path, {"-NoM", "-DPRINTER", "a.txt"}, out, &err), 0);
+  EXPECT_EQ(spawnTilo(d.path, {"-NoM", "--quiet", "-DPRINTER", "a.txt"}, out, &err), 0);
   unsetenv("TILO_PRINTER");
   close(out);
   EXPECT_EQ(err, "Completed\n");
@@ -153,9 +157,10 @@ TEST(Program, MessagesLeaveStandardOutputWhenTheJobTakesIt) {
 
 TEST(Program, DeviceThatCannotBeOpened) {
   TempDir d;
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/no/such/dir/Printer"}, &out), 5);
-  EXPECT_EQ(out,
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/no/such/dir/Printer"}, &out, {}, &err), 5);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err,
             "Unable to access printer.  Use correct device with -D\n/no/such/dir/Printer\n"
             "/no/such/dir/Printer: No such file or directory\n");
   // A device name of the table replaced through the environment.
@@ -171,9 +176,9 @@ TEST(Program, AMissingPortIsNeverCreated) {
   TempDir d;
   d.write("a.txt", "a line\n");
   const std::string node = d.file("lp0");
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "a.txt"}, &out, {"TILO_LPT1=" + node}), 5);
-  EXPECT_EQ(out, kUnableTo + "LPT1\nLPT1 is " + node +
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "a.txt"}, &out, {"TILO_LPT1=" + node}, &err), 5);
+  EXPECT_EQ(err, kUnableTo + "LPT1\nLPT1 is " + node +
                      ", which does not exist; name the printer with -D or set TILO_LPT1\n");
   struct stat st;
   EXPECT_NE(lstat(node.c_str(), &st), 0) << "the port became a file";
@@ -183,9 +188,9 @@ TEST(Program, AMissingPortIsNeverCreated) {
 TEST(Program, ADeviceThatIsAlsoAnInputIsRefused) {
   TempDir d;
   d.write("notes.txt", "my notes\n");
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dnotes.txt", "notes.txt"}, &out), 5);
-  EXPECT_EQ(out, kUnableTo +
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dnotes.txt", "notes.txt"}, &out, {}, &err), 5);
+  EXPECT_EQ(err, kUnableTo +
                      "notes.txt\nnotes.txt is also an input file; name another printer "
                      "with -D\n");
   EXPECT_EQ(readFile(d.file("notes.txt")), "my notes\n");
@@ -193,7 +198,7 @@ TEST(Program, ADeviceThatIsAlsoAnInputIsRefused) {
 
 // A printer whose reader goes away, and a file that reaches the size limit: the write error ends
 // the run with code 5 and the device name, never a signal. With the printer on standard output
-// the message goes to standard error, where the user still sees it.
+// it is on standard error, as the messages of every run that fails are.
 TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
   TempDir d;
   const std::string text = longText();
@@ -209,13 +214,12 @@ TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
     int outFd;
     int readerFd;  // -1: nobody reads
     rlim_t fileSizeLimit;
-    bool messageOnStderr;
     const char* reason;
   } cases[] = {
-      {"standard output, a pipe", "/dev/stdout", pipeFds[1], pipeFds[0], 0, true, "Broken pipe"},
+      {"standard output, a pipe", "/dev/stdout", pipeFds[1], pipeFds[0], 0, "Broken pipe"},
       {"a named pipe", "fifo", stdoutFile,
-       open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0, false, "Broken pipe"},
-      {"a file over the size limit", "out.pcl", stdoutFile, -1, 40000, false, "File too large"},
+       open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0, "Broken pipe"},
+      {"a file over the size limit", "out.pcl", stdoutFile, -1, 40000, "File too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,7 +235,10 @@ TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
         c.fileSizeLimit);
     EXPECT_EQ(status, 5);
     const std::string message = kUnableTo + c.device + "\n" + c.device + ": " + c.reason + "\n";
-    EXPECT_EQ(c.messageOnStderr ? err : readFile(d.file(".stdout")), message);
+    EXPECT_EQ(err, message);
+    if (c.outFd == stdoutFile) {
+      EXPECT_EQ(readFile(d.file(".stdout")), "");
+    }
     EXPECT_EQ(readFile(d.file("long.txt")), text);
   }
   close(stdoutFile);
@@ -312,9 +319,10 @@ TEST(Program, StandardInputTypedAtTheTerminal) {
 TEST(Program, AFullDeviceIsNeverCompleted) {
   TempDir d;
   d.write("a.txt", "x\n");
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/dev/full", "a.txt"}, &out), 5);
-  EXPECT_EQ(out,
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/dev/full", "a.txt"}, &out, {}, &err), 5);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err,
             "Unable to access printer.  Use correct device with -D\n/dev/full\n"
             "/dev/full: No space left on device\n");
 }
@@ -380,10 +388,11 @@ TEST(Program, UserFontFile) {
   // Resident: selected by its attributes, and the selection line is reported.
   ASSERT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-R", "-N" + font, "a.txt"}, &out), 0);
   EXPECT_EQ(out, "Font select: ←&l0O←(10U←(s1p25.00h4.80v0s0b3T\nCompleted\n");
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Nnone.sfp", "a.txt"}, &out), 14);
-  EXPECT_EQ(out, "-Nfilename - Can't open font filename\nnone.sfp\n");
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Na.txt", "a.txt"}, &out), 15);
-  EXPECT_EQ(out, "-Nfilename - filename not a font file\na.txt\n");
+  std::string err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Nnone.sfp", "a.txt"}, &out, {}, &err), 14);
+  EXPECT_EQ(err, "-Nfilename - Can't open font filename\nnone.sfp\n");
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Na.txt", "a.txt"}, &out, {}, &err), 15);
+  EXPECT_EQ(err, "-Nfilename - filename not a font file\na.txt\n");
 }
 
 }  // namespace

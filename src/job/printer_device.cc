@@ -127,10 +127,14 @@ void endJob(PageLayout& page) {
   // The reset ends the job on the printer even when the last sheet was one that is skipped.
   sendReset(page.printerStream());
   if (!page.seq.firstBoxPending && page.streams.output == &page.streams.printer) {
+    countSideSent(page.streams, page.settings, page.seq.sideNumber);
     page.view->sideSent(page.seq.sideNumber);
   }
   const bool arrived = closePrinterStreams(page.streams);
   Device* device = page.printerStream().device();
   if (!arrived) printerStopped(page.streams, page.settings);
   if (device && !device->receipt().empty()) page.view->userLine(device->receipt());
+  JobSummary sent = page.streams.sent;
+  sent.copies = page.settings.copies;
+  page.view->jobSent(sent);
 }

@@ -24,7 +24,8 @@ std::string sampleText() {
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    if (e.is_regular_file() && e.path().filename() != ".stdout") {
+    const std::string name = e.path().filename();
+    if (e.is_regular_file() && name != ".stdout" && name != ".stderr") {
       names.push_back(e.path().filename());
     }
   }
@@ -247,9 +248,10 @@ TEST(Pictures, APdfOnStandardOutputIsThePdfOfTheJob) {
   const std::string text = commandOutput("pdftotext '" + d.file("out.pdf") + "' - 2>&1");
   EXPECT_NE(text.find("the quick brown fox jumps over the lazy dog"), std::string::npos);
   // PNG sides are files: there is no standard output form of them.
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dpng:-", "sample.txt"}, &out), 5);
-  EXPECT_NE(out.find("name a prefix"), std::string::npos) << out;
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dpng:-", "sample.txt"}, &out, {}, &err), 5);
+  EXPECT_NE(err.find("name a prefix"), std::string::npos) << err;
+  EXPECT_EQ(out, "");
 }
 
 TEST(Pictures, AResidentFontIsSaidInOneLineBeforeCompleted) {
@@ -276,9 +278,10 @@ TEST(Pictures, PicturesThatCannotBeWrittenEndWithCode5AndLeaveNoFile) {
     SCOPED_TRACE(c.device);
     TempDir d;
     d.write("a.txt", "x\n");
-    std::string out;
-    EXPECT_EQ(runTilo(d.path, {"-NoM", "-D" + c.device, "a.txt"}, &out), 5);
-    EXPECT_EQ(out, kNoAccess + c.device + "\n" + c.note + "\n");
+    std::string out, err;
+    EXPECT_EQ(runTilo(d.path, {"-NoM", "-D" + c.device, "a.txt"}, &out, {}, &err), 5);
+    EXPECT_EQ(err, kNoAccess + c.device + "\n" + c.note + "\n");
+    EXPECT_EQ(out, "");
     EXPECT_EQ(filesIn(d.path), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(readFile(d.file("a.txt")), "x\n");
   }
@@ -351,9 +354,10 @@ TEST(Pictures, RenderRefusesWhatItCannotDoAndLeavesNoFile) {
     std::filesystem::create_directory(d.file("folder"));
     std::vector<std::string> args = {"--render"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    std::string out;
-    EXPECT_EQ(runTilo(d.path, args, &out), c.code);
-    EXPECT_EQ(out, c.out);
+    std::string out, err;
+    EXPECT_EQ(runTilo(d.path, args, &out, {}, &err), c.code);
+    EXPECT_EQ(err, c.out);  // the messages of a run that fails are errors
+    EXPECT_EQ(out, "");
     EXPECT_EQ(filesIn(d.path), std::vector<std::string>{"job.pcl"});
     EXPECT_EQ(readFile(d.file("job.pcl")), esc("~EHello~E"));
   }
