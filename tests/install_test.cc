@@ -16,6 +16,7 @@
 namespace {
 
 const std::string kManPage = TILO_SOURCE_DIR "/doc/tilo.1";
+const std::string kCompletion = TILO_SOURCE_DIR "/packaging/bash-completion/tilo";
 
 bool executable(const std::string& path) {
   struct stat st;
@@ -30,6 +31,7 @@ TEST(Install, TheTreeUnderAPrefix) {
   EXPECT_TRUE(executable(prefix.file("bin/tilo")));
   EXPECT_EQ(runCommand({prefix.file("bin/tilo"), "--version"}).output, "tilo 3.3\n");
   EXPECT_EQ(readFile(prefix.file("share/man/man1/tilo.1")), readFile(kManPage));
+  EXPECT_EQ(readFile(prefix.file("share/bash-completion/completions/tilo")), readFile(kCompletion));
   // The modules lie in lib/tilo, where the installed program finds each of them: the pictures
   // for a device and for --render, highlighting, the spooler (whose own word is that the name
   // has no queue).
@@ -37,7 +39,7 @@ TEST(Install, TheTreeUnderAPrefix) {
   prefix.write("a.txt", "a line\n");
   const CommandResult pictures = runCommand(
       {prefix.file("bin/tilo"), "-NoM", "-Dpdf:" + prefix.file("a.pdf"), prefix.file("a.txt")});
-  EXPECT_EQ(pictures.output, "Completed\n");
+  EXPECT_EQ(pictures.output, "1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
   EXPECT_EQ(readFile(prefix.file("a.pdf")).substr(0, 5), "%PDF-");
   ASSERT_TRUE(runCommand({prefix.file("bin/tilo"), "-NoM", "-D" + prefix.file("a.pcl"),
                           prefix.file("a.txt")})
@@ -50,7 +52,7 @@ TEST(Install, TheTreeUnderAPrefix) {
   prefix.write("a.c", "int main(void) { return 0; }\n");
   const CommandResult highlighted = runCommand({prefix.file("bin/tilo"), "-NoM", "--highlight",
                                                 "-D" + prefix.file("c.pcl"), prefix.file("a.c")});
-  EXPECT_EQ(highlighted.output, "Completed\n");
+  EXPECT_EQ(highlighted.output, "1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
   // "int" and "return" in the bold form, selected by its ID.
   EXPECT_NE(readFile(prefix.file("c.pcl")).find("\x1b(16385X"), std::string::npos);
 #endif
@@ -210,6 +212,51 @@ TEST(ManPage, NamesEveryOptionOfHelpAndEveryMessage) {
   for (const char* device : {"PRINTER", "LPT1", "COM2", "NUL", "socket://", "cups:", "TILO_LPT1",
                              "CUPS_SERVER", "tilo-options", "number-up", "page-set"}) {
     EXPECT_NE(text.find(device), std::string::npos) << device;
+  }
+}
+
+// What bash offers for the word before the cursor, one reply a line, in a folder that holds
+// notes.txt and font.sfp.
+std::string completed(const std::string& typed) {
+  TempDir d;
+  d.write("notes.txt", "");
+  d.write("font.sfp", "");
+  const std::string script = "cd '" + d.path + "' && source '" + kCompletion + "' && COMP_LINE='" +
+                             typed + "' COMP_POINT=" + std::to_string(typed.size()) +
+                             " && _tilo && for r in \"${COMPREPLY[@]}\"; do echo \"$r\"; done";
+  const CommandResult r = runCommand({"bash", "--norc", "-c", script});
+  EXPECT_TRUE(r.ok()) << typed << ": " << r.output;
+  return r.output;
+}
+
+// The completion offers every option of two dashes that --help names, the device forms after
+// -D and --output, and file names. Bash replaces only the part of a word after its last ":" or
+// "=", so a reply holds only that part.
+TEST(BashCompletion, OffersTheOptionsDevicesAndFiles) {
+  const std::string longOptions = completed("tilo --");
+  for (const std::string& option : helpOptions()) {
+    if (!option.starts_with("--")) continue;
+    const std::string name =
+        option.substr(0, option.find('=') + (option.find('=') != std::string::npos));
+    EXPECT_NE(longOptions.find(name + "\n"), std::string::npos) << name;
+  }
+  struct Case {
+    const char* typed;
+    const char* replies;
+  } cases[] = {
+      {"tilo --sh", "--sheet-header=\n--sheet-footer=\n--sheets=\n"},
+      {"tilo -Dcu", "-Dcups\n-Dcups:\n"},
+      {"tilo -DLPT", "-DLPT1\n-DLPT2\n-DLPT3\n"},
+      {"tilo -Dpdf:no", "notes.txt\n"},
+      {"tilo --output=n", "notes.txt\n"},
+      {"tilo --output NU", "NUL\n"},
+      {"tilo --copies ", ""},
+      {"tilo -NoM", "-NoM\n"},
+      {"tilo -Nf", "-Nfont.sfp\n"},
+      {"tilo -C3 n", "notes.txt\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(completed(c.typed), c.replies) << c.typed;
   }
 }
 

@@ -84,10 +84,11 @@ TEST(CupsDevice, JobsArriveAsTheProgramWritesThem) {
   d.write("notes.txt", notesText());
   d.write("caf\xe9\n.txt", "a name in code page 437, with a line end\n");
   const std::vector<std::string> job = {"-C2", "-R2", d.file("notes.txt")};
+  const std::string kSent = "1 file, 5 pages on 2 sheets, 2 sides\n";
   auto toFile = [&] {
     std::vector<std::string> args = {"-D" + d.file("ref.pcl")};
     args.insert(args.end(), job.begin(), job.end());
-    EXPECT_EQ(tilo(d, cups.address(), args).output, "Completed\n");
+    EXPECT_EQ(tilo(d, cups.address(), args).output, kSent + "Completed\n");
     return readFile(d.file("ref.pcl"));
   };
 
@@ -99,7 +100,7 @@ TEST(CupsDevice, JobsArriveAsTheProgramWritesThem) {
   EXPECT_EQ(r.status, 0) << r.output;
   const int id = receiptId(r.output, "tiloq");
   ASSERT_GT(id, 0) << r.output;
-  EXPECT_EQ(r.output, "Job tiloq-" + std::to_string(id) + " on tiloq\nCompleted\n");
+  EXPECT_EQ(r.output, "Job tiloq-" + std::to_string(id) + " on tiloq\n" + kSent + "Completed\n");
   const JobEnd end = cups.waitForJob(id);
   EXPECT_TRUE(end.completed()) << end.state << " " << end.message << "\n" << cups.errorLog();
   ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
@@ -113,7 +114,8 @@ TEST(CupsDevice, JobsArriveAsTheProgramWritesThem) {
   const CommandResult byDefault = tilo(d, cups.address(), {"-Dcups", d.file("caf\xe9\n.txt")});
   const int second = receiptId(byDefault.output, "tiloq");
   ASSERT_GT(second, id) << byDefault.output;
-  EXPECT_EQ(byDefault.output, "Job tiloq-" + std::to_string(second) + " on tiloq\nCompleted\n");
+  EXPECT_EQ(byDefault.output, "Job tiloq-" + std::to_string(second) +
+                                " on tiloq\n1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
   EXPECT_TRUE(cups.waitForJob(second).completed()) << cups.errorLog();
   EXPECT_EQ(jobName(cups, second), "caf\u0398?.txt") << "code page 437 E9 is a capital theta";
   ASSERT_TRUE(printer.waitForEnded(2));
