@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -393,6 +394,96 @@ TEST(Program, UserFontFile) {
   EXPECT_EQ(err, "-Nfilename - Can't open font filename\nnone.sfp\n");
   EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Na.txt", "a.txt"}, &out, {}, &err), 15);
   EXPECT_EQ(err, "-Nfilename - filename not a font file\na.txt\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The options of the run in the PCL they give: the paper turned in the job's set-up (also one
+// that -Sn names, before or after), the copy count right after it, the header lines of each
+// kind where the sheet band and the box header put them (the stored lines of the other kinds
+// kept), none at all with --no-headers; the job goes to the device of the last --output or -D.
+TEST(Program, TheOptionsOfTheRunInThePclTheyGive) {
+  const std::string kSetup = "~E~&l0O~&l2A~&l0E~&l66F~&l0L";
+  const std::string kStoredTop = "60,140:Printed by:\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string setup;  // before the font download
+    std::string texts;  // of the sheet, "x,y:text" lines; empty: not looked at
+  } cases[] = {
+      {{"--landscape"}, "~E~&l1O~&l2A~&l0E~&l66F~&l0L", ""},
+      {{"-S4", "--landscape"}, "~E~&l1O~&l26A~&l0E~&l70F~&l0L", ""},
+      {{"--landscape", "-S3"}, "~E~&l1O~&l3A~&l0E~&l84F~&l0L", ""},
+      {{"--landscape", "-S3", "--portrait"}, "~E~&l0O~&l3A~&l0E~&l84F~&l0L", ""},
+      {{"--copies=3"}, kSetup + "~&l3X", ""},
+      {{"--copies", "1"}, kSetup, ""},
+      {{"--no-headers"}, kSetup, "65,118:alpha\n"},
+      {{"--sheet-header=Left|Mid|Right"},
+       kSetup,
+       "60,140:Left\n2200,140:Right\n1130,140:Mid\n"
+       "65,235:File: a.txt\n1059,235:Page:   1\n520,235:Dated: 11/14/23\n65,270:alpha\n"},
+      {{"--no-headers", "--sheet-footer", "|%fnm|", "--box-header=Box %pn||%fsz"},
+       kSetup,
+       "65,135:Box   1\n1171,135:6\n65,170:alpha\n1100,3185:a.txt\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    TempDir d;
+    d.write("a.txt", "alpha\n");
+    const timespec dated[2] = {{1700000000, 0}, {1700000000, 0}};  // 14 November 2023
+    ASSERT_EQ(utimensat(AT_FDCWD, d.file("a.txt").c_str(), dated, 0), 0);
+    std::vector<std::string> args = {"-NoM", "--quiet", "-Dother.pcl"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--output", "job.pcl", "a.txt"});
+    std::string out;
+    ASSERT_EQ(runTilo(d.path, args, &out), 0) << out;
+    EXPECT_EQ(out, "Completed\n");
+    EXPECT_FALSE(std::filesystem::exists(d.file("other.pcl")));
+    const PclJob job = readPcl(readFile(d.file("job.pcl")));
+    EXPECT_EQ(job.setup, c.setup);
+    ASSERT_EQ(job.sheets.size(), 1u);
+    const std::string texts = describeTexts(job.sheets[0]);
+    if (c.texts.empty()) {
+      EXPECT_EQ(texts.rfind(kStoredTop, 0), 0u) << texts;
+    } else {
+      EXPECT_EQ(texts, c.texts);
+    }
+    EXPECT_TRUE(job.endsWithReset);
+  }
+}
+
+// After the job one line on standard error says what was sent, counting only what the printer
+// got: the files of the page boxes printed, the boxes, the sheets of paper (a two-sided one
+// once) and the sides; the copies the printer makes of each. "Completed" stays on standard
+// output.
+TEST(Program, TheLineAfterTheJobSaysWhatWasSent) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* sent;
+  } cases[] = {
+      {{"-X"}, "2 files, 4 pages on 2 sheets, 4 sides"},
+      {{}, "2 files, 4 pages on 4 sheets, 4 sides"},
+      {{"-O"}, "2 files, 2 pages on 2 sheets, 2 sides"},
+      {{"-X", "--sheets=2-3"}, "1 file, 2 pages on 2 sheets, 2 sides"},
+      {{"-X", "--sheets=1,4"}, "2 files, 2 pages on 2 sheets, 2 sides"},
+      {{"-X", "--sheets=3-"}, "1 file, 2 pages on 1 sheet, 2 sides"},
+      {{"--sheets=9"}, "0 files, 0 pages on 0 sheets, 0 sides"},
+      {{"-C2", "--copies=2"}, "2 files, 4 pages on 2 sheets, 2 sides, 2 copies of each"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    TempDir d;
+    d.write("a.txt", "alpha\n");
+    d.write("b.txt", "b one\n\fb two\n\fb three\n");  // three page boxes
+    std::vector<std::string> args = {"-NoM", "-C1", "-R1", "-Djob.pcl"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"a.txt", "b.txt"});
+    std::string out, err;
+    ASSERT_EQ(runTilo(d.path, args, &out, {}, &err), 0) << err;
+    EXPECT_EQ(err, std::string(c.sent) + "\n");
+    EXPECT_EQ(out, "Completed\n");
+  }
 }
 
 }  // namespace
