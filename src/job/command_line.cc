@@ -462,7 +462,7 @@ const char* usageText() {
          "      its kind, an empty TEXT leaves the kind without lines\n"
          "  --no-headers         no header lines at all\n"
          "  --sheets=RANGES  only these sheets of the job: 3-5,8 (3- from 3 on)\n"
-         "  --copies=N       the printer makes N copies of each sheet (1-999)\n"
+         "  --copies=N       N copies of each sheet (1-999), by the printer or the queue\n"
          "  --output=FILE    the device, as -DFILE\n"
          "  --quiet          no line after the job that says what was sent\n"
          "  --numbers        number the lines of each file\n"

@@ -93,6 +93,9 @@ void openPrinter(PageLayout& page, InputFiles& files) {
     const std::size_t count = checkInputs(page.settings, files, *page.view, device->filePath());
     device->setJobTitle(jobTitle(files, count));
   }
+  // A spooler makes the copies itself, and counts them; a printer is asked by the job.
+  const int copies = page.settings.copies;
+  const bool printerCopies = copies > 1 && !device->takeCopies(copies);
   // Opening a port may wait (a printer that is off line, a pipe without reader): what is done so
   // far shows first.
   page.view->beforeWait();
@@ -101,7 +104,7 @@ void openPrinter(PageLayout& page, InputFiles& files) {
   streams.printer.attach(std::move(device));
   streams.output = &streams.printer;
   sendJobSetup(streams.printer, page.settings.sides, page.settings.paperSize);
-  if (page.settings.copies > 1) sendPcl(streams.printer, Pcl::Copies, {page.settings.copies});
+  if (printerCopies) sendPcl(streams.printer, Pcl::Copies, {copies});
   loadSoftFont(page);
   streams.printer.setTextMode(true);
   if (!userFontInUse(page.settings)) {
