@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <sstream>
 
 #include "base/termination.h"
@@ -212,6 +213,51 @@ TEST(ManPage, NamesEveryOptionOfHelpAndEveryMessage) {
   for (const char* device : {"PRINTER", "LPT1", "COM2", "NUL", "socket://", "cups:", "TILO_LPT1",
                              "CUPS_SERVER", "tilo-options", "number-up", "page-set"}) {
     EXPECT_NE(text.find(device), std::string::npos) << device;
+  }
+}
+
+// The man page's date, its synopsis of --render, every dot command and header variable, the
+// environment that the program reads and the files it installs.
+TEST(ManPage, TellsTheDotCommandsHeaderVariablesEnvironmentAndFiles) {
+  const std::string page = readFile(kManPage);
+  const std::string title = page.substr(0, page.find('\n'));
+  EXPECT_TRUE(std::regex_match(
+      title,
+      std::regex(R"(\.TH TILO 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" "tilo [0-9.]+" "User Commands")")))
+      << title;
+  const std::string text = manText();
+  auto section = [&](const std::string& name) {
+    const std::size_t at = text.find(".SH " + name + "\n");
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos ? std::string() : text.substr(at, text.find(".SH", at + 1) - at);
+  };
+  EXPECT_NE(section("SYNOPSIS").find("tilo --render"), std::string::npos);
+  const std::string dots = section("DOT COMMANDS");
+  for (const char* keyword :
+       {"B",  "BM", "C",  "CO", "DN", "E", "F",  "FN", "G", "H", "IN", "J",  "LD", "LM", "MB",
+        "ML", "MR", "MT", "O",  "PA", "R", "RM", "RO", "S", "T", "TM", "US", "W",  "WW", "Z"}) {
+    const std::string dotted = std::string(".") + keyword;
+    bool found = false;
+    for (std::size_t at = dots.find(dotted); at != std::string::npos && !found;
+         at = dots.find(dotted, at + 1)) {
+      found = !std::isalpha(static_cast<unsigned char>(dots[at + dotted.size()]));
+    }
+    EXPECT_TRUE(found) << dotted;
+  }
+  const std::string headers = section("HEADERS");
+  for (const char* variable :
+       {"%ds", "%d3", "%da",  "%ms",  "%m3",  "%mo",  "%yr", "%y4", "%hr", "%h2", "%ap",
+        "%mn", "%sc", "%fds", "%fnm", "%fsz", "%fpa", "%pn", "%pt", "%us", "%hn"}) {
+    EXPECT_NE(headers.find(variable), std::string::npos) << variable;
+  }
+  const std::string environment = section("ENVIRONMENT");
+  for (const char* variable : {"TMPDIR", "LANG", "LC_ALL", "LC_CTYPE", "CUPS_SERVER", "TERM"}) {
+    EXPECT_NE(environment.find(variable), std::string::npos) << variable;
+  }
+  const std::string files = section("FILES");
+  for (const char* file : {"tilo-pictures.so", "tilo-spooler.so", "tilo-highlight.so",
+                           "share/bash-completion/completions/tilo"}) {
+    EXPECT_NE(files.find(file), std::string::npos) << file;
   }
 }
 
