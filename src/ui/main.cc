@@ -84,9 +84,8 @@ int main(int argc, char** argv) {
     out += terminationOutput(t);
     // The messages of a run that failed are errors; "Completed" goes to standard output unless
     // the job does.
-    return writeMessage(t, out,
-                        t.code != 0 || jobOnStandardOutput(run->settings) ||
-                            fe->messageToStandardError);
+    return writeMessage(
+        t, out, t.code != 0 || jobOnStandardOutput(run->settings) || fe->messageToStandardError);
   } catch (const std::exception& e) {
     terminalStop();
     std::fprintf(stderr, "tilo: %s\n", e.what());
