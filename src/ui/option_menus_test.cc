@@ -23,7 +23,7 @@ constexpr int kComplaintTopics[] = {1202, 1203, 1205, 1206, 1207};
 std::pair<int, int> screenOf(int item) {
   switch (item / 100) {
     case 6:
-      return {601, 604};
+      return {601, 605};
     case 7:
       return {701, 707};
     case 8:
