@@ -93,13 +93,13 @@ void Utf8Converter::restart() {
   finished_ = false;
 }
 
-unsigned char* Utf8Converter::room() {
+std::span<unsigned char> Utf8Converter::room() {
   if (pos_ > 0) {
     std::memmove(input_, input_ + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
   }
-  return input_ + end_;
+  return {input_ + end_, sizeof input_ - end_};
 }
 
 std::size_t Utf8Converter::convert(unsigned char* out, std::size_t size, bool atEnd) {

@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,9 +50,8 @@ class Utf8Converter {
   // A new text: nothing in hand, the shift state at its start.
   void restart();
 
-  // Where the next bytes of the text go, and how many fit; added() counts those that came.
-  unsigned char* room();
-  std::size_t roomSize() const { return sizeof input_ - end_; }
+  // Where the next bytes of the text go, as many as fit; added() counts those that came.
+  std::span<unsigned char> room();
   void added(std::size_t n) { end_ += n; }
 
   // Converts what is in hand into out (at least kCharacterRoom bytes), as far as it goes;

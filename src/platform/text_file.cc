@@ -114,7 +114,8 @@ bool TextFile::fillConverted() {
       ended_ = true;
       return false;
     }
-    const ssize_t got = readSome(converter_.room(), converter_.roomSize());
+    const std::span<unsigned char> space = converter_.room();
+    const ssize_t got = readSome(space.data(), space.size());
     if (got > 0) {
       converter_.added(static_cast<std::size_t>(got));
     } else {
