@@ -297,6 +297,7 @@ TEST(BashCompletion, OffersTheOptionsDevicesAndFiles) {
       {"tilo --output=n", "notes.txt\n"},
       {"tilo --output NU", "NUL\n"},
       {"tilo --copies ", ""},
+      {"tilo --encoding=lat", "latin1\nlatin9\n"},
       {"tilo -NoM", "-NoM\n"},
       {"tilo -Nf", "-Nfont.sfp\n"},
       {"tilo -C3 n", "notes.txt\n"},

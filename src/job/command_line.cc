@@ -12,6 +12,7 @@
 #include "base/termination.h"
 #include "layout/headers.h"
 #include "platform/cp437.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -64,6 +65,19 @@ void marginOption(Settings& s, const char* arg, const char* rest) {
   if (n == kNoNumber) n = 0;
   if (n < 100 || n > 500) terminate(13, arg);
   *field = static_cast<int>(n);
+}
+
+// --encoding=NAME: the character set of the input files, a name that iconv reads ("auto": each
+// line decides). A name it does not know ends the run before anything is opened; `shown` is the
+// option as typed.
+void encodingOption(Settings& s, const std::string& shown, std::string_view name) {
+  if (!textEncodingKnown(name)) {
+    terminate(4, shown.c_str(),
+              "No character set of that name: the names are iconv's (iconv -l lists them), such "
+              "as utf-8, cp437, latin1, cp1252, latin9; auto reads each line as UTF-8 when it "
+              "is, else as code page 437");
+  }
+  s.encoding = name;
 }
 
 struct Negation {
@@ -292,6 +306,10 @@ constexpr LongOption kLongOptions[] = {
      }},
     {"numbers", Takes::Nothing, nullptr,
      [](CommandLine& line, const std::string&, std::string_view) { line.settings.numbers = true; }},
+    {"encoding", Takes::Value, "NAME",
+     [](CommandLine& line, const std::string& shown, std::string_view name) {
+       encodingOption(line.settings, shown, name);
+     }},
     {"highlight", Takes::OptionalValue, "LANG",
      [](CommandLine& line, const std::string& shown, std::string_view) {
        highlightOption(line.styles, shown.c_str());
@@ -449,6 +467,9 @@ const char* usageText() {
          "  -Nfile  user soft font file           -Inn font ID (0-32767)\n"
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
+         "  --encoding=NAME   the character set of the files: utf-8, cp437, latin1, cp1252,\n"
+         "                    latin9 or any other that iconv reads; auto (the default): a\n"
+         "                    line that is UTF-8 is read so, any other as code page 437\n"
          "  -    (as a file) standard input\n"
          "\n"
          "Options of two dashes; a value that one must have may also be the next argument,\n"
