@@ -164,6 +164,27 @@ TEST(CupsDevice, TheServerMakesTheCopies) {
 }
 
 // A name that is no queue, a queue or server that is not there, a job the server refuses: code 5
+
+// The bash completion offers the print server's queues after -Dcups: (bash replaces the part of
+// the word after the colon).
+TEST(CupsDevice, TheCompletionOffersTheQueues) {
+  SKIP_WITHOUT_CUPSD();
+  PrintListener printer;
+  ASSERT_TRUE(printer.ok()) << printer.error();
+  CupsServer cups;
+  ASSERT_TRUE(cups.ok()) << cups.error();
+  for (const char* queue : {"tiloq", "tilor", "other"}) {
+    ASSERT_TRUE(cups.addQueue(queue, printer.uri()).ok()) << cups.errorLog();
+  }
+  const std::string script =
+      "source '" TILO_SOURCE_DIR
+      "/packaging/bash-completion/tilo' && COMP_LINE='tilo -Dcups:ti' "
+      "COMP_POINT=14 && _tilo && for r in \"${COMPREPLY[@]}\"; do echo \"$r\"; done";
+  const CommandResult r =
+      runCommand({"bash", "--norc", "-c", script}, seconds(10), {"CUPS_SERVER=" + cups.address()});
+  EXPECT_EQ(r.output, "tiloq\ntilor\n");
+}
+
 // with the device and what went wrong, nothing printed, and no receipt.
 TEST(CupsDevice, WhatTheServerCannotTakeEndsWithCode5) {
   SKIP_WITHOUT_CUPSD();
