@@ -163,8 +163,6 @@ TEST(CupsDevice, TheServerMakesTheCopies) {
   EXPECT_EQ(arrived.find(kCopies), std::string::npos);
 }
 
-// A name that is no queue, a queue or server that is not there, a job the server refuses: code 5
-
 // The bash completion offers the print server's queues after -Dcups: (bash replaces the part of
 // the word after the colon).
 TEST(CupsDevice, TheCompletionOffersTheQueues) {
@@ -185,6 +183,7 @@ TEST(CupsDevice, TheCompletionOffersTheQueues) {
   EXPECT_EQ(r.output, "tiloq\ntilor\n");
 }
 
+// A name that is no queue, a queue or server that is not there, a job the server refuses: code 5
 // with the device and what went wrong, nothing printed, and no receipt.
 TEST(CupsDevice, WhatTheServerCannotTakeEndsWithCode5) {
   SKIP_WITHOUT_CUPSD();
