@@ -47,7 +47,7 @@ const Case kCases[] = {
     {"no-entry.so", "@ has no entry tiloModule: it is no module of tilo"},
     {"no-table.so", "@ gives no table"},
     {"old-revision.so",
-     "@ is of revision 1 of the modules' door, and this tilo takes revision 2: it belongs to "
+     "@ is of revision 2 of the modules' door, and this tilo takes revision 3: it belongs to "
      "another build of tilo"},
     {"partial.so", "@ has no whole table of #"},
 };
@@ -170,7 +170,7 @@ TEST(Modules, TheFilterRefusesAHighlightingModuleThatCannotBeHad) {
         std::string(fake) == "throws.so"
             ? "ERROR: tilo-cups: Syntax highlighting failed: the fake highlighter broke on a line\n"
             : "ERROR: Syntax highlighting cannot be loaded: " + d.file("tilo-highlight.so") +
-                  " is of revision 1 of the modules' door, and this tilo takes revision 2: it "
+                  " is of revision 2 of the modules' door, and this tilo takes revision 3: it "
                   "belongs to another build of tilo\n";
     EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
   }

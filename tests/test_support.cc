@@ -123,8 +123,9 @@ std::string readFile(const std::string& path) {
 }
 
 int runTilo(const std::string& dir, const std::vector<std::string>& args, std::string* out,
-            const std::vector<std::string>& env) {
+            const std::vector<std::string>& env, std::string* err) {
   std::string outPath = dir + "/.stdout";
+  std::string errPath = dir + "/.stderr";
   std::vector<std::string> argStrings = {TILO_BINARY};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -143,6 +144,8 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid;
   int rc = posix_spawn(&pid, TILO_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -150,7 +153,9 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
   int status = 0;
   waitpid(pid, &status, 0);
   if (out) *out = readFile(outPath);
+  if (err) *err = readFile(errPath);
   unlink(outPath.c_str());
+  unlink(errPath.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

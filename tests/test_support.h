@@ -77,9 +77,10 @@ struct TempDir {
 
 std::string readFile(const std::string& path);
 
-// Runs the built program with the arguments in dir; returns its exit status and fills out.
+// Runs the built program with the arguments in dir; returns its exit status and fills out with
+// its standard output and err, when given, with its standard error.
 int runTilo(const std::string& dir, const std::vector<std::string>& args, std::string* out,
-            const std::vector<std::string>& env = {});
+            const std::vector<std::string>& env = {}, std::string* err = nullptr);
 
 // The built program in dir with standard output on outFd (a file or a pipe) and standard error
 // in *err (when not null), in a session of its own: it has no controlling terminal, so it never

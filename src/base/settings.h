@@ -45,6 +45,9 @@ struct HeaderSet {
   HeaderLine line[kHeaderLineCount];
 };
 
+// Of the paper sizes, 1-4 are portrait and 5-8 their landscape twins.
+enum class PaperTurn { AsSized, Portrait, Landscape };
+
 inline constexpr int kUserFontFileSize = 127;  // at most 126 characters and a NUL
 
 struct Settings {
@@ -92,6 +95,10 @@ struct Settings {
   // The sides that print, as ranges of side numbers (1 the first side of the job); empty: all.
   // Set for the run only, by a print server's job; the others go to the discard stream.
   std::vector<std::pair<int, int>> sideRanges;
+  // The orientation the command line asked for (--portrait, --landscape): -Sn then gives the
+  // paper in that orientation too. Set for the run only.
+  PaperTurn paperTurn = PaperTurn::AsSized;
+  bool quiet = false;  // no line after the job that says what was sent; for the run only
 };
 
 // A user soft font is in use when the name's first character is not a blank.
@@ -102,4 +109,18 @@ inline bool userFontInUse(const Settings& s) {
 // Paper sizes 5-8 turn the page and the built-in fonts to landscape.
 inline bool landscapePaper(const Settings& s) {
   return s.paperSize >= 5;
+}
+
+// The paper size 1-4 or 5-8 of the same paper turned as asked; AsSized keeps it.
+inline int turnedPaper(int paperSize, PaperTurn turn) {
+  const int portrait = paperSize >= 5 ? paperSize - 4 : paperSize;
+  switch (turn) {
+    case PaperTurn::Portrait:
+      return portrait;
+    case PaperTurn::Landscape:
+      return portrait + 4;
+    case PaperTurn::AsSized:
+      break;
+  }
+  return paperSize;
 }

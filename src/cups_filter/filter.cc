@@ -157,6 +157,11 @@ constexpr RefusedOption kRefusedOptions[] = {
     {"-N", namesFontFile, "the job prints with the fonts of the filter's own settings"},
     {"--render", [](const std::string& w) { return w.starts_with("--render"); },
      "the job prints its own document"},
+    {"--output", [](const std::string& w) { return w == "--output" || w.starts_with("--output="); },
+     "the job goes to the queue's printer"},
+    // The server counts the pages of a job by the copies it asked for (page logs, quotas).
+    {"--copies", [](const std::string& w) { return w == "--copies" || w.starts_with("--copies="); },
+     "the job's copies are the print server's copies option"},
 };
 
 // tilo-options sets how the document prints, nothing else: a file name would print a file of
@@ -165,7 +170,8 @@ constexpr RefusedOption kRefusedOptions[] = {
 bool checkProgramOptions(const std::vector<std::string>& options, std::string* error,
                          std::vector<std::string>* warnings, std::vector<std::string>* kept) {
   bool warned[std::size(kRefusedOptions)] = {};
-  for (const std::string& word : options) {
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const std::string& word = options[i];
     if (word.size() < 2 || word[0] != '-' || word == "--help" || word == "--version") {
       *error = std::string(kProgramOptions) + ": " + word +
                " is not an option for a print job; the job prints its own document only";
@@ -178,10 +184,14 @@ bool checkProgramOptions(const std::vector<std::string>& options, std::string* e
         break;
       }
     }
+    // "--copies 3": the value of an option that must have one is the next word.
+    const bool valueFollows = takesNextArgument(word) && i + 1 < options.size();
     if (!refused) {
       kept->push_back(word);
+      if (valueFollows) kept->push_back(options[++i]);
       continue;
     }
+    if (valueFollows) ++i;  // left out with its option, unlooked at
     bool& done = warned[refused - kRefusedOptions];
     if (!done) {
       warnings->push_back(std::string(kProgramOptions) + ": " + refused->shown +

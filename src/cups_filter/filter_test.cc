@@ -162,6 +162,13 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
        -1,
        "",
        {"tilo-options: --render is left out: the job prints its own document"}},
+      {"tilo-options='--output /etc/passwd -C3 --output=/x --copies 2'",
+       -1,
+       "",
+       {"tilo-options: --output is left out: the job goes to the queue's printer",
+        "tilo-options: --copies is left out: the job's copies are the print server's copies "
+        "option"}},
+      {"tilo-options='--sheet-header Title -C3'", -1, "", {}},
       {"tilo-options='-N/a -C3 -D/b --render -N/c -NoG'",
        -1,
        "",

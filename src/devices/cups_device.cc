@@ -227,6 +227,11 @@ class CupsDevice : public Device {
   bool write(const char* data, std::size_t n) override;
   bool mayWait() const override { return true; }
   bool end() override;
+  // The server's copies option: the server counts them in its page log and quotas.
+  bool takeCopies(int copies) override {
+    copies_ = copies;
+    return true;
+  }
   std::string receipt() const override {
     return accepted_ ? "Job " + destination_ + "-" + std::to_string(jobId_) + " on " + destination_
                      : std::string();
@@ -258,6 +263,7 @@ class CupsDevice : public Device {
   std::string queue_;
   bool named_;
   int answerSeconds_;
+  int copies_ = 1;
   std::string server_;
   std::string destination_;  // the queue the server knows the job by
   http_t* http_ = nullptr;
@@ -316,7 +322,13 @@ bool CupsDevice::open() {
   // From the job's making until the signals cancel it, they wait: a run ended in between would
   // leave the job held.
   CancelOnSignal::Blocked blocked;
-  jobId_ = cupsCreateJob(http_, destination_.c_str(), shown, 0, nullptr);
+  cups_option_t* options = nullptr;
+  int optionCount = 0;
+  if (copies_ > 1) {
+    optionCount = cupsAddOption("copies", std::to_string(copies_).c_str(), optionCount, &options);
+  }
+  jobId_ = cupsCreateJob(http_, destination_.c_str(), shown, optionCount, options);
+  cupsFreeOptions(optionCount, options);
   if (jobId_ <= 0) {
     jobId_ = 0;
     return refuse("the print server " + server_ + " refused the job: " + lastError());

@@ -4,9 +4,14 @@
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/termination.h"
+#include "layout/headers.h"
+#include "platform/cp437.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -63,22 +68,16 @@ void marginOption(Settings& s, const char* arg, const char* rest) {
 }
 
 // --encoding=NAME: the character set of the input files, a name that iconv reads ("auto": each
-// line decides). A name it does not know ends the run before anything is opened.
-bool encodingOption(Settings& s, const char* arg) {
-  constexpr std::string_view kOption = "--encoding";
-  const std::string_view a(arg);
-  if (!a.starts_with(kOption) || (a.size() > kOption.size() && a[kOption.size()] != '=')) {
-    return false;
-  }
-  const std::string_view name = a.substr(a.size() > kOption.size() ? kOption.size() + 1 : a.size());
+// line decides). A name it does not know ends the run before anything is opened; `shown` is the
+// option as typed.
+void encodingOption(Settings& s, const std::string& shown, std::string_view name) {
   if (!textEncodingKnown(name)) {
-    terminate(4, arg,
+    terminate(4, shown.c_str(),
               "No character set of that name: the names are iconv's (iconv -l lists them), such "
               "as utf-8, cp437, latin1, cp1252, latin9; auto reads each line as UTF-8 when it "
               "is, else as code page 437");
   }
   s.encoding = name;
-  return true;
 }
 
 struct Negation {
@@ -117,7 +116,6 @@ void nOption(Settings& settings, const char* rest) {
 }
 
 void option(Settings& s, const char* arg) {
-  if (encodingOption(s, arg)) return;
   const char* rest = arg[1] != '\0' ? arg + 2 : arg + 1;
   switch (upper(arg[1])) {
     case 'B':
@@ -177,7 +175,7 @@ void option(Settings& s, const char* arg) {
       }
       break;
     case 'S':
-      s.paperSize = rangedNumber(arg, rest, 1, 4, 7);
+      s.paperSize = turnedPaper(rangedNumber(arg, rest, 1, 4, 7), s.paperTurn);
       break;
     case 'T':
       s.tabSize = rangedNumber(arg, rest, 1, 9, 6);
@@ -196,16 +194,252 @@ void option(Settings& s, const char* arg) {
   }
 }
 
-// The device that the command line names last is the run's device from the start, so that a
-// message about an option before it already goes where the messages of that device's runs go
-// (with the job on standard output, never into the job).
+// The options of two dashes. Each is one entry: its name, whether it takes a value, and what it
+// does. A value comes after "=", or, for an option that must have one, as the next argument
+// ("--copies 3"); an option whose value may be left out takes one only after "=", so that the
+// next argument stays a file ("--highlight notes.c").
+enum class Takes { Nothing, Value, OptionalValue };
+
+// One command line as it is applied: the header lines it has given each kind so far.
+struct CommandLine {
+  Settings& settings;
+  InputFiles& files;
+  SourceStyles& styles;
+  std::string_view version;
+  int headerLinesGiven[3] = {0, 0, 0};
+};
+
+struct LongOption {
+  std::string_view name;  // after the two dashes
+  Takes takes;
+  const char* value;  // what the value is, for the note of a missing one: "N", "TEXT"
+  // `shown` is the option as typed, its value included, for the messages.
+  void (*apply)(CommandLine& line, const std::string& shown, std::string_view value);
+};
+
+[[noreturn]] void badValue(const std::string& shown, const std::string& why) {
+  terminate(4, shown.c_str(), why);
+}
+
+// A whole number of digits and nothing else, within [low, high]; -1 when it is none.
+long long wholeNumber(std::string_view text, long long low, long long high) {
+  if (text.empty() || text.size() > 9) return -1;
+  long long n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n >= low && n <= high ? n : -1;
+}
+
+constexpr int kMostSheet = 999999;
+
+// "3-5,8" and "3-" (from 3 to the end): sheets counted from 1, each range from its first to its
+// last. False for anything else.
+bool readSheetRanges(std::string_view text, std::vector<std::pair<int, int>>* ranges) {
+  ranges->clear();
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t comma = text.find(',', at);
+    if (comma == std::string_view::npos) comma = text.size();
+    std::string_view part = text.substr(at, comma - at);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    const std::size_t dash = part.find('-');
+    const long long first = wholeNumber(part.substr(0, dash), 1, kMostSheet);
+    long long last = first;
+    if (dash != std::string_view::npos) {
+      const std::string_view end = part.substr(dash + 1);
+      last = end.empty() ? std::numeric_limits<int>::max() : wholeNumber(end, 1, kMostSheet);
+    }
+    if (first < 0 || last < first) return false;
+    ranges->emplace_back(static_cast<int>(first), static_cast<int>(last));
+    at = comma + 1;
+  }
+  return true;
+}
+
+constexpr const char* kHeaderOptions[3] = {"--sheet-header", "--box-header", "--sheet-footer"};
+
+void blankHeaderKind(Settings& s, int kind) {
+  for (int i = 0; i < 5; ++i) {
+    HeaderLine& line = s.headerLines.line[kind * 5 + i];
+    std::memset(line.text, ' ', kHeaderLineLength);
+    line.text[kHeaderLineLength] = '\0';
+  }
+}
+
+// A header line of a kind, as the header editor holds one: the first line of a kind that the
+// command line gives replaces the kind's stored lines, each further line is the next of the
+// five; an empty text leaves the kind without lines. The text is taken as the file names are
+// (UTF-8, else code page 437 bytes); a control byte would reach the printer as a command, so
+// none is taken.
+void headerLine(CommandLine& line, int kind, const std::string& shown, std::string_view text) {
+  const std::string name = kHeaderOptions[kind];
+  int& given = line.headerLinesGiven[kind];
+  if (text.empty()) {
+    blankHeaderKind(line.settings, kind);
+    given = 0;
+    return;
+  }
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) {
+      badValue(shown, name + ": a header line holds no control characters");
+    }
+  }
+  const std::string cp = toCp437(text);
+  if (cp.size() > static_cast<std::size_t>(kHeaderLineLength)) {
+    badValue(shown, name + ": a header line holds at most 80 characters, not " +
+                        std::to_string(cp.size()));
+  }
+  if (given == 5) badValue(shown, name + ": at most five lines, one with each " + name);
+  if (given == 0) blankHeaderKind(line.settings, kind);
+  char* to = line.settings.headerLines.line[kind * 5 + given++].text;
+  std::memcpy(to, cp.data(), cp.size());
+}
+
+constexpr LongOption kLongOptions[] = {
+    {"help", Takes::Nothing, nullptr,
+     [](CommandLine&, const std::string&, std::string_view) { finishWithText(usageText()); }},
+    {"version", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       finishWithText("tilo " + std::string(line.version) + "\n");
+     }},
+    {"numbers", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) { line.settings.numbers = true; }},
+    {"encoding", Takes::Value, "NAME",
+     [](CommandLine& line, const std::string& shown, std::string_view name) {
+       encodingOption(line.settings, shown, name);
+     }},
+    {"highlight", Takes::OptionalValue, "LANG",
+     [](CommandLine& line, const std::string& shown, std::string_view) {
+       highlightOption(line.styles, shown.c_str());
+     }},
+    {"landscape", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       Settings& s = line.settings;
+       s.paperTurn = PaperTurn::Landscape;
+       s.paperSize = turnedPaper(s.paperSize, s.paperTurn);
+     }},
+    {"portrait", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       Settings& s = line.settings;
+       s.paperTurn = PaperTurn::Portrait;
+       s.paperSize = turnedPaper(s.paperSize, s.paperTurn);
+     }},
+    {"sheet-header", Takes::Value, "TEXT",
+     [](CommandLine& line, const std::string& shown, std::string_view text) {
+       headerLine(line, static_cast<int>(HeaderKind::SheetTop), shown, text);
+     }},
+    {"box-header", Takes::Value, "TEXT",
+     [](CommandLine& line, const std::string& shown, std::string_view text) {
+       headerLine(line, static_cast<int>(HeaderKind::BoxTop), shown, text);
+     }},
+    {"sheet-footer", Takes::Value, "TEXT",
+     [](CommandLine& line, const std::string& shown, std::string_view text) {
+       headerLine(line, static_cast<int>(HeaderKind::SheetBottom), shown, text);
+     }},
+    {"no-headers", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       for (int kind = 0; kind < 3; ++kind) {
+         blankHeaderKind(line.settings, kind);
+         line.headerLinesGiven[kind] = 0;
+       }
+     }},
+    {"sheets", Takes::Value, "RANGES",
+     [](CommandLine& line, const std::string& shown, std::string_view value) {
+       if (!readSheetRanges(value, &line.settings.sideRanges)) {
+         badValue(shown,
+                  "--sheets takes sheet numbers and ranges such as 3-5,8, or 3- for the sheets "
+                  "from 3 on; the job's first sheet is 1");
+       }
+     }},
+    {"copies", Takes::Value, "N",
+     [](CommandLine& line, const std::string& shown, std::string_view value) {
+       const long long n = wholeNumber(value, 1, 999);
+       if (n < 0) badValue(shown, "--copies takes a number of copies from 1 to 999");
+       line.settings.copies = static_cast<int>(n);
+     }},
+    {"output", Takes::Value, "FILE",
+     [](CommandLine& line, const std::string& shown, std::string_view value) {
+       if (value.empty()) badValue(shown, "--output names the file or device that takes the job");
+       line.settings.deviceName = value;
+     }},
+    {"quiet", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) { line.settings.quiet = true; }},
+};
+
+// An argument of two dashes and a name, split into the option of the table it names and its
+// value; `used` is the number of arguments it takes (2 when its value is the next one).
+struct LongArgument {
+  const LongOption* option = nullptr;  // none: no option of that name
+  std::string shown;                   // as typed
+  std::string_view value;
+  bool hasValue = false;
+  int used = 1;
+};
+
+LongArgument splitLong(int i, int argc, const char* const* argv) {
+  LongArgument a;
+  const std::string_view arg = argv[i];
+  a.shown = arg;
+  const std::size_t equals = arg.find('=');
+  const std::string_view name =
+      arg.substr(2, equals == std::string_view::npos ? equals : equals - 2);
+  for (const LongOption& o : kLongOptions) {
+    if (o.name == name) a.option = &o;
+  }
+  if (equals != std::string_view::npos) {
+    a.value = arg.substr(equals + 1);
+    a.hasValue = true;
+  } else if (a.option && a.option->takes == Takes::Value && i + 1 < argc) {
+    a.value = argv[i + 1];
+    a.hasValue = true;
+    a.used = 2;
+    a.shown += ' ';
+    a.shown += a.value;
+  }
+  return a;
+}
+
+bool isLong(const char* arg) {
+  return arg[0] == '-' && arg[1] == '-' && arg[2] != '\0';
+}
+
+void longOption(CommandLine& line, const LongArgument& a) {
+  if (!a.option) terminate(4, a.shown.c_str());
+  const LongOption& o = *a.option;
+  const std::string name = "--" + std::string(o.name);
+  if (o.takes == Takes::Nothing && a.hasValue) badValue(a.shown, name + " takes no value");
+  if (o.takes == Takes::Value && !a.hasValue) {
+    badValue(a.shown, name + " needs a value: " + name + "=" + o.value);
+  }
+  o.apply(line, a.shown, a.value);
+}
+
+// The device that the command line names last (-D or --output) is the run's device from the
+// start, so that a message about an option before it already goes where the messages of that
+// device's runs go (with the job on standard output, never into the job).
 void takeDeviceFirst(Settings& settings, int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' && upper(argv[i][1]) == 'D') settings.deviceName = argv[i] + 2;
+    if (!isLong(argv[i])) continue;
+    const LongArgument a = splitLong(i, argc, argv);
+    if (a.option && a.option->name == "output" && !a.value.empty()) settings.deviceName = a.value;
+    i += a.used - 1;
   }
 }
 
 }  // namespace
+
+bool takesNextArgument(std::string_view arg) {
+  if (arg.size() < 3 || !arg.starts_with("--") || arg.find('=') != std::string_view::npos) {
+    return false;
+  }
+  for (const LongOption& o : kLongOptions) {
+    if (o.name == arg.substr(2)) return o.takes == Takes::Value;
+  }
+  return false;
+}
 
 const char* usageText() {
   return "Usage: tilo [options] [files...]\n"
@@ -237,7 +471,22 @@ const char* usageText() {
          "                    latin9 or any other that iconv reads; auto (the default): a\n"
          "                    line that is UTF-8 is read so, any other as code page 437\n"
          "  -    (as a file) standard input\n"
-         "  --numbers  number the lines of each file\n"
+         "\n"
+         "Options of two dashes; a value that one must have may also be the next argument,\n"
+         "as in \"--copies 3\":\n"
+         "  --landscape  --portrait  the paper turned (also for a paper that -Sn names)\n"
+         "  --sheet-header=TEXT  a line at the top of each sheet, as left|centre|right with\n"
+         "                       the header variables (%pn, %fnm, %da...)\n"
+         "  --box-header=TEXT    a line at the top of each page box\n"
+         "  --sheet-footer=TEXT  a line at the bottom of each sheet\n"
+         "      each up to five times, a line each; the first replaces the stored lines of\n"
+         "      its kind, an empty TEXT leaves the kind without lines\n"
+         "  --no-headers         no header lines at all\n"
+         "  --sheets=RANGES  only these sheets of the job: 3-5,8 (3- from 3 on)\n"
+         "  --copies=N       N copies of each sheet (1-999), by the printer or the queue\n"
+         "  --output=FILE    the device, as -DFILE\n"
+         "  --quiet          no line after the job that says what was sent\n"
+         "  --numbers        number the lines of each file\n"
          "  --highlight       source text: keywords, control flow and types bold, comments\n"
          "                    oblique, in the language that the file name shows\n"
          "  --highlight=LANG  the same in the named language (C, C++, Python, ...)\n"
@@ -251,6 +500,7 @@ void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& style
                       Progress progress, std::string_view version, int argc,
                       const char* const* argv) {
   takeDeviceFirst(settings, argc, argv);
+  CommandLine line{settings, files, styles, version};
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     progress.tick(4);
@@ -258,15 +508,12 @@ void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& style
       appendFileSpec(files, arg);
       continue;
     }
-    if (std::strcmp(arg, "--help") == 0) finishWithText(usageText());
-    if (std::strcmp(arg, "--numbers") == 0) {
-      settings.numbers = true;
+    if (isLong(arg)) {
+      const LongArgument a = splitLong(i, argc, argv);
+      longOption(line, a);
+      i += a.used - 1;
       continue;
     }
-    if (std::strcmp(arg, "--version") == 0) {
-      finishWithText("tilo " + std::string(version) + "\n");
-    }
-    if (highlightOption(styles, arg)) continue;
     option(settings, arg);
   }
   if (argc <= 1) settings.showMenu = true;

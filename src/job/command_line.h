@@ -16,5 +16,9 @@ void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& style
                       Progress progress, std::string_view version, int argc,
                       const char* const* argv);
 
+// Whether the argument is an option of two dashes that takes the next argument as its value
+// ("--copies" of "--copies 3").
+bool takesNextArgument(std::string_view arg);
+
 // The usage text of --help.
 const char* usageText();

@@ -49,6 +49,7 @@ void startPageBox(PageLayout& page) {
     printHeader(page, HeaderKind::SheetTop);
   }
   q.firstBoxPending = false;
+  countPageBox(page.streams, page.headers.fileStamp.serial);
   ++q.boxNumber;
   page.view->pageBoxBegins(page.headers.fileStamp.name, q.boxNumber);
   const BoxLayout& b = page.box;
@@ -63,7 +64,10 @@ void startNewSheet(PageLayout& page) {
     printHeader(page, HeaderKind::SheetBottom);
   }
   sendFormFeed(page.outputStream());
-  if (page.streams.output == &page.streams.printer) page.view->sideSent(page.seq.sideNumber);
+  if (page.streams.output == &page.streams.printer) {
+    countSideSent(page.streams, page.settings, page.seq.sideNumber);
+    page.view->sideSent(page.seq.sideNumber);
+  }
   ++page.seq.sideNumber;
   selectOutputStream(page.streams, page.settings, page.seq.sideNumber);
   if (count(page.headers, HeaderKind::SheetTop) != 0) printHeader(page, HeaderKind::SheetTop);

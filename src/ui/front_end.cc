@@ -104,6 +104,17 @@ void ScreenView::inputProblem(std::string_view name, std::string_view reason) {
   std::fputs(line.c_str(), stderr);
 }
 
+// After the job, on standard error, where it never mixes with a job on standard output.
+void ScreenView::jobSent(const JobSummary& summary) {
+  if (fe_.settings.quiet) return;
+  const std::string line = summaryLine(summary) + "\n";
+  if (fe_.screen.backend) {
+    fe_.deferredErrors.push_back(line);
+    return;
+  }
+  std::fputs(line.c_str(), stderr);
+}
+
 void ScreenView::runEnds(int code) {
   if (!fe_.screen.backend) return;
   if (code != 0) {
@@ -120,6 +131,17 @@ FrontEnd::FrontEnd(Run& run)
       version(run.version),
       clock(run.clock) {
   run.view = &screenView;
+}
+
+std::string summaryLine(const JobSummary& s) {
+  auto count = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string line = count(s.files, "file", "files") + ", " + count(s.pages, "page", "pages") +
+                     " on " + count(s.sheets, "sheet", "sheets") + ", " +
+                     count(s.sides, "side", "sides");
+  if (s.copies > 1) line += ", " + std::to_string(s.copies) + " copies of each";
+  return line;
 }
 
 std::unique_ptr<FrontEnd> makeFrontEnd(Run& run) {

@@ -29,6 +29,7 @@ class ScreenView : public JobView {
   void beforeWait() override;
   void userLine(const std::string& line) override;
   void inputProblem(std::string_view name, std::string_view reason) override;
+  void jobSent(const JobSummary& summary) override;
   void runEnds(int code) override;
 
  private:
@@ -65,6 +66,10 @@ struct FrontEnd {
 
   ScreenView screenView{*this};
 };
+
+// What a job sent, as one line: "3 files, 41 pages on 6 sheets, 12 sides", and ", 2 copies of
+// each" when the printer makes copies.
+std::string summaryLine(const JobSummary& summary);
 
 // The front end of a run, on the heap beside it.
 std::unique_ptr<FrontEnd> makeFrontEnd(Run& run);
