@@ -247,7 +247,7 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
   result.run->view = &view;
   if (prepareRun) prepareRun(*result.run);
   try {
-    loadSettings(*result.run, static_cast<int>(argv.size()), argv.data());
+    loadSettings(*result.run, static_cast<int>(argv.size()), argv.data(), SettingsFiles::None);
     printFiles(*result.run);
   } catch (Termination& t) {
     tellView(*result.run->view, t);
@@ -273,4 +273,24 @@ const bool kUtc = [] {
   tzset();
   return true;
 }();
+
+// The tests and every program they start never read the settings files of the machine or of
+// whoever runs them: the home and the configuration folder are an empty folder of the test
+// process's own, and the administrator's file is one that does not exist.
+struct PrivateHome {
+  std::string path;
+  PrivateHome() {
+    char pattern[] = "/tmp/tilo-test-home-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+    setenv("HOME", path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
+    setenv(kSystemSettingsVariable, (path + "/no-system-settings").c_str(), 1);
+  }
+  ~PrivateHome() {
+    std::error_code error;
+    if (getpid() == owner) std::filesystem::remove_all(path, error);
+  }
+  pid_t owner = getpid();
+};
+const PrivateHome kPrivateHome;
 }  // namespace

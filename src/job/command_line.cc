@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/settings_block.h"
 #include "base/termination.h"
 
 namespace {
@@ -96,6 +97,107 @@ void nOption(Settings& settings, const char* rest) {
   settings.userFontFile[n] = '\0';
 }
 
+// A whole value that is a decimal number (an optional sign, digits, nothing after them).
+bool wholeNumber(const char* text, long long* value) {
+  const char* digits = text[0] == '-' || text[0] == '+' ? text + 1 : text;
+  if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) return false;
+  *value = scanNumber(text);
+  return true;
+}
+
+void rangedValue(const char* arg, const char* value, int low, int high, int* field,
+                 const char* note) {
+  long long n = 0;
+  if (!wholeNumber(value, &n) || n < low || n > high) terminate(4, arg, note);
+  *field = static_cast<int>(n);
+}
+
+constexpr struct {
+  const char* name;
+  Sides sides;
+} kSidesNames[] = {
+    {"duplex-side", Sides::DuplexSideEdge}, {"duplex-top", Sides::DuplexTopEdge},
+    {"odd", Sides::OddOnly},                {"even", Sides::EvenOnly},
+    {"both", Sides::Both},
+};
+
+void sidesOption(Settings& s, const char* arg, const char* value) {
+  for (const auto& n : kSidesNames) {
+    if (std::strcmp(value, n.name) == 0) {
+      s.sides = n.sides;
+      return;
+    }
+  }
+  terminate(4, arg, "--sides takes both, odd, even, duplex-side or duplex-top");
+}
+
+// --header-line=N:TEXT, N from 1 (top of each sheet 1-5, top of each box 6-10, bottom of each
+// sheet 11-15); the text is the line's whole 80 characters, padded with blanks.
+void headerLineOption(Settings& s, const char* arg, const char* value) {
+  const char* colon = std::strchr(value, ':');
+  long long n = 0;
+  const std::string number(value, colon ? colon - value : 0);
+  if (!colon || !wholeNumber(number.c_str(), &n) || n < 1 || n > kHeaderLineCount) {
+    terminate(4, arg, "--header-line takes N:TEXT, N from 1 to 15");
+  }
+  if (std::strlen(colon + 1) > kHeaderLineLength) {
+    terminate(4, arg, "A header line holds at most 80 characters");
+  }
+  copyField80(s.headerLines.line[n - 1].text, colon + 1, true);
+}
+
+// The options of two dashes that set something; each name is followed by "=VALUE" when it
+// takes a value, and by nothing otherwise.
+struct LongOption {
+  const char* name;
+  bool takesValue;
+  void (*apply)(Settings& s, const char* arg, const char* value);
+};
+
+constexpr LongOption kLongOptions[] = {
+    {"--numbers", false, [](Settings& s, const char*, const char*) { s.numbers = true; }},
+    {"--no-numbers", false, [](Settings& s, const char*, const char*) { s.numbers = false; }},
+    {"--grey-bars", true,
+     [](Settings& s, const char* arg, const char* v) {
+       rangedValue(arg, v, 0, 5, &s.greyBarLines, "--grey-bars takes 0 (no grey bars) to 5");
+     }},
+    {"--truncate", false, [](Settings& s, const char*, const char*) { s.truncate = true; }},
+    {"--no-truncate", false, [](Settings& s, const char*, const char*) { s.truncate = false; }},
+    {"--proportional", false,
+     [](Settings& s, const char*, const char*) { s.proportional = true; }},
+    {"--no-proportional", false,
+     [](Settings& s, const char*, const char*) { s.proportional = false; }},
+    {"--dot-commands", false, [](Settings& s, const char*, const char*) { s.dotCommands = true; }},
+    {"--no-dot-commands", false,
+     [](Settings& s, const char*, const char*) { s.dotCommands = false; }},
+    {"--sides", true, sidesOption},
+    {"--paper", true,
+     [](Settings& s, const char* arg, const char* v) {
+       rangedValue(arg, v, 1, 8, &s.paperSize,
+                   "--paper takes 1-4, or 5-8 for the same papers turned (landscape)");
+     }},
+    {"--builtin-font", false,
+     [](Settings& s, const char*, const char*) { std::strcpy(s.userFontFile, " "); }},
+    {"--header-line", true, headerLineOption},
+};
+
+// True when the argument is one of the long options that set something, which it then applies.
+bool longOption(Settings& s, const char* arg) {
+  for (const LongOption& o : kLongOptions) {
+    const std::size_t n = std::strlen(o.name);
+    if (std::strncmp(arg, o.name, n) != 0) continue;
+    if (!o.takesValue && arg[n] == '\0') {
+      o.apply(s, arg, "");
+      return true;
+    }
+    if (o.takesValue && arg[n] == '=') {
+      o.apply(s, arg, arg + n + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
 void option(Settings& s, const char* arg) {
   const char* rest = arg[1] != '\0' ? arg + 2 : arg + 1;
   switch (upper(arg[1])) {
@@ -175,16 +277,27 @@ void option(Settings& s, const char* arg) {
   }
 }
 
-// The device that the command line names last is the run's device from the start, so that a
-// message about an option before it already goes where the messages of that device's runs go
-// (with the job on standard output, never into the job).
-void takeDeviceFirst(Settings& settings, int argc, const char* const* argv) {
+}  // namespace
+
+ArgumentKind argumentKind(std::string_view arg) {
+  if (arg.empty() || arg[0] != '-' || arg == kStandardInputSpec) return ArgumentKind::FileSpec;
+  if (arg == "--help" || arg == "--version" || arg == kSaveOption) return ArgumentKind::Action;
+  return ArgumentKind::Setting;
+}
+
+void applySetting(Settings& settings, SourceStyles& styles, const char* arg) {
+  if (arg[0] == '-' && arg[1] == '-' && (longOption(settings, arg) || highlightOption(styles, arg))) {
+    return;
+  }
+  option(settings, arg);
+}
+
+// With the job on standard output, a message never goes into the job.
+void takeCommandLineDevice(Settings& settings, int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' && upper(argv[i][1]) == 'D') settings.deviceName = argv[i] + 2;
   }
 }
-
-}  // namespace
 
 const char* usageText() {
   return "Usage: tilo [options] [files...]\n"
@@ -213,11 +326,24 @@ const char* usageText() {
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
          "  -    (as a file) standard input\n"
-         "  --numbers  number the lines of each file\n"
+         "  --numbers  number the lines of each file  --no-numbers\n"
          "  --highlight       source text: keywords, control flow and types bold, comments\n"
          "                    oblique, in the language that the file name shows\n"
          "  --highlight=LANG  the same in the named language (C, C++, Python, ...)\n"
+         "  --no-highlight    plain text\n"
+         "  --paper=n  paper 1-4 as -S, 5-8 the same turned (landscape)\n"
+         "  --sides=sides  both, odd, even, duplex-side or duplex-top\n"
+         "  --grey-bars=n  a grey bar every n lines (0 none, up to 5)\n"
+         "  --truncate --no-truncate          cut words where a line is full, or not\n"
+         "  --proportional --no-proportional  the proportional built-in font, or not\n"
+         "  --dot-commands --no-dot-commands  obey dot commands in the text, or not\n"
+         "  --builtin-font    the built-in fonts, not a font file\n"
+         "  --header-line=n:text  header line n (1-5 sheet top, 6-10 box, 11-15 sheet bottom)\n"
+         "  --save  store the options given in the user's settings file, print nothing\n"
          "  --help  this text                     --version  the version\n"
+         "\n"
+         "  Settings are read from the program, /etc/tilo/settings, then\n"
+         "  ~/.config/tilo/settings (one option a line, # comments), then the command line.\n"
          "\n"
          "  tilo --render JOB -Dpdf:FILE   pictures of a job file that tilo wrote earlier,\n"
          "        also with -Dpng:PREFIX or -Dpng8:PREFIX\n";
@@ -225,25 +351,27 @@ const char* usageText() {
 
 void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& styles,
                       Progress progress, std::string_view version, int argc,
-                      const char* const* argv) {
-  takeDeviceFirst(settings, argc, argv);
+                      const char* const* argv, bool* saveAsked) {
+  takeCommandLineDevice(settings, argc, argv);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     progress.tick(4);
-    if (arg[0] != '-' || std::strcmp(arg, kStandardInputSpec) == 0) {
-      appendFileSpec(files, arg);
-      continue;
+    switch (argumentKind(arg)) {
+      case ArgumentKind::FileSpec:
+        appendFileSpec(files, arg);
+        break;
+      case ArgumentKind::Action:
+        if (std::strcmp(arg, "--help") == 0) finishWithText(usageText());
+        if (std::strcmp(arg, "--version") == 0) {
+          finishWithText("tilo " + std::string(version) + "\n");
+        }
+        if (!saveAsked) terminate(4, arg);
+        *saveAsked = true;
+        break;
+      case ArgumentKind::Setting:
+        applySetting(settings, styles, arg);
+        break;
     }
-    if (std::strcmp(arg, "--help") == 0) finishWithText(usageText());
-    if (std::strcmp(arg, "--numbers") == 0) {
-      settings.numbers = true;
-      continue;
-    }
-    if (std::strcmp(arg, "--version") == 0) {
-      finishWithText("tilo " + std::string(version) + "\n");
-    }
-    if (highlightOption(styles, arg)) continue;
-    option(settings, arg);
   }
   if (argc <= 1) settings.showMenu = true;
 }

@@ -190,7 +190,7 @@ TEST(CommandLine, NumbersForThisRunOnly) {
     TestRun t;
     EXPECT_NE(parse(t, {arg}), -1) << arg;
   }
-  EXPECT_NE(std::string(usageText()).find("\n  --numbers  number the lines of each file\n"),
+  EXPECT_NE(std::string(usageText()).find("\n  --numbers  number the lines of each file"),
             std::string::npos);
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kComplaintTopics[] = {1202, 1203, 1205, 1206, 1207};
+constexpr int kComplaintTopics[] = {1202, 1203, 1205, 1206, 1207, 1208, 1209};
 
 // The first and last item of the screen an item belongs to.
 std::pair<int, int> screenOf(int item) {
@@ -27,9 +27,9 @@ std::pair<int, int> screenOf(int item) {
     case 7:
       return {701, 707};
     case 8:
-      return {801, 808};
+      return {801, 810};
     default:
-      return {901, 905};
+      return {901, 906};
   }
 }
 
@@ -164,6 +164,8 @@ TEST(OptionItems, LabelsSayTheValueWithTheirHotKeys) {
       {808, [](Settings& s) { s.sides = Sides::OddOnly; }, "^Odd pages only"},
       {808, [](Settings& s) { s.sides = Sides::EvenOnly; }, "^Even pages only"},
       {808, [](Settings& s) { s.sides = Sides::Both; }, "Both ^Even and Odd pages"},
+      {809, [](Settings& s) { s.numbers = true; }, "^Number the lines"},
+      {809, [](Settings& s) { s.numbers = false; }, "No line ^numbers"},
       {901, [](Settings& s) { s.deviceName = "COM1"; }, "^Device is COM1"},
       {902, [](Settings& s) { s.permanentFont = true; }, "Make font ^Permanent"},
       {902, [](Settings& s) { s.permanentFont = false; }, "Font Not ^Permanent"},
@@ -180,6 +182,8 @@ TEST(OptionItems, LabelsSayTheValueWithTheirHotKeys) {
       {905, [](Settings& s) { std::strcpy(s.userFontFile, " x.sfp"); }, "Built-in soft ^Font"},
       {905, [](Settings& s) { std::strcpy(s.userFontFile, "x.sfp"); }, "User's own soft ^Font"},
       {905, [](Settings& s) { s.userFontFile[0] = '\0'; }, "User's own soft ^Font"},
+      {906, [](Settings& s) { s.paperSize = 4; }, "^Orientation: Portrait"},
+      {906, [](Settings& s) { s.paperSize = 5; }, "^Orientation: Landscape"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -241,6 +245,7 @@ TEST(OptionItems, IncreaseAndDecrease) {
   const auto paper = [](const Settings& s) { return s.paperSize; };
   const auto wrap = [](const Settings& s) { return s.wrap ? 1 : 0; };
   const auto doubled = [](const Settings& s) { return s.doubleSpaced ? 1 : 0; };
+  const auto numbers = [](const Settings& s) { return s.numbers ? 1 : 0; };
   constexpr auto kUp = OptionAction::Increase, kDown = OptionAction::Decrease;
   struct Case {
     const char* what;
@@ -272,9 +277,14 @@ TEST(OptionItems, IncreaseAndDecrease) {
       {"device LPT1 down", 901, [](Settings& s) { s.deviceIndex = 0; }, kDown, device, 5, 0},
       {"paper 4 up", 904, [](Settings& s) { s.paperSize = 4; }, kUp, paper, 1, 0},
       {"paper 1 down", 904, [](Settings& s) { s.paperSize = 1; }, kDown, paper, 4, 0},
-      {"paper 6 up", 904, [](Settings& s) { s.paperSize = 6; }, kUp, paper, 1, 0},
+      // The paper keeps its orientation, which a row of its own turns.
+      {"paper 6 up", 904, [](Settings& s) { s.paperSize = 6; }, kUp, paper, 7, 0},
+      {"paper 8 up", 904, [](Settings& s) { s.paperSize = 8; }, kUp, paper, 5, 0},
       {"paper 6 down", 904, [](Settings& s) { s.paperSize = 6; }, kDown, paper, 5, 0},
-      {"paper 5 down", 904, [](Settings& s) { s.paperSize = 5; }, kDown, paper, 4, 0},
+      {"paper 5 down", 904, [](Settings& s) { s.paperSize = 5; }, kDown, paper, 8, 0},
+      {"turned up", 906, [](Settings& s) { s.paperSize = 2; }, kUp, paper, 6, 0},
+      {"turned down", 906, [](Settings& s) { s.paperSize = 7; }, kDown, paper, 3, 0},
+      {"numbers", 809, [](Settings& s) { s.numbers = false; }, kUp, numbers, 1, 0},
       {"flag up", 801, [](Settings& s) { s.wrap = false; }, kUp, wrap, 1, 0},
       {"flag down", 601, [](Settings& s) { s.doubleSpaced = true; }, kDown, doubled, 0, 0},
   };
