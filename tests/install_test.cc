@@ -30,15 +30,36 @@ TEST(Install, TheTreeUnderAPrefix) {
   EXPECT_TRUE(executable(prefix.file("bin/tilo")));
   EXPECT_EQ(runCommand({prefix.file("bin/tilo"), "--version"}).output, "tilo 3.3\n");
   EXPECT_EQ(readFile(prefix.file("share/man/man1/tilo.1")), readFile(kManPage));
-  // The modules lie in lib/tilo, where the installed program finds them.
+  // The modules lie in lib/tilo, where the installed program finds each of them: the pictures
+  // for a device and for --render, highlighting, the spooler (whose own word is that the name
+  // has no queue).
   EXPECT_FALSE(readFile(prefix.file("lib/tilo/tilo-pictures.so")).empty());
   prefix.write("a.txt", "a line\n");
   const CommandResult pictures = runCommand(
       {prefix.file("bin/tilo"), "-NoM", "-Dpdf:" + prefix.file("a.pdf"), prefix.file("a.txt")});
   EXPECT_EQ(pictures.output, "Completed\n");
   EXPECT_EQ(readFile(prefix.file("a.pdf")).substr(0, 5), "%PDF-");
+  ASSERT_TRUE(runCommand({prefix.file("bin/tilo"), "-NoM", "-D" + prefix.file("a.pcl"),
+                          prefix.file("a.txt")})
+                  .ok());
+  const CommandResult rendered = runCommand(
+      {prefix.file("bin/tilo"), "--render", prefix.file("a.pcl"), "-Dpng:" + prefix.file("side")});
+  EXPECT_TRUE(rendered.ok()) << rendered.output;
+  EXPECT_EQ(readFile(prefix.file("side-1.png")).substr(1, 3), "PNG");
+#ifdef TILO_HIGHLIGHT_MODULE_PATH
+  prefix.write("a.c", "int main(void) { return 0; }\n");
+  const CommandResult highlighted = runCommand({prefix.file("bin/tilo"), "-NoM", "--highlight",
+                                                "-D" + prefix.file("c.pcl"), prefix.file("a.c")});
+  EXPECT_EQ(highlighted.output, "Completed\n");
+  // "int" and "return" in the bold form, selected by its ID.
+  EXPECT_NE(readFile(prefix.file("c.pcl")).find("\x1b(16385X"), std::string::npos);
+#endif
 #if TILO_HAVE_CUPS_DEVICE
   EXPECT_FALSE(readFile(prefix.file("lib/tilo/tilo-spooler.so")).empty());
+  const CommandResult spooler =
+      runCommand({prefix.file("bin/tilo"), "-NoM", "-Dcups:", prefix.file("a.txt")});
+  EXPECT_EQ(spooler.status, 5);
+  EXPECT_NE(spooler.output.find("\ncups: names no queue"), std::string::npos) << spooler.output;
   EXPECT_TRUE(executable(prefix.file("lib/cups/filter/tilo-cups")));
   EXPECT_EQ(runCommand({prefix.file("lib/cups/filter/tilo-cups")}).output,
             "ERROR: Usage: " + prefix.file("lib/cups/filter/tilo-cups") +

@@ -7,8 +7,10 @@
 #   - the stack guard: __stack_chk_fail imported;
 #   - checked string and memory calls (_FORTIFY_SOURCE): __*_chk imported, in an optimised
 #     build without the sanitizers, by the files whose code has calls the compiler can check
-#     (tilo, tilo-cups, tilo-printer-app, tilo-pictures.so). A module whose calls all have sizes unknown when it
-#     is compiled keeps the plain calls; what it has is listed.
+#     (tilo, tilo-cups, tilo-printer-app, tilo-pictures.so). A module whose calls all have
+#     sizes unknown when it is compiled keeps the plain calls; what it has is listed;
+#   - a module exports its entry tiloModule and nothing else (platform/module_door.h): none of
+#     the program's code or the C++ library's that is in it can be bound from outside.
 # Usage: tools/check_hardening.sh [BUILD_DIR]   (build by default). Exit status 1 on any miss.
 set -euo pipefail
 build=${1:-build}
@@ -63,8 +65,15 @@ check() {  # FILE KIND(program|module) FORTIFY_EXPECTED(yes|no)
   if [ "$fortify" = yes ] && [ "$expect_chk" = yes ] && [ -z "$checked" ]; then
     fail "$file" "no checked calls (__*_chk): built without _FORTIFY_SOURCE?"
   fi
+  local exports=
+  if [ "$kind" = module ]; then
+    exports=$(readelf --dyn-syms -W "$file" |
+      awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" { sub(/@.*/, "", $8); print $8 }' | sort -u | tr '\n' ' ')
+    [ "$exports" = "tiloModule " ] ||
+      fail "$file" "exports $(wc -w <<<"$exports") symbols, not tiloModule alone: ${exports:0:200}"
+  fi
   [ "$failures" -eq "$before" ] &&
-    echo "$file: PIE, full RELRO, stack guard; checked calls: ${checked:-none}"
+    echo "$file: PIE, full RELRO, stack guard; checked calls: ${checked:-none}${exports:+; exports: $exports}"
   return 0
 }
 

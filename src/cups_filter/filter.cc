@@ -208,11 +208,6 @@ bool pdfRequested() {
   return final && std::strcmp(final, "application/pdf") == 0;
 }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 // The file's first bytes, at most `limit`; "" when it cannot be read.
 std::string fileStart(const std::string& path, std::size_t limit) {
   std::string text;
@@ -596,14 +591,6 @@ std::string bannerText(const std::string& description, int argc, const char* con
   if (!footers.empty()) text += "\n";
   for (const std::string& f : footers) text += f + "\n";
   return text;
-}
-
-std::string filterModuleFile(const std::string& programPath, const std::string& name) {
-  const std::string dir = programPath.substr(0, programPath.rfind('/') + 1);
-  const std::string beside = dir + name;
-  if (dir.empty() || exists(beside)) return beside;
-  const std::string installed = dir + "../../tilo/" + name;
-  return exists(installed) ? installed : beside;
 }
 
 int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* highlighter) {

@@ -83,10 +83,6 @@ int finishFilterRun(const Termination& end, std::FILE* log);
 // status lines in `log`; the exit status. The run's highlighter is `highlighter` (may be null).
 int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* highlighter);
 
-// The file of the module `name` for the filter at programPath: beside it (a build tree), or in
-// lib/tilo when the filter is installed in lib/cups/filter.
-std::string filterModuleFile(const std::string& programPath, const std::string& name);
-
 // Writes each line of text with the prefix ("INFO", "ERROR") as CUPS reads them.
 void logLines(std::FILE* log, const char* prefix, const std::string& text);
 

@@ -10,6 +10,7 @@
 #include "cups_filter/filter.h"
 #include "highlight/highlight.h"
 #include "platform/devices.h"
+#include "platform/modules.h"
 #include "render/picture_device.h"
 
 int main(int argc, char** argv) {
@@ -22,8 +23,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<Highlighter> highlighter;
 #ifdef TILO_HIGHLIGHT_MODULE
   // Found as the program finds it, by the filter's own path; loaded only when a job highlights.
-  highlighter =
-      loadSyntaxHighlighter(filterModuleFile(runningExecutablePath(), TILO_HIGHLIGHT_MODULE));
+  highlighter = loadSyntaxHighlighter(
+      moduleFile(runningExecutablePath(), kFilterModules, TILO_HIGHLIGHT_MODULE));
 #endif
   FilterLog log(stderr);
   try {

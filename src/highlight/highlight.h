@@ -39,11 +39,8 @@ class Highlighter {
 // The library's highlighter, for programs linked with tilo_highlight.
 std::unique_ptr<Highlighter> makeSyntaxHighlighter();
 
-// A highlighter that loads the module `modulePath` (tilo_highlight built as a shared module)
-// when it is first made ready, so that a run which does not highlight never loads the library
-// and what it needs.
+// A highlighter that loads the module `modulePath` (tilo_highlight built as a shared module,
+// behind the door of platform/module_door.h) when it is first made ready, so that a run which
+// does not highlight never loads the library and what it needs. A failure of the module while
+// it styles is thrown as a std::runtime_error with its reason.
 std::unique_ptr<Highlighter> loadSyntaxHighlighter(const std::string& modulePath);
-
-// The module's entry point and the interface revision both sides must agree on.
-inline constexpr int kHighlighterInterface = 1;
-inline constexpr const char* kHighlighterEntry = "tiloNewHighlighter";

@@ -3,8 +3,6 @@
 // bytes go to the JobOutput of the thread that prints.
 #include "printer_app/text_job.h"
 
-#include <unistd.h>
-
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -16,6 +14,7 @@
 #include "job/run.h"
 #include "platform/device.h"
 #include "platform/devices.h"
+#include "platform/modules.h"
 
 namespace {
 
@@ -65,17 +64,6 @@ class JobLog : public JobView {
  private:
   std::vector<std::string>* lines_;
 };
-
-#ifdef TILO_HIGHLIGHT_MODULE
-// A module lies beside the program in the build, and in ../lib/tilo when installed.
-std::string moduleBesideProgram(const char* name) {
-  const std::string program = runningExecutablePath();
-  const std::string dir = program.substr(0, program.rfind('/') + 1);
-  const std::string beside = dir + name;
-  if (access(beside.c_str(), R_OK) == 0) return beside;
-  return dir + "../lib/tilo/" + name;
-}
-#endif
 
 std::string oneLine(std::string text) {
   while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -153,7 +141,8 @@ TextJobResult printTextJob(const TextJobRequest& request, JobOutput& out) {
     }
     if (!highlight.empty()) {
 #ifdef TILO_HIGHLIGHT_MODULE
-      highlighter = loadSyntaxHighlighter(moduleBesideProgram(TILO_HIGHLIGHT_MODULE));
+      highlighter = loadSyntaxHighlighter(
+          moduleFile(runningExecutablePath(), kProgramModules, TILO_HIGHLIGHT_MODULE));
 #endif
       std::string why;
       if (!highlighter || !highlighter->ready(&why)) {

@@ -32,8 +32,7 @@ inline bool asksToRender(int argc, const char* const* argv) {
 // How the command ended: 0 (with lines for the user), 5 when the pictures cannot be written (the
 // device name and what went wrong), 1 when the job file cannot be read, 4 for a command line of
 // another form (1 and 4 with the whole message). The device is the one named (pdf:- puts the PDF
-// on standard output, and the messages then belong on standard error). It throws nothing, so
-// that it can be called across a module's edge.
+// on standard output, and the messages then belong on standard error). It throws nothing.
 struct RenderCommandResult {
   int code = 0;
   std::string text;
@@ -42,8 +41,3 @@ struct RenderCommandResult {
   std::vector<std::string> notes;
 };
 RenderCommandResult renderCommand(int argc, const char* const* argv);
-
-// extern "C" bool tiloRenderCommand(int interface, int argc, const char* const* argv,
-// RenderCommandResult* result): renderCommand in the pictures module (platform/device_module.h
-// gives the interface revision).
-inline constexpr const char* kRenderCommandEntry = "tiloRenderCommand";

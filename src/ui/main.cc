@@ -13,6 +13,7 @@
 #include "highlight/highlight.h"
 #include "job/printer_device.h"
 #include "platform/devices.h"
+#include "platform/modules.h"
 #include "render/picture_device.h"
 #include "ui/front_end.h"
 #include "ui/modules.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
 #ifdef TILO_HIGHLIGHT_MODULE
   // The highlighting module is loaded only when a run highlights.
   std::unique_ptr<Highlighter> highlighter =
-      loadSyntaxHighlighter(moduleFile(fe->programPath, TILO_HIGHLIGHT_MODULE));
+      loadSyntaxHighlighter(moduleFile(fe->programPath, kProgramModules, TILO_HIGHLIGHT_MODULE));
   run->styles.highlighter = highlighter.get();
 #endif
   fe->useTerminal = true;
