@@ -116,8 +116,10 @@ constexpr struct {
   const char* name;
   Sides sides;
 } kSidesNames[] = {
-    {"duplex-side", Sides::DuplexSideEdge}, {"duplex-top", Sides::DuplexTopEdge},
-    {"odd", Sides::OddOnly},                {"even", Sides::EvenOnly},
+    {"duplex-side", Sides::DuplexSideEdge},
+    {"duplex-top", Sides::DuplexTopEdge},
+    {"odd", Sides::OddOnly},
+    {"even", Sides::EvenOnly},
     {"both", Sides::Both},
 };
 
@@ -163,8 +165,7 @@ constexpr LongOption kLongOptions[] = {
      }},
     {"--truncate", false, [](Settings& s, const char*, const char*) { s.truncate = true; }},
     {"--no-truncate", false, [](Settings& s, const char*, const char*) { s.truncate = false; }},
-    {"--proportional", false,
-     [](Settings& s, const char*, const char*) { s.proportional = true; }},
+    {"--proportional", false, [](Settings& s, const char*, const char*) { s.proportional = true; }},
     {"--no-proportional", false,
      [](Settings& s, const char*, const char*) { s.proportional = false; }},
     {"--dot-commands", false, [](Settings& s, const char*, const char*) { s.dotCommands = true; }},
@@ -286,10 +287,16 @@ ArgumentKind argumentKind(std::string_view arg) {
 }
 
 void applySetting(Settings& settings, SourceStyles& styles, const char* arg) {
-  if (arg[0] == '-' && arg[1] == '-' && (longOption(settings, arg) || highlightOption(styles, arg))) {
+  if (arg[0] != '-' || arg[1] != '-') {
+    option(settings, arg);
     return;
   }
-  option(settings, arg);
+  if (std::strcmp(arg, "--no-highlight") == 0) {
+    styles.requested = false;
+    styles.language.clear();
+    return;
+  }
+  if (!longOption(settings, arg) && !highlightOption(styles, arg)) option(settings, arg);
 }
 
 // With the job on standard output, a message never goes into the job.

@@ -80,8 +80,8 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 // Ends the run for line `number` of the file: "PATH:N: LINE: WHAT" and the note under it.
 [[noreturn]] void badLine(int code, const std::string& path, int number, std::string_view line,
                           const std::string& what, const std::string& note = {}) {
-  std::string message = path + ":" + std::to_string(number) + ": " + shownContext(line) + ": " +
-                        what + "\n";
+  std::string message = shownContext(path) + ":" + std::to_string(number) + ": " +
+                        shownContext(line) + ": " + what + "\n";
   if (!note.empty()) message += note + "\n";
   terminateWithMessage(code, message, line);
 }
@@ -179,7 +179,8 @@ bool applySettingsFile(Settings& settings, SourceStyles& styles, const std::stri
     case Reading::Absent:
       return false;
     case Reading::Failed:
-      terminateWithMessage(kBadSettingsFile, path + ": " + std::strerror(errno) + "\n", path);
+      terminateWithMessage(kBadSettingsFile,
+                           shownContext(path) + ": " + std::strerror(errno) + "\n", path);
     case Reading::Read:
       break;
   }
@@ -256,55 +257,77 @@ std::string savedSettingsText(std::string_view old, const Settings& settings,
                               const SourceStyles& styles, const SettingsLayers& layers) {
   const std::vector<std::string> beneath =
       settingLines(layers.beneath, layers.highlightBeneath, layers.languageBeneath);
-  const std::vector<std::string> now =
-      settingLines(settings, styles.requested, styles.language);
+  const std::vector<std::string> now = settingLines(settings, styles.requested, styles.language);
   std::vector<bool> written(now.size(), false);
-  // What a line of the old file sets: applied alone over the settings beneath, the settings
-  // whose lines it changes. Its highlighting goes through the run's highlighter.
+  // The settings beneath the user's file, or those of now, with the lines of `text` applied
+  // over them in order, as a run reads them; the highlighting goes through the run's
+  // highlighter. A line that fails is passed over.
   auto scratchStyles = std::make_unique<SourceStyles>();
   scratchStyles->highlighter = styles.highlighter;
-  auto setsOf = [&](const std::string& line, std::vector<std::size_t>* keys) {
-    if (argumentKind(line) != ArgumentKind::Setting) return false;
-    Settings scratch = layers.beneath;
-    scratchStyles->requested = layers.highlightBeneath;
-    scratchStyles->language = layers.languageBeneath;
-    try {
-      applySetting(scratch, *scratchStyles, line.c_str());
-    } catch (const Termination&) {
-      return false;
+  auto linesAfter = [&](bool overNow, std::string_view text, bool* applied) {
+    Settings scratch = overNow ? settings : layers.beneath;
+    scratchStyles->requested = overNow ? styles.requested : layers.highlightBeneath;
+    scratchStyles->language = overNow ? styles.language : layers.languageBeneath;
+    if (applied) *applied = true;
+    for (std::string_view raw : linesOf(text)) {
+      const std::string line(trimmed(raw));
+      if (isComment(line) || argumentKind(line) != ArgumentKind::Setting) continue;
+      try {
+        applySetting(scratch, *scratchStyles, line.c_str());
+      } catch (const Termination&) {
+        if (applied) *applied = false;
+      }
     }
-    const std::vector<std::string> after =
-        settingLines(scratch, scratchStyles->requested, scratchStyles->language);
-    for (std::size_t k = 0; k < after.size(); ++k) {
-      if (after[k] != beneath[k]) keys->push_back(k);
-    }
-    return true;
+    return settingLines(scratch, scratchStyles->requested, scratchStyles->language);
   };
 
   if (startsWith(old, kByteOrderMark)) old.remove_prefix(kByteOrderMark.size());
   std::string text = old.empty() ? kNewFileHeader : "";
   for (std::string_view raw : linesOf(old)) {
     const std::string line(trimmed(raw));
+    bool applied = false;
+    std::vector<std::string> overBeneath, overNow;
+    if (!isComment(line) && argumentKind(line) == ArgumentKind::Setting) {
+      overBeneath = linesAfter(false, line, &applied);
+      overNow = linesAfter(true, line, nullptr);
+    }
+    // What the line sets: the settings it changes over those beneath or over those of now.
     std::vector<std::size_t> keys;
-    if (isComment(line) || !setsOf(line, &keys)) {
+    for (std::size_t k = 0; applied && k < now.size(); ++k) {
+      if (overBeneath[k] != beneath[k] || overNow[k] != now[k]) keys.push_back(k);
+    }
+    // Comments, lines that set nothing that a save writes (or fail) stay as they are.
+    if (keys.empty()) {
       text += std::string(raw) + "\n";
       continue;
     }
-    // A line of one setting gives way to the line of its value now; a line that sets nothing
-    // beneath, or several settings at once, goes, and the settings it named come at the end.
-    if (keys.size() == 1 && now[keys[0]] != beneath[keys[0]] && !written[keys[0]]) {
-      text += now[keys[0]] + "\n";
-      written[keys[0]] = true;
+    // A line that gives the values of now stays as the user wrote it; a line of one setting
+    // gives way to the line of its value now; any other line goes, and what it set comes at the
+    // end. A setting is written once.
+    bool keep = true, change = true;
+    for (std::size_t k : keys) {
+      keep = keep && !written[k] && overBeneath[k] == now[k];
+      change = change && !written[k];
     }
+    if (keep) {
+      text += std::string(raw) + "\n";
+    } else if (keys.size() == 1 && change && now[keys[0]] != beneath[keys[0]]) {
+      text += now[keys[0]] + "\n";
+    } else {
+      continue;
+    }
+    for (std::size_t k : keys) written[k] = true;
   }
+  // The lines a setting still needs: read back, the text gives the settings of now.
+  const std::vector<std::string> readBack = linesAfter(false, text, nullptr);
   for (std::size_t k = 0; k < now.size(); ++k) {
-    if (now[k] != beneath[k] && !written[k]) text += now[k] + "\n";
+    if (readBack[k] != now[k]) text += now[k] + "\n";
   }
   return text;
 }
 
-bool saveUserSettings(const Settings& settings, const SourceStyles& styles,
-                      SettingsLayers& layers, std::string* report) {
+bool saveUserSettings(const Settings& settings, const SourceStyles& styles, SettingsLayers& layers,
+                      std::string* report) {
   const std::string& path = layers.userPath;
   auto fail = [&](const std::string& reason) {
     *report = (path.empty() ? std::string("Unable to save settings")
