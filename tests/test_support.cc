@@ -130,9 +130,17 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
   std::vector<char*> argv;
   for (auto& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  // A variable of env takes the place of the one the tests have.
+  std::vector<std::string> envStrings = env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& given : env) {
+      replaced = replaced || std::string_view(given).substr(0, given.find('=')) == name;
+    }
+    if (!replaced) envStrings.emplace_back(entry);
+  }
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
