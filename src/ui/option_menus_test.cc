@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/devices.h"
 #include "tests/front_end_support.h"
 #include "tests/test_backend.h"
 #include "ui/keys.h"
@@ -495,6 +496,62 @@ TEST(OptionScreens, FontDialogFromItsRow) {
     expectRow(o.s, 15, c.label, true);
     EXPECT_EQ(rowText(o.s, 10, 3, 23), "╔═╡About the Printer");
   }
+}
+
+// Enter on the device row opens a field for any device name; a name of the table is its entry
+// whatever its case, a blank one keeps the device, and standard output cannot take the job while
+// the screen is there.
+TEST(OptionScreens, DeviceDialogFromItsRow) {
+  addPrinterDeviceKinds();  // which says that "-" is standard output
+  Options shown({ch(key::kEnter)});
+  shown.submenu(901, 906);
+  EXPECT_TRUE(screenShows(shown.s, "╡Device of the Printer╞"));
+  struct Case {
+    const char* what;
+    const char* typed;
+    bool screenOnOutput;
+    int index;
+    const char* name;
+    int complaint;
+  } cases[] = {
+      {"a path", "out.pcl", false, 0, "out.pcl", 0},
+      {"a picture file", "pdf:side.pdf", false, 0, "pdf:side.pdf", 0},
+      {"a name of the table", "lpt2", false, 1, "LPT2", 0},
+      {"blank", "  ", false, 0, "LPT1", 0},
+      {"standard output under the screen", "-", true, 0, "LPT1", 1209},
+      {"standard output", "-", false, 0, "-", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Step> steps = {ch(key::kEnter), ext(key::kEnd)};
+    for (int i = 0; i < 4; ++i) steps.push_back(ch(key::kBackspace));
+    for (const char* p = c.typed; *p; ++p) steps.push_back(ch(*p));
+    steps.push_back(ch(key::kEnter));
+    Options o(steps);
+    o.t->settings.deviceIndex = 0;
+    o.t->settings.deviceName = "LPT1";
+    o.t->jobMayUseStandardOutput = !c.screenOnOutput;
+    o.submenu(901, 906);
+    EXPECT_EQ(o.t->settings.deviceIndex, c.index);
+    EXPECT_EQ(o.t->settings.deviceName, c.name);
+    EXPECT_EQ(o.complaintShown(), c.complaint);
+    if (c.complaint == 0) expectRow(o.s, 11, std::string("^Device is ") + c.name, true);
+  }
+}
+
+// Highlighting is turned on only where the program can highlight; off, it forgets the language.
+TEST(OptionScreens, TheHighlightingRow) {
+  Options refused({ext(key::kEnd), ch('+')});
+  refused.submenu(801, 810);
+  EXPECT_EQ(refused.complaintShown(), 1208);
+  EXPECT_FALSE(refused.t->styles.requested);
+  Options off({ext(key::kEnd), ch('+')});
+  off.t->styles.requested = true;
+  off.t->styles.language = "Python";
+  off.submenu(801, 810);
+  EXPECT_FALSE(off.t->styles.requested);
+  EXPECT_EQ(off.t->styles.language, "");
+  expectRow(off.s, 20, "No source ^highlighting", true);
 }
 
 TEST(OptionScreens, FilesDialogEditsTheWholeList) {
