@@ -20,7 +20,7 @@ inline constexpr int kSettingsNotSaved = 22;
 
 struct Termination {
   int code = 0;
-  std::string text;  // written instead of the code's message (usage, version, a file's line), if set
+  std::string text;     // written in place of the code's message (usage, version, a file's line)
   std::string context;  // the argument, line or name the message is about, cut at 79 characters
   std::string note;     // a line under the context that says what to do, when there is one
   // The run's view is still to hear of this end (JobView::runEnds): every termination of

@@ -1,9 +1,9 @@
 // The run: one object that lives for the whole print job and holds every record of the job,
 // put together here, by the job driver, from the records of each layer: those of page layout
 // (layout/page.h), those of the text flow on top of them (textflow/text_flow.h), and the job's
-// own: the settings block, the settings files, the input files, the clock. Each layer is handed its part of the run
-// and nothing above it; tests build a fresh run per case. It holds no screen: what a person
-// watching should see goes to its view (base/job_view.h).
+// own: the settings block, the settings files, the input files, the clock. Each layer is handed its
+// part of the run and nothing above it; tests build a fresh run per case. It holds no screen: what
+// a person watching should see goes to its view (base/job_view.h).
 #pragma once
 
 #include <memory>

@@ -65,5 +65,5 @@ std::string savedSettingsText(std::string_view old, const Settings& settings,
 // Saves the settings into the user's file (layers.userPath), the file replaced whole and the
 // folders made that it needs. The report says where, or which file and why not: "Settings
 // saved in PATH", "Unable to save settings in PATH: REASON".
-bool saveUserSettings(const Settings& settings, const SourceStyles& styles,
-                      SettingsLayers& layers, std::string* report);
+bool saveUserSettings(const Settings& settings, const SourceStyles& styles, SettingsLayers& layers,
+                      std::string* report);

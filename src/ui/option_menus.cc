@@ -127,7 +127,8 @@ void typeDevice(FrontEnd& run) {
   std::string name = s.deviceName;
   fileNameDialog(run, name, FileNameKind::Device);
   const std::size_t first = name.find_first_not_of(' ');
-  name = first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  name =
+      first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') - first + 1);
   if (!name.empty() && writesStandardOutput(name) && !run.jobMayUseStandardOutput) {
     errorBeep(run.screen);
     showHelp(run, 1200 + kStandardOutputComplaint);
