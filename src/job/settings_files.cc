@@ -86,6 +86,36 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   terminateWithMessage(code, message, line);
 }
 
+// The setting lines after one argument applied over the settings; false when it is bad.
+bool linesWith(const Settings& settings, const SourceStyles& styles, const std::string& arg,
+               std::vector<std::string>* lines) {
+  Settings scratch = settings;
+  auto scratchStyles = std::make_unique<SourceStyles>();
+  scratchStyles->requested = styles.requested;
+  scratchStyles->language = styles.language;
+  scratchStyles->highlighter = styles.highlighter;
+  try {
+    applySetting(scratch, *scratchStyles, arg.c_str());
+  } catch (const Termination&) {
+    return false;
+  }
+  *lines = settingLines(scratch, scratchStyles->requested, scratchStyles->language);
+  return true;
+}
+
+// Whether a line holds several options ("-C2 -R3", "-NoG -W"): read as one argument, as the
+// command line reads it, it gives what its first word gives, and the rest would count for
+// nothing without a word. An option whose text may hold blanks (-Dmy -printer) takes them.
+bool severalOptions(const Settings& settings, const SourceStyles& styles, const std::string& line) {
+  const std::size_t blank = line.find_first_of(" \t");
+  if (blank == std::string::npos) return false;
+  const std::size_t next = line.find_first_not_of(" \t", blank);
+  if (next == std::string::npos || line[next] != '-') return false;
+  std::vector<std::string> whole, first;
+  return linesWith(settings, styles, line, &whole) &&
+         linesWith(settings, styles, line.substr(0, blank), &first) && whole == first;
+}
+
 // Applies one line of a file, or ends the run with a message that says where it stands.
 void applyLine(Settings& settings, SourceStyles& styles, const std::string& path, int number,
                const std::string& line) {
@@ -98,6 +128,10 @@ void applyLine(Settings& settings, SourceStyles& styles, const std::string& path
               "not a setting: --help, --version and --save belong on the command line");
     case ArgumentKind::Setting:
       break;
+  }
+  if (severalOptions(settings, styles, line)) {
+    badLine(kBadSettingsFile, path, number, line,
+            "one option a line: the rest of the line would count for nothing");
   }
   try {
     applySetting(settings, styles, line.c_str());

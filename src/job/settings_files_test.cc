@@ -125,14 +125,14 @@ TEST(SettingsFiles, CommentsBlanksAndLineEndsAsPeopleWriteThem) {
       "   -C3   \r\n"
       "\t# indented comment -C5\n"
       "--header-line=1:left  part|centre|right\n"
-      "-Dmy printer.pcl\n"
+      "-Dmy -printer.pcl\n"
       "-NoG");  // the last line without its end
   TestRun t;
   ASSERT_EQ(load(t, SettingsFiles::SystemAndUser).code, -1);
   const Settings& s = t->settings;
   EXPECT_EQ(s.columns, 3);
   EXPECT_FALSE(s.gridLines);
-  EXPECT_EQ(s.deviceName, "my printer.pcl");
+  EXPECT_EQ(s.deviceName, "my -printer.pcl");
   EXPECT_EQ(std::string(s.headerLines.line[0].text),
             "left  part|centre|right" + std::string(80 - 23, ' '));
 }
@@ -153,6 +153,9 @@ TEST(SettingsFiles, ABadLineNamesTheFileAndTheLine) {
       {"-", 21, "a settings file names no files to print, only options, one a line"},
       {"--save", 21, "not a setting: --help, --version and --save belong on the command line"},
       {"--help", 21, "not a setting: --help, --version and --save belong on the command line"},
+      {"-C2 -R3", 21, "one option a line: the rest of the line would count for nothing"},
+      {"-NoG  -W", 21, "one option a line: the rest of the line would count for nothing"},
+      {"-C2 -R9", 21, "one option a line: the rest of the line would count for nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
