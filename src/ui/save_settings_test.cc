@@ -104,6 +104,49 @@ struct Save {
   }
 };
 
+// The program file takes a save only where it can hold the settings and the user has no file of
+// their own; a save into the user's file leaves the program file as it was.
+TEST(SaveSettings, WhereASaveGoes) {
+  struct Case {
+    const char* what;
+    void (*prepare)(Save&);
+    SaveTarget target;
+  } cases[] = {
+      {"the program file", [](Save&) {}, SaveTarget::ProgramFile},
+      {"a user's file of their own",
+       [](Save& s) {
+         s.home.write("tilo", "");
+         unlink(s.home.file("tilo").c_str());
+         mkdir(s.home.file("tilo").c_str(), 0700);
+         s.home.write("tilo/settings", "# mine\n");
+       },
+       SaveTarget::UserFile},
+      {"one the run made", [](Save& s) { s.t->layers.userFileRead = true; }, SaveTarget::UserFile},
+      {"line numbers", [](Save& s) { s.t->settings.numbers = true; }, SaveTarget::UserFile},
+      {"highlighting", [](Save& s) { s.t->styles.requested = true; }, SaveTarget::UserFile},
+      {"a device of no table entry", [](Save& s) { s.t->settings.deviceName = "out.pcl"; },
+       SaveTarget::UserFile},
+      {"a device of the table in any case", [](Save& s) { s.t->settings.deviceName = "com2"; },
+       SaveTarget::ProgramFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Save save;
+    save.t->settings.columns = 4;
+    c.prepare(save);
+    EXPECT_EQ(saveTarget(*save.t), c.target);
+    save.run();
+    if (c.target == SaveTarget::ProgramFile) {
+      EXPECT_EQ(save.reports(), save.saved());
+      EXPECT_EQ(decodeAt(save.file(), kHead.size()).columns, 4);
+    } else {
+      EXPECT_EQ(save.reports(), save.savedInUserFile());
+      EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
+      EXPECT_NE(readFile(save.userFile).find("\n-C4\n"), std::string::npos);
+    }
+  }
+}
+
 TEST(SaveSettings, TheCopyDecodesToTheNewValues) {
   Save save;
   Settings& s = save.t->settings;
