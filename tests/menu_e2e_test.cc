@@ -308,6 +308,37 @@ TEST(MenuInTerminal, ATypedDeviceAndLineNumbers) {
   EXPECT_EQ(runsOf(plain.sheets[0], "1").size(), 0u) << describeTexts(plain.sheets[0]);
 }
 
+// The encoding chosen on the input screen reads the files of the run; the block has no room for
+// it, so a save goes into the user's file and leaves the program file as it was.
+TEST(MenuInTerminal, AnEncodingChosenOnTheInputScreenReadsTheFilesOfTheRun) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("cafe.txt", "caf\xe9\n");
+  const std::string copy = d.file("tilo");
+  std::filesystem::copy_file(TILO_BINARY, copy);
+  chmod(copy.c_str(), 0755);
+  const std::string user = d.file("config/tilo/settings");
+  Session s(d.path, copy, "-DPRINTER cafe.txt", {"XDG_CONFIG_HOME=" + d.file("config")});
+  ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
+  s.keys({"F6"});
+  ASSERT_TRUE(s.shows("Encoding: auto (UTF-8, else cp437)")) << s.screen();
+  s.keys({"e", "+", "+", "+", "+"});
+  ASSERT_TRUE(s.shows("║═►Encoding: latin1")) << s.screen();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.term().waitGone("Encoding: latin1")) << s.screen();
+  s.keys({"F5"});
+  ASSERT_TRUE(s.shows("Do you want to save your settings now? [Press Y or N]")) << s.screen();
+  s.keys({"y"});
+  ASSERT_TRUE(s.shows("Settings saved in " + user)) << s.screen();
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  const PclJob job = readPcl(readFile(d.file("PRINTER")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(job.sheets[0], "caf\x82").size(), 1u) << describeTexts(job.sheets[0]);
+  EXPECT_TRUE(readFile(copy) == readFile(TILO_BINARY));
+  EXPECT_NE(readFile(user).find("\n--encoding=latin1\n"), std::string::npos) << readFile(user);
+}
+
 // A device named with -D is the one in force on the printer screen: opening and leaving that
 // screen prints there; a change of the device row prints where the row then says.
 TEST(MenuInTerminal, TheDeviceGivenWithDStaysUnlessItsRowIsChanged) {

@@ -134,6 +134,8 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
       {"number-up=1 tilo-options='-C3 -R4 -S4'", -1, "", {}},
       {"tilo-options=-C9", 10, "", {}},
       {"tilo-options=-Q", 4, "", {}},
+      {"tilo-options='-C3 --encoding=latin9'", -1, "", {}},
+      {"tilo-options='-C3 --encoding=klingon'", 4, "", {}},
       {"tilo-options='-C3 /etc/shadow'",
        -2,
        "tilo-options: /etc/shadow is not an option for a print job; the job prints its own "
@@ -182,6 +184,7 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
     const bool negated =
         c.options.find("-nog") != std::string::npos || c.options.find("-NoG") != std::string::npos;
     EXPECT_EQ(t->settings.gridLines, !negated);
+    EXPECT_EQ(t->settings.encoding, c.options.find("latin9") != std::string::npos ? "latin9" : "");
     EXPECT_FALSE(t->settings.textOpensFiles);
     std::string quoted = d.file("d00012-001");
     quoted.insert(quoted.begin(), '"');

@@ -17,6 +17,7 @@
 #include "platform/replace_file.h"
 #include "platform/retry.h"
 #include "platform/system_names.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -270,6 +271,8 @@ std::vector<std::string> settingLines(const Settings& s, bool highlight,
       flag(s.doubleSpaced, "-2", "-1"),
       flag(s.dotCommands, "--dot-commands", "--no-dot-commands"),
       flag(s.numbers, "--numbers", "--no-numbers"),
+      textEncodingOf(s.encoding) == TextEncoding::Auto ? std::string("--encoding=auto")
+                                                       : "--encoding=" + s.encoding,
       !highlight         ? std::string("--no-highlight")
       : language.empty() ? std::string("--highlight")
                          : "--highlight=" + std::string(language),

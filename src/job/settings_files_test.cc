@@ -201,6 +201,7 @@ TEST(SettingsFiles, EachSettingsLineReadsBackTheSame) {
   s.numbers = true;
   s.dotCommands = !s.dotCommands;
   s.deviceName = "pdf:out.pdf";
+  s.encoding = "latin1";
   std::strcpy(s.userFontFile, "oJ.sfp");  // -NoJ would be a negation
   std::strcpy(s.headerLines.line[12].text, "  %fnm||%pn");
   const std::vector<std::string> lines = settingLines(s, false, "");

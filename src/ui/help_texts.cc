@@ -132,6 +132,22 @@ constexpr const char* kHelpDotCommands[] = {
     nullptr,
 };
 
+constexpr const char* kHelpEncoding[] = {
+    "The Encoding says which character set your input files are in.  With",
+    "auto, a line that is wholly UTF-8 is read as UTF-8, and any other line",
+    "as code page 437, the set of DOS, so that DOS files keep their boxes.",
+    " ",
+    "Name the set when that rule guesses wrong: latin1, latin9 or cp1252 for",
+    "most older European text, cp437 for DOS files whose bytes happen to",
+    "read as UTF-8, utf-8 for files that are UTF-8 throughout.  Press + or -",
+    "to step through the common sets; --encoding=NAME names any set that",
+    "iconv knows (iconv -l lists them).",
+    " ",
+    "The settings that " HOT "F" HOT "5 stores in TILO.EXE have no room for the encoding;",
+    "a settings file of your own keeps it, as a line such as --encoding=latin1.",
+    nullptr,
+};
+
 // The Page Layout screen.
 
 constexpr const char* kHelpGrid[] = {
@@ -491,6 +507,7 @@ const HelpTopic helpTopics[] = {
     {602, false, kHelpFormfeeds},
     {603, false, kHelpTabs},
     {604, false, kHelpDotCommands},
+    {605, false, kHelpEncoding},
     {701, false, kHelpGrid},
     {702, true, kHelpColumnsRows},
     {703, false, kHelpMargins},

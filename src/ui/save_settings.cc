@@ -20,6 +20,7 @@
 #include "job/settings_files.h"
 #include "platform/replace_file.h"
 #include "platform/retry.h"
+#include "platform/text_encoding.h"
 #include "ui/front_end.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -93,7 +94,8 @@ bool programFileWritable(const std::string& path) {
 }
 
 // The block stores every setting of the run: the device by its table entry, the font name up
-// to 80 characters, and none of the settings it has no room for.
+// to 80 characters, and none of the settings it has no room for (line numbers, highlighting, a
+// character set).
 bool blockHoldsTheSettings(const FrontEnd& run) {
   const Settings& s = run.settings;
   bool tableDevice = false;
@@ -101,6 +103,7 @@ bool blockHoldsTheSettings(const FrontEnd& run) {
     tableDevice = tableDevice || strcasecmp(name, s.deviceName.c_str()) == 0;
   }
   return tableDevice && !s.numbers && !run.styles.requested &&
+         textEncodingOf(s.encoding) == TextEncoding::Auto &&
          nameLength(s.userFontFile) <= kStoredNameLength;
 }
 

@@ -14,7 +14,8 @@ enum class SaveTarget {
 
 // Where a save goes now: the user's file when the user has one, or when the program file cannot
 // take the settings (it cannot be read and written, or its block cannot hold them: line numbers,
-// highlighting, a device or a font name beyond what it stores); the program file otherwise.
+// highlighting, a character set, a device or a font name beyond what it stores); the program file
+// otherwise.
 SaveTarget saveTarget(const FrontEnd& run);
 
 // Saves the current settings where saveTarget says and reports where ("Settings saved in
