@@ -143,8 +143,8 @@ constexpr const char* kHelpEncoding[] = {
     "to step through the common sets; --encoding=NAME names any set that",
     "iconv knows (iconv -l lists them).",
     " ",
-    "The settings that " HOT "F" HOT "5 stores in TILO.EXE have no room for the encoding;",
-    "a settings file of your own keeps it, as a line such as --encoding=latin1.",
+    HOT "F" HOT "5 saves the encoding in your own settings file, as a line such as",
+    "--encoding=latin1: the settings in TILO.EXE have no room for it.",
     nullptr,
 };
 
