@@ -226,7 +226,7 @@ TEST(CommandLine, NumbersForThisRunOnly) {
     TestRun t;
     EXPECT_NE(parse(t, {arg}), -1) << arg;
   }
-  EXPECT_NE(std::string(usageText()).find("\n  --numbers  number the lines of each file"),
+  EXPECT_NE(std::string(usageText()).find("\n  --numbers  number the lines of each file\n"),
             std::string::npos);
 }
 
