@@ -33,9 +33,10 @@ constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 enum class Reading { Read, Absent, Failed };
 
-// The whole file; Absent when there is none, Failed with errno set when it cannot be read.
+// The whole file; Absent when there is none, Failed with errno set when it cannot be read. A
+// pipe of that name never makes the run wait for a writer.
 Reading readWholeFile(const std::string& path, std::string* contents) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Reading::Absent : Reading::Failed;
   contents->clear();
   char buffer[8192];

@@ -55,10 +55,12 @@ std::vector<std::string> settingLines(const Settings& settings, bool highlight,
                                       std::string_view language);
 
 // The text of the user's file after a save. `old` is its text before ("" for a new file, which
-// begins with a comment that says what it is). Comments and blank lines stay where they are; a
-// line that sets one setting becomes the line of its value now, or goes when the value is that of
-// the settings beneath; lines the settings need besides come at the end. A line that is no
-// option that sets something is kept as it stands.
+// begins with a comment that says what it is). Comments, blank lines, lines that are no option
+// that sets something and lines that set nothing a save writes stay as they stand; so does a
+// line whose values are still those of now. Any other line of one setting becomes the line of
+// its value now, or goes when the value is that of the settings beneath; a line of several goes.
+// Lines come at the end for whatever the text would not give otherwise: read back over the
+// settings beneath, it gives the settings of now.
 std::string savedSettingsText(std::string_view old, const Settings& settings,
                               const SourceStyles& styles, const SettingsLayers& layers);
 

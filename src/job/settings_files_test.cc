@@ -185,6 +185,11 @@ TEST(SettingsFiles, AFileThatCannotBeReadEndsTheRun) {
   const Termination end = load(t, SettingsFiles::System);
   EXPECT_EQ(end.code, kBadSettingsFile);
   EXPECT_EQ(end.text, f.dir.file("system") + ": Is a directory\n");
+  // A pipe without a writer reads as an empty file: the run never waits for one.
+  rmdir(f.dir.file("system").c_str());
+  ASSERT_EQ(mkfifo(f.dir.file("system").c_str(), 0600), 0);
+  TestRun piped;
+  EXPECT_EQ(load(piped, SettingsFiles::System).code, -1);
 }
 
 // Every setting's line reads back as the same setting, over any settings.
