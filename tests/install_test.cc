@@ -80,6 +80,26 @@ TEST(Install, TheTreeUnderAPrefix) {
 #endif
 }
 
+// Settings saved in the user's file are still the settings after the program is installed
+// again over itself.
+TEST(Install, AUsersSavedSettingsSurviveAReinstall) {
+  TempDir prefix;
+  const std::vector<std::string> install = {TILO_CMAKE, "--install", TILO_BUILD_DIR, "--prefix",
+                                            prefix.path};
+  ASSERT_TRUE(runCommand(install, std::chrono::seconds(60)).ok());
+  const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + prefix.file("config")};
+  const std::string tilo = prefix.file("bin/tilo");
+  const CommandResult saved = runCommand({tilo, "-D" + prefix.file("saved.pcl"), "-NoM", "--save"},
+                                         std::chrono::seconds(10), env);
+  EXPECT_EQ(saved.output, "Settings saved in " + prefix.file("config/tilo/settings") + "\n");
+  ASSERT_TRUE(runCommand(install, std::chrono::seconds(60)).ok());
+  prefix.write("a.txt", "a line\n");
+  const CommandResult printed =
+      runCommand({tilo, prefix.file("a.txt")}, std::chrono::seconds(10), env);
+  EXPECT_EQ(printed.output, "1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
+  EXPECT_NE(readFile(prefix.file("saved.pcl")).find("a line"), std::string::npos);
+}
+
 // The installed filter finds the program's modules where the installed program does: a job of
 // a queue on the installed PPD highlights its text, and the log tells of each font once.
 TEST(Install, TheInstalledFilterHighlightsThroughTheSpooler) {

@@ -131,9 +131,17 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
   std::vector<char*> argv;
   for (auto& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  // A variable of env takes the place of the one the tests have.
+  std::vector<std::string> envStrings = env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& given : env) {
+      replaced = replaced || std::string_view(given).substr(0, given.find('=')) == name;
+    }
+    if (!replaced) envStrings.emplace_back(entry);
+  }
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -252,7 +260,7 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
   result.run->view = &view;
   if (prepareRun) prepareRun(*result.run);
   try {
-    loadSettings(*result.run, static_cast<int>(argv.size()), argv.data());
+    loadSettings(*result.run, static_cast<int>(argv.size()), argv.data(), SettingsFiles::None);
     printFiles(*result.run);
   } catch (Termination& t) {
     tellView(*result.run->view, t);
@@ -278,4 +286,24 @@ const bool kUtc = [] {
   tzset();
   return true;
 }();
+
+// The tests and every program they start never read the settings files of the machine or of
+// whoever runs them: the home and the configuration folder are an empty folder of the test
+// process's own, and the administrator's file is one that does not exist.
+struct PrivateHome {
+  std::string path;
+  PrivateHome() {
+    char pattern[] = "/tmp/tilo-test-home-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+    setenv("HOME", path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
+    setenv(kSystemSettingsVariable, (path + "/no-system-settings").c_str(), 1);
+  }
+  ~PrivateHome() {
+    std::error_code error;
+    if (getpid() == owner) std::filesystem::remove_all(path, error);
+  }
+  pid_t owner = getpid();
+};
+const PrivateHome kPrivateHome;
 }  // namespace

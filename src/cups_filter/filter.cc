@@ -463,7 +463,7 @@ bool prepareDocumentRun(Run& run, const char* program, const std::string& jobOpt
                         const FilterDocument& document, std::string* error,
                         std::vector<std::string>* warnings) {
   const char* programArgv[] = {program};
-  loadSettings(run, 1, programArgv);
+  loadSettings(run, 1, programArgv, SettingsFiles::System);  // the administrator's, never a user's
   run.settings.copies = document.copies;
   std::vector<std::string> options;
   if (!applyJobOptions(jobOptions, run.settings, &options, error)) return false;

@@ -13,7 +13,9 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -115,6 +117,42 @@ int prepare(TestRun& t, std::vector<std::string> args, std::string* error,
     ready = prepareFilterRun(*t, static_cast<int>(argv.size()), argv.data(), error, warnings);
   });
   return code != -1 ? code : ready ? -1 : -2;
+}
+
+// A job of the print server starts from the administrator's settings file over the stored
+// block, never from a user's own: the filter prints every user's jobs under the server's account.
+// A bad line of that file ends the job with the file and the line.
+TEST(CupsFilter, TheAdministratorsSettingsFileAndNeverAUsers) {
+  TempDir d;
+  d.write("d00012-001", "text\n");
+  d.write("system", "-C3\n-Dsomewhere.pcl\n");
+  std::filesystem::create_directories(d.file("config/tilo"));
+  d.write("config/tilo/settings", "-R4\n");
+  const std::string systemBefore = std::getenv(kSystemSettingsVariable);
+  const std::string configBefore = std::getenv("XDG_CONFIG_HOME");
+  setenv(kSystemSettingsVariable, d.file("system").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", d.file("config").c_str(), 1);
+  const std::vector<std::string> args = {"12", "ann", "My Notes", "1", "", d.file("d00012-001")};
+  TestRun t;
+  const int rows = t->settings.rows;
+  std::string error;
+  std::vector<std::string> warnings;
+  EXPECT_EQ(prepare(t, args, &error, &warnings), -1) << error;
+  EXPECT_EQ(t->settings.columns, 3);
+  EXPECT_EQ(t->settings.rows, rows);
+  EXPECT_EQ(t->settings.deviceName, "-");
+  d.write("system", "# the site's\n-Q\n");
+  TestRun bad;
+  const Termination end = terminationOf([&] {
+    std::vector<const char*> argv = {"tilo-cups"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    prepareFilterRun(*bad, static_cast<int>(argv.size()), argv.data(), &error, &warnings);
+  });
+  EXPECT_EQ(end.code, 4);
+  EXPECT_EQ(end.text.substr(0, end.text.find('\n')),
+            d.file("system") + ":2: -Q: Bad - code;  enter TILO with no args for list");
+  setenv(kSystemSettingsVariable, systemBefore.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", configBefore.c_str(), 1);
 }
 
 // tilo-options sets how the document prints and nothing else: no other file, no other device.

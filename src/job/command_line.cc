@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/settings_block.h"
 #include "base/termination.h"
 #include "layout/headers.h"
 #include "platform/cp437.h"
@@ -115,6 +116,57 @@ void nOption(Settings& settings, const char* rest) {
   settings.userFontFile[n] = '\0';
 }
 
+// A whole value that is a decimal number (an optional sign, digits, nothing after them).
+bool wholeNumber(const char* text, long long* value) {
+  const char* digits = text[0] == '-' || text[0] == '+' ? text + 1 : text;
+  if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) return false;
+  *value = scanNumber(text);
+  return true;
+}
+
+void rangedValue(const char* arg, const char* value, int low, int high, int* field,
+                 const char* note) {
+  long long n = 0;
+  if (!wholeNumber(value, &n) || n < low || n > high) terminate(4, arg, note);
+  *field = static_cast<int>(n);
+}
+
+constexpr struct {
+  const char* name;
+  Sides sides;
+} kSidesNames[] = {
+    {"duplex-side", Sides::DuplexSideEdge},
+    {"duplex-top", Sides::DuplexTopEdge},
+    {"odd", Sides::OddOnly},
+    {"even", Sides::EvenOnly},
+    {"both", Sides::Both},
+};
+
+void sidesOption(Settings& s, const char* arg, const char* value) {
+  for (const auto& n : kSidesNames) {
+    if (std::strcmp(value, n.name) == 0) {
+      s.sides = n.sides;
+      return;
+    }
+  }
+  terminate(4, arg, "--sides takes both, odd, even, duplex-side or duplex-top");
+}
+
+// --header-line=N:TEXT, N from 1 (top of each sheet 1-5, top of each box 6-10, bottom of each
+// sheet 11-15); the text is the line's whole 80 characters, padded with blanks.
+void headerLineOption(Settings& s, const char* arg, const char* value) {
+  const char* colon = std::strchr(value, ':');
+  long long n = 0;
+  const std::string number(value, colon ? colon - value : 0);
+  if (!colon || !wholeNumber(number.c_str(), &n) || n < 1 || n > kHeaderLineCount) {
+    terminate(4, arg, "--header-line takes N:TEXT, N from 1 to 15");
+  }
+  if (std::strlen(colon + 1) > kHeaderLineLength) {
+    terminate(4, arg, "A header line holds at most 80 characters");
+  }
+  copyField80(s.headerLines.line[n - 1].text, colon + 1, true);
+}
+
 void option(Settings& s, const char* arg) {
   const char* rest = arg[1] != '\0' ? arg + 2 : arg + 1;
   switch (upper(arg[1])) {
@@ -203,10 +255,8 @@ enum class Takes { Nothing, Value, OptionalValue };
 // One command line as it is applied: the header lines it has given each kind so far.
 struct CommandLine {
   Settings& settings;
-  InputFiles& files;
   SourceStyles& styles;
-  std::string_view version;
-  int headerLinesGiven[3] = {0, 0, 0};
+  OptionSource& source;
 };
 
 struct LongOption {
@@ -275,7 +325,7 @@ void blankHeaderKind(Settings& s, int kind) {
 // none is taken.
 void headerLine(CommandLine& line, int kind, const std::string& shown, std::string_view text) {
   const std::string name = kHeaderOptions[kind];
-  int& given = line.headerLinesGiven[kind];
+  int& given = line.source.headerLinesGiven[kind];
   if (text.empty()) {
     blankHeaderKind(line.settings, kind);
     given = 0;
@@ -298,12 +348,6 @@ void headerLine(CommandLine& line, int kind, const std::string& shown, std::stri
 }
 
 constexpr LongOption kLongOptions[] = {
-    {"help", Takes::Nothing, nullptr,
-     [](CommandLine&, const std::string&, std::string_view) { finishWithText(usageText()); }},
-    {"version", Takes::Nothing, nullptr,
-     [](CommandLine& line, const std::string&, std::string_view) {
-       finishWithText("tilo " + std::string(line.version) + "\n");
-     }},
     {"numbers", Takes::Nothing, nullptr,
      [](CommandLine& line, const std::string&, std::string_view) { line.settings.numbers = true; }},
     {"encoding", Takes::Value, "NAME",
@@ -342,7 +386,7 @@ constexpr LongOption kLongOptions[] = {
      [](CommandLine& line, const std::string&, std::string_view) {
        for (int kind = 0; kind < 3; ++kind) {
          blankHeaderKind(line.settings, kind);
-         line.headerLinesGiven[kind] = 0;
+         line.source.headerLinesGiven[kind] = 0;
        }
      }},
     {"sheets", Takes::Value, "RANGES",
@@ -363,6 +407,61 @@ constexpr LongOption kLongOptions[] = {
      [](CommandLine& line, const std::string& shown, std::string_view value) {
        if (value.empty()) badValue(shown, "--output names the file or device that takes the job");
        line.settings.deviceName = value;
+     }},
+    {"no-numbers", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       line.settings.numbers = false;
+     }},
+    {"no-highlight", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       line.styles.requested = false;
+       line.styles.language.clear();
+     }},
+    {"grey-bars", Takes::Value, "N",
+     [](CommandLine& line, const std::string& shown, std::string_view v) {
+       rangedValue(shown.c_str(), std::string(v).c_str(), 0, 5, &line.settings.greyBarLines,
+                   "--grey-bars takes 0 (no grey bars) to 5");
+     }},
+    {"truncate", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       line.settings.truncate = true;
+     }},
+    {"no-truncate", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       line.settings.truncate = false;
+     }},
+    {"proportional", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       line.settings.proportional = true;
+     }},
+    {"no-proportional", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       line.settings.proportional = false;
+     }},
+    {"dot-commands", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       line.settings.dotCommands = true;
+     }},
+    {"no-dot-commands", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       line.settings.dotCommands = false;
+     }},
+    {"sides", Takes::Value, "SIDES",
+     [](CommandLine& line, const std::string& shown, std::string_view v) {
+       sidesOption(line.settings, shown.c_str(), std::string(v).c_str());
+     }},
+    {"paper", Takes::Value, "N",
+     [](CommandLine& line, const std::string& shown, std::string_view v) {
+       rangedValue(shown.c_str(), std::string(v).c_str(), 1, 8, &line.settings.paperSize,
+                   "--paper takes 1-4, or 5-8 for the same papers turned (landscape)");
+     }},
+    {"builtin-font", Takes::Nothing, nullptr,
+     [](CommandLine& line, const std::string&, std::string_view) {
+       std::strcpy(line.settings.userFontFile, " ");
+     }},
+    {"header-line", Takes::Value, "N:TEXT",
+     [](CommandLine& line, const std::string& shown, std::string_view v) {
+       headerLineOption(line.settings, shown.c_str(), std::string(v).c_str());
      }},
     {"quiet", Takes::Nothing, nullptr,
      [](CommandLine& line, const std::string&, std::string_view) { line.settings.quiet = true; }},
@@ -416,10 +515,33 @@ void longOption(CommandLine& line, const LongArgument& a) {
   o.apply(line, a.shown, a.value);
 }
 
+}  // namespace
+
+ArgumentKind argumentKind(std::string_view arg) {
+  if (arg.empty() || arg[0] != '-' || arg == kStandardInputSpec) return ArgumentKind::FileSpec;
+  if (arg == "--help" || arg == "--version" || arg == kSaveOption) return ArgumentKind::Action;
+  return ArgumentKind::Setting;
+}
+
+void applySetting(Settings& settings, SourceStyles& styles, const char* arg, OptionSource& source) {
+  if (!isLong(arg)) {
+    option(settings, arg);
+    return;
+  }
+  const char* const one[] = {"", arg};
+  CommandLine line{settings, styles, source};
+  longOption(line, splitLong(1, 2, one));  // a value only after "="
+}
+
+void applySetting(Settings& settings, SourceStyles& styles, const char* arg) {
+  OptionSource source;
+  applySetting(settings, styles, arg, source);
+}
+
 // The device that the command line names last (-D or --output) is the run's device from the
 // start, so that a message about an option before it already goes where the messages of that
 // device's runs go (with the job on standard output, never into the job).
-void takeDeviceFirst(Settings& settings, int argc, const char* const* argv) {
+void takeCommandLineDevice(Settings& settings, int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' && upper(argv[i][1]) == 'D') settings.deviceName = argv[i] + 2;
     if (!isLong(argv[i])) continue;
@@ -428,8 +550,6 @@ void takeDeviceFirst(Settings& settings, int argc, const char* const* argv) {
     i += a.used - 1;
   }
 }
-
-}  // namespace
 
 bool takesNextArgument(std::string_view arg) {
   if (arg.size() < 3 || !arg.starts_with("--") || arg.find('=') != std::string_view::npos) {
@@ -487,10 +607,25 @@ const char* usageText() {
          "  --output=FILE    the device, as -DFILE\n"
          "  --quiet          no line after the job that says what was sent\n"
          "  --numbers        number the lines of each file\n"
-         "  --highlight       source text: keywords, control flow and types bold, comments\n"
-         "                    oblique, in the language that the file name shows\n"
-         "  --highlight=LANG  the same in the named language (C, C++, Python, ...)\n"
+         "  --no-numbers     no line numbers\n"
+         "  --highlight      source text: keywords, control flow and types bold, comments\n"
+         "                   oblique, in the language that the file name shows\n"
+         "  --highlight=LANG the same in the named language (C, C++, Python, ...)\n"
+         "  --no-highlight   plain text\n"
+         "  --paper=N        paper 1-4 as -S, 5-8 the same turned (landscape)\n"
+         "  --sides=SIDES    both, odd, even, duplex-side or duplex-top\n"
+         "  --grey-bars=N    a grey bar every N lines (0 none, up to 5)\n"
+         "  --truncate --no-truncate          cut words where a line is full, or not\n"
+         "  --proportional --no-proportional  the proportional built-in font, or not\n"
+         "  --dot-commands --no-dot-commands  obey dot commands in the text, or not\n"
+         "  --builtin-font   the built-in fonts, not a font file\n"
+         "  --header-line=N:TEXT  header line N (1-5 sheet top, 6-10 box, 11-15 sheet bottom)\n"
+         "  --save           store the options given in the user's settings file and print\n"
+         "                   nothing\n"
          "  --help  this text                     --version  the version\n"
+         "\n"
+         "  Settings are read from the program, /etc/tilo/settings, then\n"
+         "  ~/.config/tilo/settings (one option a line, # comments), then the command line.\n"
          "\n"
          "  tilo --render JOB -Dpdf:FILE   pictures of a job file that tilo wrote earlier,\n"
          "        also with -Dpng:PREFIX or -Dpng8:PREFIX\n";
@@ -498,23 +633,35 @@ const char* usageText() {
 
 void parseCommandLine(Settings& settings, InputFiles& files, SourceStyles& styles,
                       Progress progress, std::string_view version, int argc,
-                      const char* const* argv) {
-  takeDeviceFirst(settings, argc, argv);
-  CommandLine line{settings, files, styles, version};
+                      const char* const* argv, bool* saveAsked) {
+  takeCommandLineDevice(settings, argc, argv);
+  OptionSource source;
+  CommandLine line{settings, styles, source};
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     progress.tick(4);
-    if (arg[0] != '-' || std::strcmp(arg, kStandardInputSpec) == 0) {
-      appendFileSpec(files, arg);
-      continue;
+    switch (argumentKind(arg)) {
+      case ArgumentKind::FileSpec:
+        appendFileSpec(files, arg);
+        break;
+      case ArgumentKind::Action:
+        if (std::strcmp(arg, "--help") == 0) finishWithText(usageText());
+        if (std::strcmp(arg, "--version") == 0) {
+          finishWithText("tilo " + std::string(version) + "\n");
+        }
+        if (!saveAsked) terminate(4, arg);
+        *saveAsked = true;
+        break;
+      case ArgumentKind::Setting:
+        if (isLong(arg)) {
+          const LongArgument a = splitLong(i, argc, argv);
+          longOption(line, a);
+          i += a.used - 1;
+        } else {
+          option(settings, arg);
+        }
+        break;
     }
-    if (isLong(arg)) {
-      const LongArgument a = splitLong(i, argc, argv);
-      longOption(line, a);
-      i += a.used - 1;
-      continue;
-    }
-    option(settings, arg);
   }
   if (argc <= 1) settings.showMenu = true;
 }

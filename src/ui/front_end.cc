@@ -24,6 +24,7 @@ void showRow(Screen& screen, unsigned char attr, int row, const std::string& tex
 // the screen. A run that needs the menu cannot go on without one.
 void startScreen(FrontEnd& fe) {
   TerminalStatus status = TerminalStatus::NotATerminal;
+  fe.jobMayUseStandardOutput = jobOnStandardOutput(fe.settings);
   if (fe.useTerminal) {
     const TerminalPlace place = jobOnStandardOutput(fe.settings) ? TerminalPlace::Controlling
                                                                  : TerminalPlace::StandardStreams;
@@ -126,8 +127,10 @@ void ScreenView::runEnds(int code) {
 
 FrontEnd::FrontEnd(Run& run)
     : settings(run.settings),
+      styles(run.styles),
       files(run.files),
       block(run.block),
+      layers(run.layers),
       version(run.version),
       clock(run.clock) {
   run.view = &screenView;
@@ -149,7 +152,7 @@ std::unique_ptr<FrontEnd> makeFrontEnd(Run& run) {
 }
 
 void runJob(FrontEnd& fe, Run& run, int argc, const char* const* argv) {
-  loadSettings(run, argc, argv);
+  loadSettings(run, argc, argv, SettingsFiles::SystemAndUser);
   startScreen(fe);
   if (fe.settings.showMenu) runMainMenu(fe);
 
