@@ -105,13 +105,13 @@ TEST(Install, TheInstalledFilterHighlightsThroughTheSpooler) {
   EXPECT_TRUE(end.completed()) << end.state << " " << end.message << "\n" << cups.errorLog();
   std::vector<std::string> fonts;
   for (const std::string& line : cups.jobLog(id)) {
-    const std::size_t at = line.find("] Downloading ");
+    const std::size_t at = line.find("] Sending the ");
     if (at != std::string::npos) fonts.push_back(line.substr(at + 2));
   }
   const std::vector<std::string> expected = {
-      "Downloading TILO Portrait Fixed Space font id 16384 to -...",
-      "Downloading TILO Portrait Fixed Space Bold id 16385 to -...",
-      "Downloading TILO Portrait Fixed Space Oblique id 16386 to -..."};
+      "Sending the TILO Portrait Fixed Space font to the printer",
+      "Sending the TILO Portrait Fixed Space Bold font to the printer",
+      "Sending the TILO Portrait Fixed Space Oblique font to the printer"};
   EXPECT_EQ(fonts, expected) << cups.errorLog();
   ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
   EXPECT_NE(printer.firstJob().find("return"), std::string::npos);

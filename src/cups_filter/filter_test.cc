@@ -28,82 +28,6 @@ extern char** environ;
 
 namespace {
 
-TEST(CupsFilter, JobOptionsMapOntoTheSettings) {
-  struct Case {
-    const char* options;
-    int rows, columns, paper;
-    Sides sides;
-    std::vector<std::string> program;
-    const char* error = "";
-  };
-  // From the delivered settings: 2 x 2, Letter, both sides.
-  const Case cases[] = {
-      {"", 2, 2, 1, Sides::Both, {}},
-      {"number-up=1", 1, 1, 1, Sides::Both, {}},
-      {"number-up=2", 1, 2, 1, Sides::Both, {}},
-      {"number-up=6 media=A4", 3, 2, 4, Sides::Both, {}},
-      {"number-up=9 PageSize=Legal", 3, 3, 3, Sides::Both, {}},
-      {"number-up=16 media=na_executive_7.25x10.5in", 4, 4, 2, Sides::Both, {}},
-      {"media=a4,Tray2", 2, 2, 4, Sides::Both, {}},
-      {"media=A4 PageSize=Letter", 2, 2, 1, Sides::Both, {}},  // the PPD's own has the last word
-      {"sides=two-sided-long-edge", 2, 2, 1, Sides::DuplexSideEdge, {}},
-      {"sides=two-sided-short-edge", 2, 2, 1, Sides::DuplexTopEdge, {}},
-      {"Duplex=DuplexNoTumble", 2, 2, 1, Sides::DuplexSideEdge, {}},
-      {"sides=two-sided-long-edge Duplex=DuplexTumble", 2, 2, 1, Sides::DuplexTopEdge, {}},
-      {"sides=two-sided-long-edge page-set=odd", 2, 2, 1, Sides::OddOnly, {}},
-      {"page-set=even", 2, 2, 1, Sides::EvenOnly, {}},
-      {"page-set=all Duplex=None", 2, 2, 1, Sides::Both, {}},
-      {"copies=3 job-priority=50 orientation-requested=4 fit-to-page", 2, 2, 1, Sides::Both, {}},
-      {"tilo-options=-C3\\ -R2\\ \\ -W number-up=4", 2, 2, 1, Sides::Both, {"-C3", "-R2", "-W"}},
-      {"tilo-options='-NoG -L30'", 2, 2, 1, Sides::Both, {"-NoG", "-L30"}},
-      {"number-up=3",
-       2,
-       2,
-       1,
-       Sides::Both,
-       {},
-       "number-up=3 is not a value the filter knows (1, 2, 4, 6, 9, 16)"},
-      {"media=Tabloid",
-       2,
-       2,
-       1,
-       Sides::Both,
-       {},
-       "media=Tabloid is not a value the filter knows (Letter, na_letter_8.5x11in, Executive, "
-       "na_executive_7.25x10.5in, Legal, na_legal_8.5x14in, A4, iso_a4_210x297mm)"},
-      {"sides=both",
-       2,
-       2,
-       1,
-       Sides::Both,
-       {},
-       "sides=both is not a value the filter knows (one-sided, two-sided-long-edge, "
-       "two-sided-short-edge)"},
-      {"page-set=first",
-       2,
-       2,
-       1,
-       Sides::Both,
-       {},
-       "page-set=first is not a value the filter knows (all, odd, even)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.options);
-    TestRun t;
-    Settings& s = t->settings;
-    std::vector<std::string> program;
-    std::string error;
-    EXPECT_EQ(applyJobOptions(c.options, s, &program, &error), *c.error == '\0');
-    EXPECT_EQ(error, c.error);
-    if (*c.error != '\0') continue;
-    EXPECT_EQ(s.rows, c.rows);
-    EXPECT_EQ(s.columns, c.columns);
-    EXPECT_EQ(s.paperSize, c.paper);
-    EXPECT_EQ(s.sides, c.sides);
-    EXPECT_EQ(program, c.program);
-  }
-}
-
 // Prepares a run from the filter's arguments in this process; the code of a termination, -1
 // when it ended normally, -2 when it refused with *error.
 int prepare(TestRun& t, std::vector<std::string> args, std::string* error,
@@ -118,51 +42,49 @@ int prepare(TestRun& t, std::vector<std::string> args, std::string* error,
 }
 
 // tilo-options sets how the document prints and nothing else: no other file, no other device.
+// Each of its words counts on its own: one the program refuses, or that is no option, is left
+// out with a warning, and the job prints with the others.
 TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
   TempDir d;
   d.write("d00012-001", "text\n");
   const std::string kNoDevice = "tilo-options: -D is left out: the job goes to the queue's printer";
   const std::string kNoFont =
       "tilo-options: -N is left out: the job prints with the fonts of the filter's own settings";
+  auto notAnOption = [](const std::string& word) {
+    return "tilo-options: " + word +
+           " is left out: it is not an option; the job prints its own document";
+  };
   struct Case {
     std::string options;
-    int code;  // -1 ready, -2 refused, else the termination code
-    std::string error;
     std::vector<std::string> warnings;
+    int columns = 3;
   };
   const Case cases[] = {
-      {"number-up=1 tilo-options='-C3 -R4 -S4'", -1, "", {}},
-      {"tilo-options=-C9", 10, "", {}},
-      {"tilo-options=-Q", 4, "", {}},
-      {"tilo-options='-C3 /etc/shadow'",
-       -2,
-       "tilo-options: /etc/shadow is not an option for a print job; the job prints its own "
-       "document only",
-       {}},
-      {"tilo-options='-C3 -'",
-       -2,
-       "tilo-options: - is not an option for a print job; the job prints its own document only",
-       {}},
-      {"tilo-options=--help",
-       -2,
-       "tilo-options: --help is not an option for a print job; the job prints its own document "
-       "only",
-       {}},
+      {"number-up=1 tilo-options='-C3 -R4 -S4'", {}},
+      {"tilo-options='-C9 -R4'",
+       {"tilo-options: -C9 is left out: the columns of page boxes are 1 to 5"},
+       2},
+      {"tilo-options='-Q -C3 -MX150 -ML99 -T0'",
+       {"tilo-options: -Q is left out: TILO has no such option",
+        "tilo-options: -MX150 is left out: a margin is -ML, -MR, -MT or -MB and its dots",
+        "tilo-options: -ML99 is left out: a margin is 100 to 500 dots",
+        "tilo-options: -T0 is left out: the tab size is 1 to 9"}},
+      {"tilo-options='-C3 /etc/shadow'", {notAnOption("/etc/shadow")}},
+      {"tilo-options='-C3 - --help --version'",
+       {notAnOption("-"), notAnOption("--help"), notAnOption("--version")}},
+      // lp takes the blanks inside an -o value for separators: every word still counts.
+      {"-R4 -X tilo-options=-C3", {}},
       // Options that name a file, a device or a path are left out with one warning a kind,
       // which names the option and never its argument.
-      {"tilo-options='-C3 -D/var/spool/cups/x'", -1, "", {kNoDevice}},
-      {"tilo-options='-d/dev/lp0 -C3 -D-'", -1, "", {kNoDevice}},
-      {"tilo-options='-C3 -N/etc/cups/private.sfp'", -1, "", {kNoFont}},
-      {"tilo-options='-C3 -N'", -1, "", {kNoFont}},  // the empty name is a name too
-      {"tilo-options='-C3 -n/x -No -NoX -Nowrap'", -1, "", {kNoFont}},
-      {"tilo-options='-C3 -nog'", -1, "", {}},  // a negation is kept
+      {"tilo-options='-C3 -D/var/spool/cups/x'", {kNoDevice}},
+      {"tilo-options='-d/dev/lp0 -C3 -D-'", {kNoDevice}},
+      {"tilo-options='-C3 -N/etc/cups/private.sfp'", {kNoFont}},
+      {"tilo-options='-C3 -N'", {kNoFont}},  // the empty name is a name too
+      {"tilo-options='-C3 -n/x -No -NoX -Nowrap'", {kNoFont}},
+      {"tilo-options='-C3 -nog'", {}},  // a negation is kept
       {"tilo-options='--render -C3'",
-       -1,
-       "",
        {"tilo-options: --render is left out: the job prints its own document"}},
       {"tilo-options='-N/a -C3 -D/b --render -N/c -NoG'",
-       -1,
-       "",
        {kNoFont, kNoDevice, "tilo-options: --render is left out: the job prints its own document"}},
   };
   for (const Case& c : cases) {
@@ -172,16 +94,18 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
     std::vector<std::string> warnings;
     EXPECT_EQ(prepare(t, {"12", "ann", "My Notes", "1", c.options, d.file("d00012-001")}, &error,
                       &warnings),
-              c.code);
-    EXPECT_EQ(error, c.error);
+              -1);
+    EXPECT_EQ(error, "");
     EXPECT_EQ(warnings, c.warnings);
-    if (c.code != -1) continue;
-    EXPECT_EQ(t->settings.columns, 3);
+    EXPECT_EQ(t->settings.columns, c.columns);
+    EXPECT_EQ(t->settings.rows, c.options.find("-R4") != std::string::npos ? 4 : 2);
     EXPECT_EQ(t->settings.deviceName, "-");
     EXPECT_FALSE(userFontInUse(t->settings)) << t->settings.userFontFile;
     const bool negated =
         c.options.find("-nog") != std::string::npos || c.options.find("-NoG") != std::string::npos;
     EXPECT_EQ(t->settings.gridLines, !negated);
+    EXPECT_EQ(t->settings.leftMargin, 100);
+    EXPECT_EQ(t->settings.tabSize, 8);
     EXPECT_FALSE(t->settings.textOpensFiles);
     std::string quoted = d.file("d00012-001");
     quoted.insert(quoted.begin(), '"');
@@ -262,10 +186,6 @@ TEST(CupsFilter, WhatItCannotTakeIsAnErrorLine) {
        "ERROR: copies 0 is not a number of copies (1-32767)\n"},
       {{"1", "ann", "t", "2x", "", "notes.txt"},
        "ERROR: copies 2x is not a number of copies (1-32767)\n"},
-      {{"1", "ann", "t", "1", "number-up=3", "notes.txt"},
-       "ERROR: number-up=3 is not a value the filter knows (1, 2, 4, 6, 9, 16)\n"},
-      {{"1", "ann", "t", "1", "tilo-options=-C9", "notes.txt"},
-       "ERROR: -Ccols must be between 1 and 5\nERROR: -C9\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size() > 4 ? c.args[4] + " " + c.args.back() : "too few");
@@ -648,17 +568,19 @@ TEST(CupsFilter, EveryPrintedSideIsCountedAndQuotasHold) {
       std::vector<std::string> pages;
     };
     const Case cases[] = {
-        {{"-o", "number-up=1"}, pageLines(sheets, 1)},
-        {{"-o", "number-up=1", "-n", "2"}, pageLines(sheets, 2)},
-        {{"-o", "number-up=1", "-o", "page-set=odd"}, pageLines(sheets, 1, 2)},
-        {{"-o", "number-up=1", "-o", "sides=two-sided-long-edge"}, pageLines(sheets, 1)},
+        {{"-o", "tilo-rows=1", "-o", "tilo-columns=1"}, pageLines(sheets, 1)},
+        {{"-o", "tilo-rows=1", "-o", "tilo-columns=1", "-n", "2"}, pageLines(sheets, 2)},
+        {{"-o", "tilo-rows=1", "-o", "tilo-columns=1", "-o", "page-set=odd"},
+         pageLines(sheets, 1, 2)},
+        {{"-o", "tilo-rows=1", "-o", "tilo-columns=1", "-o", "sides=two-sided-long-edge"},
+         pageLines(sheets, 1)},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.options.back());
       const int id = spooler.print({d.file("notes.txt")}, c.options);
       ASSERT_GT(id, 0);
       EXPECT_EQ(spooler.logLines(id, "PAGE: "), c.pages) << spooler.cups.errorLog();
-      EXPECT_EQ(spooler.logLines(id, "Downloading TILO").size(), 1u) << spooler.cups.errorLog();
+      EXPECT_EQ(spooler.logLines(id, "Sending the TILO").size(), 1u) << spooler.cups.errorLog();
     }
   }
   Spooler spooler("tilo.ppd");
@@ -669,9 +591,12 @@ TEST(CupsFilter, EveryPrintedSideIsCountedAndQuotasHold) {
                               "-o", "job-quota-period=3600"})
           .ok());
   std::string refusal;
-  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "number-up=1"}), 0);
-  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "number-up=1"}), 0) << "under the limit";
-  EXPECT_EQ(spooler.print({d.file("notes.txt")}, {"-o", "number-up=1"}, &refusal), 0);
+  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "tilo-rows=1", "-o", "tilo-columns=1"}), 0);
+  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "tilo-rows=1", "-o", "tilo-columns=1"}), 0)
+      << "under the limit";
+  EXPECT_EQ(
+      spooler.print({d.file("notes.txt")}, {"-o", "tilo-rows=1", "-o", "tilo-columns=1"}, &refusal),
+      0);
   EXPECT_NE(refusal.find("Quota limit reached"), std::string::npos) << refusal;
   ASSERT_TRUE(spooler.printer.waitForEnded(2)) << spooler.cups.errorLog();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -726,9 +651,11 @@ TEST(CupsFilter, CopiesArePrintedAsTheJobAsks) {
   {
     Spooler spooler("tilo.ppd");
     ASSERT_TRUE(spooler.ok());
-    ASSERT_GT(spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "number-up=1"}), 0);
     ASSERT_GT(spooler.print({d.file("notes.txt")},
-                            {"-n", "3", "-o", "number-up=1", "-o", "collate=true"}),
+                            {"-n", "3", "-o", "tilo-rows=1", "-o", "tilo-columns=1"}),
+              0);
+    ASSERT_GT(spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "tilo-rows=1", "-o",
+                                                    "tilo-columns=1", "-o", "collate=true"}),
               0);
     ASSERT_TRUE(spooler.printer.waitForEnded(2)) << spooler.cups.errorLog();
     const std::string uncollated = spooler.printer.connections()[0].bytes;
@@ -755,8 +682,8 @@ TEST(CupsFilter, CopiesArePrintedAsTheJobAsks) {
   for (std::size_t job = 0; job < std::size(cases); ++job) {
     const Case& c = cases[job];
     SCOPED_TRACE(c.collate);
-    const int id =
-        spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "number-up=1", "-o", c.collate});
+    const int id = spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "tilo-rows=1", "-o",
+                                                         "tilo-columns=1", "-o", c.collate});
     ASSERT_GT(id, 0);
     EXPECT_EQ(spooler.logLines(id, "PAGE: "), c.pageLines) << spooler.cups.errorLog();
     ASSERT_TRUE(spooler.printer.waitForEnded(job + 1)) << spooler.cups.errorLog();
@@ -784,7 +711,10 @@ TEST(CupsFilter, DocumentsHaveTheirNamesAndBannersPrint) {
     std::vector<std::string> order;  // what the sides show, in order
   };
   const Case cases[] = {
-      {"tilo.ppd", {"-o", "number-up=1"}, both, {"File: first.txt", "File: second notes.txt"}},
+      {"tilo.ppd",
+       {"-o", "tilo-rows=1", "-o", "tilo-columns=1"},
+       both,
+       {"File: first.txt", "File: second notes.txt"}},
       {"tilo.ppd",
        {"-o", "job-sheets=standard,standard"},
        both,
