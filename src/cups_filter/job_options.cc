@@ -530,12 +530,15 @@ void applyLinePitch(Settings& s, JobRequest* request) {
     computeBoxGeometry(box, s, metrics, BodyFont{}, headers);
     const int room =
         box.boxHeight - (box.lineY + boxHeaderDepth(headers, metrics)) + metrics.lineHeight;
+    // 25 lines a box without filled paragraphs print as 27 (computeLineSpacing): the fewest
+    // lines are then 26.
+    const long fewest = s.wrap ? 25 : 26;
     const long lines = std::lround(room / (300 / linesPerInch));
-    s.leading = static_cast<int>(std::min<long>(std::max<long>(lines, 25), 999));
+    s.leading = static_cast<int>(std::min<long>(std::max<long>(lines, fewest), 999));
     if (s.leading != lines) {
       std::snprintf(why, sizeof why,
-                    "is taken as %.2f: a page box of these settings holds %d lines or more",
-                    s.leading * 300.0 / room, 25);
+                    "is taken as %.2f: a page box of these settings holds %ld lines or more",
+                    s.leading * 300.0 / room, fewest);
     }
   }
   if (*why) request->warnings.push_back(request->linesPerInchAskedBy + " " + why);

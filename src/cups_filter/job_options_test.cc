@@ -196,9 +196,13 @@ TEST(JobOptions, LinesAnInchAreTheLinePitch) {
       {"lpi=6", 50},
       {"lpi=6 tilo-headers=false", 50},
       {"lpi=6 tilo-rows=1", 50},
-      {"lpi=6 media=A4 landscape tilo-rows=3", 50},
-      {"lpi=3 number-up=4", 60,
-       "lpi=3 is taken as 4.98: a page box of these settings holds 25 lines or more"},
+      // A box that holds fewer lines than the fewest a box can be given.
+      {"lpi=6 media=A4 landscape tilo-rows=3", 23,
+       "lpi=6 is taken as 12.75: a page box of these settings holds 26 lines or more"},
+      {"lpi=3 number-up=4", 52,
+       "lpi=3 is taken as 5.69: a page box of these settings holds 26 lines or more"},
+      {"lpi=3 number-up=4 tilo-wrap=true", 54,
+       "lpi=3 is taken as 5.47: a page box of these settings holds 25 lines or more"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -241,7 +245,7 @@ TEST(JobOptions, ThePpdFilesOffferWhatTheFilterTakes) {
     ppdClose(ppd);
     EXPECT_EQ(offered, 10);
     std::vector<std::string> warnings;
-    EXPECT_EQ(queueDefaults(path.c_str(), &warnings), "PageSize=Letter Duplex=None ");
+    EXPECT_EQ(queueDefaults(path.c_str(), &warnings), "Duplex=None PageSize=Letter ");
     EXPECT_EQ(warnings, std::vector<std::string>{});
   }
   TempDir d;
@@ -254,7 +258,7 @@ TEST(JobOptions, ThePpdFilesOffferWhatTheFilterTakes) {
   d.write("q.ppd", ppd);
   std::vector<std::string> warnings;
   EXPECT_EQ(queueDefaults(d.file("q.ppd").c_str(), &warnings),
-            "PageSize=A4 Duplex=None tilo-rows=3 ");
+            "Duplex=None PageSize=A4 tilo-rows=3 ");
   d.write("broken.ppd", "not a PPD\n");
   EXPECT_EQ(queueDefaults(d.file("broken.ppd").c_str(), &warnings), "");
   EXPECT_EQ(queueDefaults(nullptr, &warnings), "");
