@@ -132,9 +132,9 @@ struct FilterRun {
 // The built filter as the server runs it: in dir, standard input from `input`, killed after
 // 20 s.
 FilterRun runFilter(const TempDir& dir, const std::vector<std::string>& args,
-                    const std::string& input = "") {
+                    const std::string& input = "", const std::string& binary = TILO_FILTER_BINARY) {
   dir.write(".stdin", input);
-  std::vector<std::string> strings = {TILO_FILTER_BINARY};
+  std::vector<std::string> strings = {binary};
   strings.insert(strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(s.data());
@@ -147,7 +147,7 @@ FilterRun runFilter(const TempDir& dir, const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&actions, 2, ".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
   FilterRun r;
-  const int rc = posix_spawn(&pid, TILO_FILTER_BINARY, &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return r;
   int status = 0;
@@ -504,10 +504,12 @@ struct Spooler {
   CupsServer cups;
   std::string queue;
 
-  explicit Spooler(const std::string& ppd, std::string name = "laser") : queue(std::move(name)) {
+  explicit Spooler(const std::string& ppd, std::string name = "laser",
+                   const std::string& filter = readFile(TILO_FILTER_BINARY))
+      : queue(std::move(name)) {
     EXPECT_TRUE(printer.ok()) << printer.error();
     EXPECT_TRUE(cups.ok()) << cups.error();
-    EXPECT_TRUE(cups.addFilter("tilo-cups", readFile(TILO_FILTER_BINARY)));
+    EXPECT_TRUE(cups.addFilter("tilo-cups", filter));
     const CommandResult added =
         cups.addQueue(queue, printer.uri(), TILO_SOURCE_DIR "/packaging/" + ppd);
     EXPECT_TRUE(added.ok()) << added.output;
@@ -548,6 +550,116 @@ std::vector<std::string> pageLines(int count, int copies, int step = 1) {
     lines.push_back("PAGE: " + std::to_string(lines.size() + 1) + " " + std::to_string(copies));
   }
   return lines;
+}
+
+// The job that the filter makes with no options but its stored settings changed by `edit`
+// (and tilo-options, when given), run as the server runs it on the file `name`.
+std::string settingsJob(const TempDir& d, const std::function<void(Settings&)>& edit,
+                        const std::string& name, const std::string& options = "") {
+  const std::string image = filterWithStoredSettings(edit);
+  EXPECT_FALSE(image.empty()) << "no settings block in " TILO_FILTER_BINARY;
+  d.write("edited-filter", image);
+  chmod(d.file("edited-filter").c_str(), 0755);
+  const FilterRun r =
+      runFilter(d, {"1", "ann", name, "1", options, name}, "", d.file("edited-filter"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+// Each option of a job through the server prints as the settings it stands for: the PCL that
+// reaches the printer is the job that the filter makes with those settings stored and no
+// options. A value that the program cannot take, or a word of tilo-options that it refuses,
+// gives a warning in the job's log and the job prints with the rest.
+TEST(CupsFilter, EachOptionOfAJobPrintsAsTheSettingsItStandsFor) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  ASSERT_EQ(chmod(d.path.c_str(), 0755), 0);
+  d.write("notes.txt", notesText());
+  chmod(d.file("notes.txt").c_str(), 0644);
+  using Edit = std::function<void(Settings&)>;
+  struct Case {
+    std::vector<std::string> lp;
+    Edit edit;
+    std::vector<std::string> warnings = {};
+    std::string program = "";  // the options of the reference job, where settings cannot say it
+  };
+  const Case cases[] = {
+      // Every job comes with number-up=1: the settings' grid holds.
+      {{}, [](Settings&) {}},
+      {{"-o", "number-up=6"}, [](Settings& s) { s.rows = 3, s.columns = 2; }},
+      {{"-o", "number-up=4", "-o", "number-up-layout=lrtb"}, [](Settings& s) { s.zigzag = true; }},
+      {{"-o", "columns=3"}, [](Settings& s) { s.columns = 3; }},
+      {{"-o", "lpi=10"}, [](Settings& s) { s.leading = 14; }},
+      {{"-o", "lpi=4", "-o", "tilo-rows=1"}, [](Settings& s) { s.rows = 1, s.leading = 38; }},
+      {{"-o", "page-left=36", "-o", "page-right=72", "-o", "page-top=48", "-o", "page-bottom=60"},
+       [](Settings& s) {
+         s.leftMargin = 150, s.rightMargin = 300, s.topMargin = 200, s.bottomMargin = 250;
+       }},
+      {{"-o", "wrap=false"}, [](Settings& s) { s.truncate = true; }},
+      {{"-o", "landscape"}, [](Settings& s) { s.paperSize = 5; }},
+      {{"-o", "orientation-requested=4", "-o", "media=A4"}, [](Settings& s) { s.paperSize = 8; }},
+      {{"-o", "page-border=none"}, [](Settings& s) { s.gridLines = false; }},
+      {{"-o", "sides=two-sided-long-edge"}, [](Settings& s) { s.sides = Sides::DuplexSideEdge; }},
+      {{"-o", "sides=two-sided-short-edge", "-o", "media=Legal"},
+       [](Settings& s) { s.sides = Sides::DuplexTopEdge, s.paperSize = 3; }},
+      {{"-o", "tilo-rows=3", "-o", "tilo-columns=1", "-o", "tilo-order=Across", "-o",
+        "tilo-grid=False", "-o", "tilo-bars=2", "-o", "tilo-justify=True", "-o",
+        "tilo-numbers=True", "-o", "tilo-wrap=True"},
+       [](Settings& s) {
+         s.rows = 3, s.columns = 1, s.zigzag = true, s.gridLines = false, s.greyBarLines = 2;
+         s.justify = s.wrap = true;
+       },
+       {},
+       "--numbers"},
+      {{"-o", "tilo-headers=False"},
+       [](Settings& s) {
+         for (HeaderLine& line : s.headerLines.line) std::memset(line.text, ' ', 80);
+       }},
+      // Every word of tilo-options counts, however lp splits them.
+      {{"-o", "tilo-options='-C3 -R1 -W'"},
+       [](Settings& s) { s.columns = 3, s.rows = 1, s.wrap = true; }},
+      {{"-o", "tilo-options=-C3 -R1 -W"},
+       [](Settings& s) { s.columns = 3, s.rows = 1, s.wrap = true; }},
+      {{"-o", "tilo-options='-C9 -R3'"},
+       [](Settings& s) { s.rows = 3; },
+       {"tilo-options: -C9 is left out: the columns of page boxes are 1 to 5"}},
+      {{"-o", "media=A5", "-o", "tilo-bars=7"},
+       [](Settings&) {},
+       {"tilo-bars=7 is left out: it is 0 (no grey bars) to 5 (a grey bar every five lines)",
+        "media=A5 is left out: TILO prints on Letter, Executive, Legal and A4"}},
+  };
+  Spooler spooler("tilo.ppd");
+  ASSERT_TRUE(spooler.ok());
+  for (std::size_t job = 0; job < std::size(cases); ++job) {
+    const Case& c = cases[job];
+    std::string shown;
+    for (const std::string& o : c.lp) shown += o + " ";
+    SCOPED_TRACE(shown);
+    const int id = spooler.print({d.file("notes.txt")}, c.lp);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(spooler.printer.waitForEnded(job + 1)) << spooler.cups.errorLog();
+    const std::string expected =
+        layoutOf(settingsJob(d, c.edit, "notes.txt", "tilo-options=" + c.program));
+    EXPECT_EQ(layoutOf(spooler.printer.connections()[job].bytes), expected)
+        << spooler.cups.errorLog();
+    EXPECT_EQ(logged(spooler.cups.jobLog(id), 'W'), c.warnings) << spooler.cups.errorLog();
+  }
+  // page-ranges: the printed sides of the job, as the job counts them, and only those.
+  const std::string all = layoutOf(settingsJob(
+      d, [](Settings& s) { s.rows = s.columns = 1; }, "notes.txt"));
+  std::vector<std::string> sheets;
+  for (std::size_t at = all.find('\n') + 1, end;
+       (end = all.find("--- sheet\n", at)) != std::string::npos; at = end + 10) {
+    sheets.push_back(all.substr(at, end - at + 10));
+  }
+  ASSERT_EQ(sheets.size(), 3u);
+  const int id = spooler.print({d.file("notes.txt")}, {"-o", "tilo-rows=1", "-o", "tilo-columns=1",
+                                                       "-o", "page-ranges=1,3-"});
+  ASSERT_GT(id, 0);
+  ASSERT_TRUE(spooler.printer.waitForEnded(std::size(cases) + 1)) << spooler.cups.errorLog();
+  EXPECT_EQ(layoutOf(spooler.printer.connections()[std::size(cases)].bytes),
+            all.substr(0, all.find('\n') + 1) + sheets[0] + sheets[2]);
+  EXPECT_EQ(spooler.logLines(id, "PAGE: "), pageLines(2, 1));
 }
 
 // The server counts what the filter says it sent: a PAGE: line for each printed side with the

@@ -323,8 +323,9 @@ std::string pageRanges(const std::string& value, Settings& s, JobRequest&) {
     } else {
       ok = ok && parseInt(part.substr(dash + 1), &last);
     }
-    if (!ok || first < 1 || last < first || last > kLast) return why;
-    ranges.emplace_back(static_cast<int>(first), static_cast<int>(last));
+    // The server writes an open end as the largest number IPP has (3- is 3-2147483647).
+    if (!ok || first < 1 || last < first || first > kLast) return why;
+    ranges.emplace_back(static_cast<int>(first), static_cast<int>(std::min(last, kLast)));
   }
   if (ranges.empty()) return why;
   s.sideRanges = ranges;

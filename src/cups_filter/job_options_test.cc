@@ -106,6 +106,7 @@ TEST(JobOptions, EachOptionOnTheSettings) {
        "",
        {"page-border=double is taken as single: TILO draws one thin line around a page box"}},
       {"page-ranges=1-3,5,8-", "sides 1-3 sides 5-5 sides 8-1000000"},
+      {"page-ranges=2,4-2147483647", "sides 2-2 sides 4-1000000"},  // as the server passes 4-
       {"lpi=8", "lpi 8.00"},
       {"tilo-rows=3 tilo-columns=Default tilo-order=across tilo-grid=false tilo-wrap=true "
        "tilo-justify=on tilo-bars=0 tilo-numbers=True",
@@ -218,7 +219,7 @@ TEST(JobOptions, LinesAnInchAreTheLinePitch) {
 
 // Every choice of the program's options in both PPD files is one the filter takes, and their
 // default leaves the settings as they are; the queue's defaults are the PPD's default choices.
-TEST(JobOptions, ThePpdFilesOffferWhatTheFilterTakes) {
+TEST(JobOptions, ThePpdFilesOfferWhatTheFilterTakes) {
   for (const char* name : {"tilo.ppd", "tilo-pdf.ppd"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string(TILO_SOURCE_DIR "/packaging/") + name;
