@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -750,6 +751,74 @@ std::vector<std::string> pdfPages(const TempDir& d, const std::string& pdf) {
     at = end + 1;
   }
   return pages;
+}
+
+// %us in a header of a spooled job is the job's owner, as the server names the user who sent
+// it, not the account that runs the filter.
+TEST(CupsFilter, TheUserInTheHeadersIsTheJobsOwner) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  ASSERT_EQ(chmod(d.path.c_str(), 0755), 0);
+  d.write("notes.txt", "text\n");
+  chmod(d.file("notes.txt").c_str(), 0644);
+  const std::string image = filterWithStoredSettings([](Settings& s) {
+    HeaderLine& line = s.headerLines.line[0];
+    std::memset(line.text, ' ', kHeaderLineLength);
+    std::memcpy(line.text, "Owner: %us", 10);
+  });
+  ASSERT_FALSE(image.empty());
+  Spooler spooler("tilo.ppd", "laser", image);
+  ASSERT_TRUE(spooler.ok());
+  ASSERT_GT(spooler.print({d.file("notes.txt")}, {"-U", "alice"}), 0);
+  ASSERT_TRUE(spooler.printer.waitForEnded(1)) << spooler.cups.errorLog();
+  const std::vector<std::vector<std::string>> sheets = sheetTexts(spooler.printer.firstJob());
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_NE(std::find(sheets[0].begin(), sheets[0].end(), "Owner: alice"), sheets[0].end())
+      << spooler.cups.errorLog();
+}
+
+// The queue's defaults hold for a plain job: those of its PPD file, as lpadmin or the web pages
+// set them (PageSize, Duplex, the program's own options), and those that lpadmin keeps as the
+// queue's default options (tilo-columns-default); a job's options come on top of them.
+TEST(CupsFilter, TheQueuesDefaultsHoldAndAJobsOptionsComeOnTop) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  ASSERT_EQ(chmod(d.path.c_str(), 0755), 0);
+  d.write("notes.txt", notesText());
+  chmod(d.file("notes.txt").c_str(), 0644);
+  Spooler spooler("tilo.ppd");
+  ASSERT_TRUE(spooler.ok());
+  const CommandResult set = spooler.cups.client(
+      "lpadmin", {"-p", "laser", "-o", "PageSize=A4", "-o", "Duplex=DuplexNoTumble", "-o",
+                  "tilo-rows=1", "-o", "tilo-columns-default=3", "-o", "tilo-grid=False"});
+  ASSERT_TRUE(set.ok()) << set.output;
+  struct Case {
+    std::vector<std::string> lp;
+    std::function<void(Settings&)> edit;
+  };
+  const Case cases[] = {
+      {{},
+       [](Settings& s) {
+         s.paperSize = 4, s.sides = Sides::DuplexSideEdge, s.rows = 1, s.columns = 3;
+         s.gridLines = false;
+       }},
+      {{"-o", "media=Letter", "-o", "sides=one-sided", "-o", "tilo-columns=2", "-o",
+        "tilo-grid=True"},
+       [](Settings& s) { s.rows = 1; }},
+      {{"-o", "number-up=4"},
+       [](Settings& s) { s.paperSize = 4, s.sides = Sides::DuplexSideEdge, s.gridLines = false; }},
+  };
+  for (std::size_t job = 0; job < std::size(cases); ++job) {
+    const Case& c = cases[job];
+    SCOPED_TRACE(job);
+    const int id = spooler.print({d.file("notes.txt")}, c.lp);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(spooler.printer.waitForEnded(job + 1)) << spooler.cups.errorLog();
+    EXPECT_EQ(layoutOf(spooler.printer.connections()[job].bytes),
+              layoutOf(settingsJob(d, c.edit, "notes.txt")))
+        << spooler.cups.errorLog();
+    EXPECT_EQ(logged(spooler.cups.jobLog(id), 'W'), std::vector<std::string>{});
+  }
 }
 
 // Copies through either queue: the PCL printer makes the copies of each side, or gets the job
