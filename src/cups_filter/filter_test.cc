@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -133,7 +134,8 @@ struct FilterRun {
 // The built filter as the server runs it: in dir, standard input from `input`, killed after
 // 20 s.
 FilterRun runFilter(const TempDir& dir, const std::vector<std::string>& args,
-                    const std::string& input = "", const std::string& binary = TILO_FILTER_BINARY) {
+                    const std::string& input = "", const std::string& binary = TILO_FILTER_BINARY,
+                    const std::string& output = ".stdout") {
   dir.write(".stdin", input);
   std::vector<std::string> strings = {binary};
   strings.insert(strings.end(), args.begin(), args.end());
@@ -144,7 +146,7 @@ FilterRun runFilter(const TempDir& dir, const std::vector<std::string>& args,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.path.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, ".stdin", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, ".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, ".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
   FilterRun r;
@@ -565,6 +567,88 @@ std::string settingsJob(const TempDir& d, const std::function<void(Settings&)>& 
       runFilter(d, {"1", "ann", name, "1", options, name}, "", d.file("edited-filter"));
   EXPECT_EQ(r.status, 0) << r.err;
   return r.out;
+}
+
+// The job's log speaks to the user of a queue: of the job, its document and its options, with
+// the reason, never of the program's command line or its devices. What ends a job is an ERROR:
+// line; an option that is left out a WARNING:, and the job goes on.
+TEST(CupsFilter, TheJobLogSpeaksOfTheJobAndItsOptions) {
+  TempDir d;
+  d.write("notes.txt", "one line\n");
+  d.write("dots.txt", "one line\n.XX 5\n");
+  const std::string dots = filterWithStoredSettings([](Settings& s) { s.dotCommands = true; });
+  const std::string font = filterWithStoredSettings(
+      [&](Settings& s) { std::strcpy(s.userFontFile, d.file("gone.sfp").c_str()); });
+  ASSERT_FALSE(dots.empty());
+  d.write("dots-filter", dots);
+  d.write("font-filter", font);
+  chmod(d.file("dots-filter").c_str(), 0755);
+  chmod(d.file("font-filter").c_str(), 0755);
+  struct Case {
+    std::string binary, options, file, output = ".stdout";
+    bool pdf = false;
+    std::vector<std::string> lines;  // the lines of the log that are not PAGE: lines
+  };
+  const std::string send = "INFO: Sending the TILO Portrait Fixed Space font to the printer";
+  const Case cases[] = {
+      {TILO_FILTER_BINARY,
+       "tilo-options='-Q -C2'",
+       "notes.txt",
+       ".stdout",
+       false,
+       {"WARNING: tilo-options: -Q is left out: TILO has no such option", send, "INFO: Completed"}},
+      {TILO_FILTER_BINARY,
+       "",
+       "notes.txt",
+       ".stdout",
+       true,
+       {"INFO: Drawing the job with the TILO Portrait Fixed Space font", "INFO: Completed"}},
+      {TILO_FILTER_BINARY,
+       "",
+       "notes.txt",
+       "/dev/full",
+       false,
+       {send,
+        "ERROR: The job could not be passed on: standard output: No space left on device; the "
+        "print server stopped taking the job"}},
+      {TILO_FILTER_BINARY,
+       "",
+       "notes.txt",
+       "/dev/full",
+       true,
+       {"INFO: Drawing the job with the TILO Portrait Fixed Space font",
+        "ERROR: The PDF of the job could not be made: standard output: No space left on device"}},
+      {d.file("dots-filter"),
+       "",
+       "dots.txt",
+       ".stdout",
+       false,
+       {send,
+        "ERROR: A dot command of the document is not one TILO knows (the filter's settings obey "
+        "them): .XX 5"}},
+      {d.file("font-filter"),
+       "",
+       "notes.txt",
+       ".stdout",
+       false,
+       {"ERROR: The soft font of the filter's settings cannot be opened: " + d.file("gone.sfp")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binary + " " + c.options + " " + c.output + (c.pdf ? " pdf" : ""));
+    if (c.pdf) setenv("FINAL_CONTENT_TYPE", "application/pdf", 1);
+    setenv("TMPDIR", d.path.c_str(), 1);
+    const FilterRun r =
+        runFilter(d, {"1", "ann", "t", "1", c.options, c.file}, "", c.binary, c.output);
+    unsetenv("FINAL_CONTENT_TYPE");
+    unsetenv("TMPDIR");
+    std::vector<std::string> lines;
+    std::istringstream in(r.err);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("PAGE: ")) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(r.status, c.lines.back().starts_with("ERROR: ") ? 1 : 0);
+  }
 }
 
 // Each option of a job through the server prints as the settings it stands for: the PCL that
