@@ -872,6 +872,14 @@ TEST(CupsFilter, TheQueuesDefaultsHoldAndAJobsOptionsComeOnTop) {
   chmod(d.file("notes.txt").c_str(), 0644);
   Spooler spooler("tilo.ppd");
   ASSERT_TRUE(spooler.ok());
+  // The program's options are the queue's, as lpoptions and the print dialogs show them.
+  const CommandResult listed = spooler.cups.client("lpoptions", {"-p", "laser", "-l"});
+  ASSERT_TRUE(listed.ok()) << listed.output;
+  for (const char* line : {"tilo-rows/Rows of page boxes: *Default 1 2 3 4 5\n",
+                           "tilo-order/Order of the page boxes: *Default Down Across\n",
+                           "tilo-highlight/Highlighting of source code: *Default None Auto C "}) {
+    EXPECT_NE(listed.output.find(line), std::string::npos) << line << "\n" << listed.output;
+  }
   const CommandResult set = spooler.cups.client(
       "lpadmin", {"-p", "laser", "-o", "PageSize=A4", "-o", "Duplex=DuplexNoTumble", "-o",
                   "tilo-rows=1", "-o", "tilo-columns-default=3", "-o", "tilo-grid=False"});
