@@ -224,6 +224,35 @@ TEST(MenuInTerminal, SavedDefaultsAreTheNextRunsSettings) {
   EXPECT_TRUE(again.shows("3 Columns, 2 Rows, NoZigzag")) << again.screen();
 }
 
+// The encoding chosen on the input screen reads the files of the run; the block has no room for
+// it, so a save leaves the program file as it was.
+TEST(MenuInTerminal, AnEncodingChosenOnTheInputScreenReadsTheFilesOfTheRun) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("cafe.txt", "caf\xe9\n");
+  const std::string copy = d.file("tilo");
+  std::filesystem::copy_file(TILO_BINARY, copy);
+  chmod(copy.c_str(), 0755);
+  Session s(d.path, copy, "-DPRINTER cafe.txt");
+  ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
+  s.keys({"F6"});
+  ASSERT_TRUE(s.shows("Encoding: auto (UTF-8, else cp437)")) << s.screen();
+  s.keys({"e", "+", "+", "+", "+"});
+  ASSERT_TRUE(s.shows("║═►Encoding: latin1")) << s.screen();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.term().waitGone("Encoding: latin1")) << s.screen();
+  s.keys({"F5"});
+  ASSERT_TRUE(s.shows("Do you want to update TILO.EXE now? [Press Y or N]")) << s.screen();
+  s.keys({"y"});
+  ASSERT_TRUE(s.shows("Settings successfully saved")) << s.screen();
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  const PclJob job = readPcl(readFile(d.file("PRINTER")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(job.sheets[0], "caf\x82").size(), 1u) << describeTexts(job.sheets[0]);
+  EXPECT_TRUE(readFile(copy) == readFile(TILO_BINARY));
+}
+
 // A device named with -D is the one in force on the printer screen: opening and leaving that
 // screen prints there; a change of the device row prints where the row then says.
 TEST(MenuInTerminal, TheDeviceGivenWithDStaysUnlessItsRowIsChanged) {

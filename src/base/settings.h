@@ -81,6 +81,10 @@ struct Settings {
   HeaderSet headerLines = {};
   // Set for the run only (the stored block has no room for it); the menu leaves it alone.
   bool numbers = false;  // each input line's number at the left of its first output line
+  // The character set of the input files, by name (platform/text_encoding.h); empty or "auto":
+  // each line is UTF-8 when it wholly is, else code page 437. Not in the stored block either, which
+  // has no room for a name: the command line and the settings files set it, the menu for the run.
+  std::string encoding;
   // Whether the text's own commands may open files (.IN, and .DN or .FN with a font file). Set
   // for the run only: a print server's filter clears it, since the text of its jobs comes from
   // whoever may print, and the files are those of the server.

@@ -71,6 +71,11 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
         "tilo-options: -MX150 is left out: a margin is -ML, -MR, -MT or -MB and its dots",
         "tilo-options: -ML99 is left out: a margin is 100 to 500 dots",
         "tilo-options: -T0 is left out: the tab size is 1 to 9"}},
+      {"tilo-options='-C3 --encoding=latin9'", {}},
+      {"tilo-options='-C3 --encoding=klingon'",
+       {"tilo-options: --encoding=klingon is left out: No character set of that name: the names "
+        "are iconv's (iconv -l lists them), such as utf-8, cp437, latin1, cp1252, latin9; auto "
+        "reads each line as UTF-8 when it is, else as code page 437"}},
       {"tilo-options='-C3 /etc/shadow'", {notAnOption("/etc/shadow")}},
       {"tilo-options='-C3 - --help --version'",
        {notAnOption("-"), notAnOption("--help"), notAnOption("--version")}},
@@ -108,6 +113,7 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
     EXPECT_EQ(t->settings.gridLines, !negated);
     EXPECT_EQ(t->settings.leftMargin, 100);
     EXPECT_EQ(t->settings.tabSize, 8);
+    EXPECT_EQ(t->settings.encoding, c.options.find("latin9") != std::string::npos ? "latin9" : "");
     EXPECT_FALSE(t->settings.textOpensFiles);
     std::string quoted = d.file("d00012-001");
     quoted.insert(quoted.begin(), '"');

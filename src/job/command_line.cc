@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/termination.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -61,6 +62,25 @@ void marginOption(Settings& s, const char* arg, const char* rest) {
   *field = static_cast<int>(n);
 }
 
+// --encoding=NAME: the character set of the input files, a name that iconv reads ("auto": each
+// line decides). A name it does not know ends the run before anything is opened.
+bool encodingOption(Settings& s, const char* arg) {
+  constexpr std::string_view kOption = "--encoding";
+  const std::string_view a(arg);
+  if (!a.starts_with(kOption) || (a.size() > kOption.size() && a[kOption.size()] != '=')) {
+    return false;
+  }
+  const std::string_view name = a.substr(a.size() > kOption.size() ? kOption.size() + 1 : a.size());
+  if (!textEncodingKnown(name)) {
+    terminate(4, arg,
+              "No character set of that name: the names are iconv's (iconv -l lists them), such "
+              "as utf-8, cp437, latin1, cp1252, latin9; auto reads each line as UTF-8 when it "
+              "is, else as code page 437");
+  }
+  s.encoding = name;
+  return true;
+}
+
 struct Negation {
   char letter;
   void (*apply)(Settings&);
@@ -97,6 +117,7 @@ void nOption(Settings& settings, const char* rest) {
 }
 
 void option(Settings& s, const char* arg) {
+  if (encodingOption(s, arg)) return;
   const char* rest = arg[1] != '\0' ? arg + 2 : arg + 1;
   switch (upper(arg[1])) {
     case 'B':
@@ -212,6 +233,9 @@ const char* usageText() {
          "  -Nfile  user soft font file           -Inn font ID (0-32767)\n"
          "  -P   make the font permanent          -R   font is resident in the printer\n"
          "  -M   show the menu                    -NoM print without the menu\n"
+         "  --encoding=NAME   the character set of the files: utf-8, cp437, latin1, cp1252,\n"
+         "                    latin9 or any other that iconv reads; auto (the default): a\n"
+         "                    line that is UTF-8 is read so, any other as code page 437\n"
          "  -    (as a file) standard input\n"
          "  --numbers  number the lines of each file\n"
          "  --highlight       source text: keywords, control flow and types bold, comments\n"

@@ -50,6 +50,42 @@ TEST(CommandLine, RangedOptions) {
   }
 }
 
+// --encoding takes any name that iconv reads, in any case, and "auto"; any other name ends the
+// run with code 4 before a file is opened, saying where the names are.
+TEST(CommandLine, EncodingNames) {
+  struct Case {
+    const char* arg;
+    int code;  // -1: accepted
+  };
+  const Case cases[] = {
+      {"--encoding=latin1", -1}, {"--encoding=ISO-8859-15", -1},
+      {"--encoding=CP1252", -1}, {"--encoding=utf-16", -1},
+      {"--encoding=Cp437", -1},  {"--encoding=auto", -1},
+      {"--encoding=klingon", 4}, {"--encoding=", 4},
+      {"--encoding", 4},         {"--encodings=latin1", 4},
+      {"--Encoding=latin1", 4},
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    const Termination end = parseEnd(t, {c.arg});
+    EXPECT_EQ(end.code, c.code) << c.arg;
+    if (c.code == -1) {
+      EXPECT_EQ(t->settings.encoding, std::string(c.arg).substr(11));
+    } else {
+      EXPECT_EQ(end.context, c.arg);
+    }
+  }
+  TestRun t;
+  ASSERT_EQ(parse(t, {"--encoding=latin1", "--encoding=auto"}), -1);
+  EXPECT_EQ(t->settings.encoding, "auto");
+  const JobResult unknown = printJob({{"a.txt", "text\n"}}, {"--encoding=klingon"});
+  EXPECT_EQ(unknown.code, 4);
+  EXPECT_EQ(unknown.currentArg, "--encoding=klingon");
+  EXPECT_NE(unknown.note.find("iconv -l"), std::string::npos) << unknown.note;
+  EXPECT_EQ(unknown.bytes, "");
+  EXPECT_EQ(unknown.events, std::vector<std::string>{});
+}
+
 TEST(CommandLine, OptionsSetTheirFields) {
   TestRun t;
   ASSERT_EQ(parse(t, {"-b",   "-2",  "-C3",    "-Dprinter.out", "-F",     "-G",     "-I12", "-J",

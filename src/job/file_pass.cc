@@ -18,6 +18,8 @@ void beginFileLoop(Run& run) {
   run.seq.firstBoxPending = true;
   run.reader.includeDepth = 0;
   run.files.specCursor = 0;
+  // The files and those they include are read in the character set named for the job.
+  for (TextFile& file : run.reader.files) file.setEncoding(run.settings.encoding);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ constexpr MenuEntry kEntries[] = {
     {2, "Print Now!", 0, 1, 0, 0},
     {3, "Quit Now!", 0, 2, 0, 0},
     {5, "Customize TILO.EXE", 0, 3, 0, 0},
-    {6, "About the Input", 1, 0, 601, 604},
+    {6, "About the Input", 1, 0, 601, 605},
     {7, "About the Page Layout", 1, 1, 701, 707},
     {8, "About the Printing Style", 1, 2, 801, 808},
     {9, "About the Printer", 1, 3, 901, 905},

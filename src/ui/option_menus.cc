@@ -9,6 +9,7 @@
 
 #include "pcl/paper.h"
 #include "platform/cp437.h"
+#include "platform/text_encoding.h"
 #include "ui/front_end.h"
 #include "ui/header_editor.h"
 #include "ui/help_screen.h"
@@ -90,15 +91,20 @@ void cycleSides(FrontEnd& run, OptionAction action) {
   run.settings.sides = static_cast<Sides>(sides);
 }
 
-// The device in force: a name given with -D until the row is changed. The name comes from
-// outside, so it shows as the screen shows names, and a marker byte in it shows as itself.
-std::string deviceLabel(FrontEnd& run, const OptionItem& item) {
-  std::string label = item.labels[0];
-  for (const char c : toCp437(run.settings.deviceName)) {
-    if (static_cast<unsigned char>(c) == run.screen.hotKeyMarker) label += c;
-    label += c;
+// A label and a name from outside after it: the name shows as the screen shows names, and a
+// marker byte in it shows as itself.
+std::string labelWithName(FrontEnd& run, const char* label, const std::string& name) {
+  std::string text = label;
+  for (const char c : toCp437(name)) {
+    if (static_cast<unsigned char>(c) == run.screen.hotKeyMarker) text += c;
+    text += c;
   }
-  return label;
+  return text;
+}
+
+// The device in force: a name given with -D until the row is changed.
+std::string deviceLabel(FrontEnd& run, const OptionItem& item) {
+  return labelWithName(run, item.labels[0], run.settings.deviceName);
 }
 
 // A change steps through the table, whatever name is in force, and names its entry.
@@ -109,6 +115,34 @@ void cycleDevice(FrontEnd& run, OptionAction action) {
   if (index < 0) index = kDeviceCount - 1;
   s.deviceIndex = index;
   s.deviceName = deviceTable[index];
+}
+
+// The character sets that the encoding row steps through; any other is named with --encoding.
+constexpr const char* kEncodingChoices[] = {"auto",   "utf-8",  "cp437",  "cp850",  "latin1",
+                                            "latin9", "cp1252", "latin2", "cp1250", "utf-16"};
+constexpr int kEncodingChoiceCount = sizeof kEncodingChoices / sizeof kEncodingChoices[0];
+
+std::string encodingLabel(FrontEnd& run, const OptionItem& item) {
+  const std::string& name = run.settings.encoding;
+  if (textEncodingOf(name) == TextEncoding::Auto) return item.labels[1];
+  return labelWithName(run, item.labels[0], name);
+}
+
+// From a set of the list to the next or the one before; from any other to the list's first or
+// last.
+void cycleEncoding(FrontEnd& run, OptionAction action) {
+  std::string& name = run.settings.encoding;
+  int at = -1;
+  for (int i = 0; i < kEncodingChoiceCount; ++i) {
+    if (sameTextEncodingName(name, kEncodingChoices[i])) at = i;
+  }
+  const bool up = action == OptionAction::Increase;
+  if (at < 0) {
+    at = up ? 0 : kEncodingChoiceCount - 1;
+  } else {
+    at = (at + (up ? 1 : kEncodingChoiceCount - 1)) % kEncodingChoiceCount;
+  }
+  name = kEncodingChoices[at];
 }
 
 std::string paperLabel(FrontEnd& run, const OptionItem& item) {
@@ -187,6 +221,8 @@ const OptionItem kItems[] = {
              "Ignore the \376Formfeeds"),
     numberItem(603, "T", &S::tabSize, kTabRange, "\376Tab to %d"),
     flagItem(604, "D", &S::dotCommands, "Use \376Dot Commands", "Don't use \376Dot Commands"),
+    specialItem(605, "E", encodingLabel, cycleEncoding,
+                "\376Encoding: ", "\376Encoding: auto (UTF-8, else cp437)"),
 
     flagItem(701, "G", &S::gridLines, "Draw \376Grid lines", "No\376Grid lines"),
     specialItem(702, "CRZ", layoutLabel, openRowsColumns),

@@ -23,7 +23,7 @@ constexpr int kComplaintTopics[] = {1202, 1203, 1205, 1206, 1207};
 std::pair<int, int> screenOf(int item) {
   switch (item / 100) {
     case 6:
-      return {601, 604};
+      return {601, 605};
     case 7:
       return {701, 707};
     case 8:
@@ -134,6 +134,9 @@ TEST(OptionItems, LabelsSayTheValueWithTheirHotKeys) {
       {603, [](Settings& s) { s.tabSize = 4; }, "^Tab to 4"},
       {604, [](Settings& s) { s.dotCommands = true; }, "Use ^Dot Commands"},
       {604, [](Settings& s) { s.dotCommands = false; }, "Don't use ^Dot Commands"},
+      {605, [](Settings& s) { s.encoding = ""; }, "^Encoding: auto (UTF-8, else cp437)"},
+      {605, [](Settings& s) { s.encoding = "Auto"; }, "^Encoding: auto (UTF-8, else cp437)"},
+      {605, [](Settings& s) { s.encoding = "ISO-8859-2"; }, "^Encoding: ISO-8859-2"},
       {701, [](Settings& s) { s.gridLines = true; }, "Draw ^Grid lines"},
       {701, [](Settings& s) { s.gridLines = false; }, "No^Grid lines"},
       {702, [](Settings& s) { s.columns = 3, s.rows = 2, s.zigzag = true; },
@@ -225,6 +228,39 @@ TEST(OptionItems, TheDeviceRowShowsTheNameInForce) {
     EXPECT_EQ(o.t->settings.deviceIndex, c.index);
     EXPECT_EQ(o.t->settings.deviceName, c.name);
     EXPECT_EQ(trimmedRow(o.s, 11, 6, 42), c.row);
+  }
+}
+
+// The encoding row steps through the common sets, in a ring; a set named otherwise (with
+// --encoding) steps to the ring's ends. Only the run's settings change.
+TEST(OptionItems, TheEncodingRowStepsThroughTheCommonSets) {
+  struct Case {
+    const char* from;
+    std::vector<Step> steps;
+    const char* to;
+    const char* row;
+  } cases[] = {
+      {"", {ch('e'), ch('+')}, "utf-8", "Encoding: utf-8"},
+      {"", {ch('e'), ch('+'), ch('+'), ch('+'), ch('+')}, "latin1", "Encoding: latin1"},
+      {"auto", {ch('E'), ch('-')}, "utf-16", "Encoding: utf-16"},
+      {"utf-16", {ch('e'), ch('+')}, "auto", "Encoding: auto (UTF-8, else cp437)"},
+      {"LATIN_1", {ch('e'), ch('+')}, "latin9", "Encoding: latin9"},
+      {"ISO-8859-2", {ch('e'), ch('+')}, "auto", "Encoding: auto (UTF-8, else cp437)"},
+      {"ISO-8859-2", {ch('e'), ch('-')}, "utf-16", "Encoding: utf-16"},
+      {"latin1", {ch('e'), ext(key::kF3)}, "latin1", "Encoding: latin1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    std::vector<Step> steps = c.steps;
+    steps.push_back(ext(key::kF3));
+    Options o(steps);
+    o.t->settings.encoding = c.from;
+    o.submenu(601, 605);
+    EXPECT_TRUE(o.returned);
+    EXPECT_EQ(o.t->settings.encoding, c.to);
+    EXPECT_EQ(trimmedRow(o.s, 15, 6, 42), c.row);
+    EXPECT_EQ(trimmedRow(o.s, 16, 3, 5), "╚═");
+    EXPECT_EQ(o.backend.beeps, std::vector<Beep>{});
   }
 }
 
