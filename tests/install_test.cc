@@ -128,16 +128,34 @@ TEST(Install, TheInstalledFilterHighlightsThroughTheSpooler) {
   EXPECT_TRUE(end.completed()) << end.state << " " << end.message << "\n" << cups.errorLog();
   std::vector<std::string> fonts;
   for (const std::string& line : cups.jobLog(id)) {
-    const std::size_t at = line.find("] Downloading ");
+    const std::size_t at = line.find("] Sending the ");
     if (at != std::string::npos) fonts.push_back(line.substr(at + 2));
   }
   const std::vector<std::string> expected = {
-      "Downloading TILO Portrait Fixed Space font id 16384 to -...",
-      "Downloading TILO Portrait Fixed Space Bold id 16385 to -...",
-      "Downloading TILO Portrait Fixed Space Oblique id 16386 to -..."};
+      "Sending the TILO Portrait Fixed Space font to the printer",
+      "Sending the TILO Portrait Fixed Space Bold font to the printer",
+      "Sending the TILO Portrait Fixed Space Oblique font to the printer"};
   EXPECT_EQ(fonts, expected) << cups.errorLog();
   ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
   EXPECT_NE(printer.firstJob().find("return"), std::string::npos);
+  // prettyprint: the same highlighting, in the language of the document's name, and the lines
+  // numbered.
+  const int pretty = cups.submit("laser", prefix.file("hello.c"), {"-o", "prettyprint"}, &lp);
+  ASSERT_GT(pretty, 0) << lp;
+  EXPECT_TRUE(cups.waitForJob(pretty, std::chrono::seconds(30)).completed()) << cups.errorLog();
+  ASSERT_TRUE(printer.waitForEnded(2)) << cups.errorLog();
+  const std::string numbered = printer.connections()[1].bytes;
+  EXPECT_NE(numbered.find("return"), std::string::npos);
+  for (const char* number : {"Y1\x1b", "Y2\x1b", "Y3\x1b"}) {  // each at a place of its own
+    EXPECT_NE(numbered.find(number), std::string::npos) << number;
+    EXPECT_EQ(printer.firstJob().find(number), std::string::npos) << number;
+  }
+  std::vector<std::string> prettyFonts;
+  for (const std::string& line : cups.jobLog(pretty)) {
+    const std::size_t at = line.find("] Sending the ");
+    if (at != std::string::npos) prettyFonts.push_back(line.substr(at + 2));
+  }
+  EXPECT_EQ(prettyFonts, expected) << cups.errorLog();
 #endif
 }
 

@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
 #include "platform/device.h"
 #include "tests/cups_server.h"
+#include "tests/picture_reader.h"
 #include "tests/print_listener.h"
 #include "tests/test_support.h"
 
@@ -246,6 +248,102 @@ TEST(CupsDevice, AServerThatNeverAnswersIsGivenUp) {
   EXPECT_EQ(device->note().rfind("the print server " + server + " does not answer: ", 0), 0u)
       << device->note();
   cupsSetServer(nullptr);
+}
+
+// What a queue's printer is sent, from its PPD file: PCL where the file says the printer takes
+// it, the PDF of the job where it takes no PCL.
+TEST(CupsDevice, TheQueuesPpdSaysWhatItsPrinterTakes) {
+  const std::string driverless = readFile(TILO_SOURCE_DIR "/tests/data/driverless.ppd");
+  ASSERT_NE(driverless.find("*cupsFilter2:"), std::string::npos);
+  auto withId = [&](const std::string& id) {
+    std::string ppd = driverless;
+    const std::size_t at = ppd.find("*1284DeviceID:");
+    ppd.replace(at, ppd.find('\n', at) - at, "*1284DeviceID: \"" + id + "\"");
+    return ppd;
+  };
+  const struct {
+    std::string what, ppd;
+    QueueFormat format;
+  } cases[] = {
+      {"a raw queue", "", QueueFormat::Pcl},
+      {"tilo.ppd", readFile(TILO_SOURCE_DIR "/packaging/tilo.ppd"), QueueFormat::Pcl},
+      {"tilo-pdf.ppd", readFile(TILO_SOURCE_DIR "/packaging/tilo-pdf.ppd"), QueueFormat::Pdf},
+      {"driverless", driverless, QueueFormat::Pdf},
+      {"PCL in the device ID", withId("MFG:HP;MDL:LaserJet;CMD:PJL,PCL,POSTSCRIPT;"),
+       QueueFormat::Pcl},
+      {"PCL 5e, long form", withId("MANUFACTURER:X;COMMAND SET: PJL, PCL5E;"), QueueFormat::Pcl},
+      {"PCL XL only", withId("MFG:X;CMD:PJL,PCLXL,PCL6;"), QueueFormat::Pdf},
+      {"PCLm only", withId("MFG:X;CMD:PCLM,URF;"), QueueFormat::Pdf},
+      {"a filter to PCL",
+       "*PPD-Adobe: \"4.3\"\n*cupsFilter2: \"application/vnd.cups-raster "
+       "application/vnd.hp-pcl 100 rastertohp\"\n",
+       QueueFormat::Pcl},
+      {"a PostScript printer", "*PPD-Adobe: \"4.3\"\n*PSVersion: \"(3010.000) 0\"\n",
+       QueueFormat::Pdf},
+  };
+  for (const auto& c : cases) EXPECT_EQ(queueFormat(c.ppd), c.format) << c.what;
+}
+
+// A queue whose printer takes no PCL gets the job as the PDF of its pictures, the pages that
+// -Dpdf: makes; one whose printer takes PCL gets the PCL, as a raw queue does. The folder where
+// the PDF was made is gone.
+TEST(CupsDevice, AQueueWhosePrinterTakesNoPclGetsThePdf) {
+  SKIP_WITHOUT_CUPSD();
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  PrintListener printer;
+  ASSERT_TRUE(printer.ok()) << printer.error();
+  CupsServer cups;
+  ASSERT_TRUE(cups.ok()) << cups.error();
+  ASSERT_TRUE(cups.addFilter("tilo-cups", readFile(TILO_FILTER_BINARY)));
+  ASSERT_TRUE(
+      cups.addQueue("driverless", printer.uri(), TILO_SOURCE_DIR "/tests/data/driverless.ppd").ok())
+      << cups.errorLog();
+  ASSERT_TRUE(cups.addQueue("laser", printer.uri(), TILO_SOURCE_DIR "/packaging/tilo.ppd").ok());
+  TempDir d;
+  TempDir tmp;
+  d.write("notes.txt", notesText());
+  ASSERT_EQ(tilo(d, cups.address(),
+                 {"--quiet", "-C2", "-R1", "-Dpdf:" + d.file("ref.pdf"), d.file("notes.txt")})
+                .output,
+            "Completed\n");
+  auto pages = [&](const std::string& pdf) {
+    d.write("pages.pdf", pdf);
+    return commandOutput("pdftotext -layout '" + d.file("pages.pdf") + "' - 2>&1");
+  };
+  const std::string expected = pages(readFile(d.file("ref.pdf")));
+  ASSERT_NE(expected.find("line 300 of the notes"), std::string::npos) << expected;
+  int job = 0;
+  for (const char* queue : {"driverless", "laser"}) {
+    SCOPED_TRACE(queue);
+    std::vector<std::string> argv = {
+        TILO_BINARY, "-NoM", "-C2", "-R1", std::string("-Dcups:") + queue, d.file("notes.txt")};
+    const CommandResult r = runCommand(argv, seconds(30),
+                                       {"CUPS_SERVER=" + cups.address(), "LC_ALL=C", "LANG=C",
+                                        "HOME=" + d.path, "TMPDIR=" + tmp.path});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const int id = receiptId(r.output, queue);
+    ASSERT_GT(id, 0) << r.output;
+    const JobEnd end = cups.waitForJob(id);
+    EXPECT_TRUE(end.completed()) << end.state << " " << end.message << "\n" << cups.errorLog();
+    ASSERT_TRUE(printer.waitForEnded(++job)) << cups.errorLog();
+    const std::string arrived = printer.connections()[job - 1].bytes;
+    if (std::string(queue) == "driverless") {
+      ASSERT_EQ(arrived.substr(0, 5), "%PDF-") << cups.errorLog();
+      // The headers show the time to the minute.
+      std::string got = pages(arrived), want = expected;
+      for (std::string* text : {&got, &want}) {
+        for (char& c : *text) c = std::isdigit(static_cast<unsigned char>(c)) ? '#' : c;
+      }
+      EXPECT_EQ(got, want);
+    } else {
+      EXPECT_EQ(arrived.substr(0, 2),
+                "\x1b"
+                "E")
+          << "PCL";
+      EXPECT_NE(arrived.find("line 300 of the notes"), std::string::npos);
+    }
+    EXPECT_EQ(commandOutput("ls -A '" + tmp.path + "'"), "") << "the PDF's folder is left";
+  }
 }
 
 TEST(CupsDevice, TitlesAreUtf8WithoutControls) {
