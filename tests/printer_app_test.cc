@@ -326,6 +326,28 @@ TEST(PrinterApp, HighlightsSourceAsTheProgramDoes) {
   EXPECT_EQ(withoutDates(f.listener.firstJob()),
             withoutDates(programOutput(f.dir, "m.cc", {"--highlight=C++"})));
 }
+
+// Highlighting that the administrator's settings file asks for is the jobs' default: it never
+// ends them.
+TEST(PrinterApp, TheAdministratorsHighlightingIsTheJobsDefault) {
+  SKIP_WITHOUT_PRINTER_APP();
+  TempDir settings;
+  settings.write("system", "--highlight=C++\n");
+  const std::string before = std::getenv("TILO_SYSTEM_SETTINGS");
+  setenv("TILO_SYSTEM_SETTINGS", settings.file("system").c_str(), 1);
+  Fixture f;  // the server reads the file at each job
+  setenv("TILO_SYSTEM_SETTINGS", before.c_str(), 1);
+  ASSERT_TRUE(f.ready());
+  f.dir.write("m.cc", "int main() {\n  // a comment\n  return 0;\n}\n");
+  const CommandResult r =
+      f.server.ipptool(f.uri(), printJob("m.cc", "text/plain", ""), f.dir.file("m.cc"));
+  ASSERT_TRUE(r.ok()) << r.output;
+  const JobEnd end = f.server.waitForJob("laser", jobIdFromIpptool(r.output));
+  ASSERT_EQ(end.state, 9) << end.message;
+  ASSERT_TRUE(f.listener.waitForEnded(1)) << f.server.log();
+  EXPECT_EQ(withoutDates(f.listener.firstJob()),
+            withoutDates(programOutput(f.dir, "m.cc", {"--highlight=C++"})));
+}
 #endif
 
 TEST(PrinterApp, PassesPclAndPrintsPicturesAsRasterGraphics) {

@@ -31,7 +31,7 @@ std::vector<VendorOption> makeVendorOptions() {
       {"tilo-justify", OptionSyntax::Boolean, 0, 0, {}, "Justify the right side"},
       {"tilo-bars", OptionSyntax::Range, 0, 5, {}, "Grey bar every n lines (0: none)"},
       {"tilo-numbers", OptionSyntax::Boolean, 0, 0, {}, "Line numbers"},
-      {"tilo-highlight", OptionSyntax::Text, 0, 0, {}, "Highlight as (language, or empty)"},
+      {"tilo-highlight", OptionSyntax::Text, 0, 0, {}, "Highlight as (language, or none)"},
   };
   static const char* const kGroupLabels[3] = {"Sheet top header", "Box header",
                                               "Sheet bottom header"};
@@ -176,7 +176,8 @@ bool applyOne(const std::string& name, const std::string& value, Settings& s,
     if (!parseInt(value, &n) || n < 0 || n > 5) return false;
     s.greyBarLines = static_cast<int>(n);
   } else if (name == "tilo-highlight") {
-    *highlight = value == "none" ? std::string() : value;
+    // Empty: no choice, so that highlighting of the administrator's settings file holds.
+    if (!value.empty()) *highlight = value == "none" ? std::string() : value;
   } else if (name.starts_with("tilo-header-")) {
     for (int g = 0; g < 3; ++g) {
       for (int l = 0; l < 5; ++l) {

@@ -78,9 +78,22 @@ std::string oneLine(std::string text) {
   return out;
 }
 
-bool prepare(Run& run, const TextJobRequest& request, std::string* highlight, std::string* error) {
+bool prepare(Run& run, const TextJobRequest& request, std::string* highlight, std::string* error,
+             std::vector<std::string>* warnings) {
   const char* program[] = {"tilo-printer-app"};
   loadSettings(run, 1, program, SettingsFiles::System);  // the administrator's, never a user's
+  // Highlighting that the administrator's file asks for is the job's default language; the
+  // highlighter is loaded below, once the job's own options have had their say.
+  if (run.styles.requested) {
+    *highlight = run.styles.language;
+    if (highlight->empty()) {
+      warnings->push_back(
+          "--highlight of the settings names no language; a job takes its language from "
+          "tilo-highlight, and prints plain without it");
+    }
+    run.styles.requested = false;
+    run.styles.language.clear();
+  }
   Settings& s = run.settings;
   if (!applyIppOptions(request.defaults, s, highlight, error) ||
       !applyIppOptions(request.options, s, highlight, error)) {
@@ -133,17 +146,20 @@ TextJobResult printTextJob(const TextJobRequest& request, JobOutput& out) {
   currentOutput = &out;
   std::unique_ptr<Highlighter> highlighter;
   try {
+    // At hand before the settings are read: the administrator's file may ask for highlighting.
+#ifdef TILO_HIGHLIGHT_MODULE
+    highlighter = loadSyntaxHighlighter(
+        moduleFile(runningExecutablePath(), kProgramModules, TILO_HIGHLIGHT_MODULE));
+#endif
+    run->styles.highlighter = highlighter.get();
     std::string highlight, error;
-    if (!prepare(*run, request, &highlight, &error)) {
+    if (!prepare(*run, request, &highlight, &error, &result.warnings)) {
       result.message = error;
       currentOutput = nullptr;
       return result;
     }
+    run->styles.highlighter = nullptr;
     if (!highlight.empty()) {
-#ifdef TILO_HIGHLIGHT_MODULE
-      highlighter = loadSyntaxHighlighter(
-          moduleFile(runningExecutablePath(), kProgramModules, TILO_HIGHLIGHT_MODULE));
-#endif
       std::string why;
       if (!highlighter || !highlighter->ready(&why)) {
         result.warnings.push_back(
