@@ -13,7 +13,9 @@
 #include <QStringView>
 #include <QVector>
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -119,6 +121,13 @@ constexpr const char* kHeaderLanguage = "C++";
 // longer line stays regular and the next line goes on as if the line had ended there.
 constexpr int kWholeLineLimit = 1 << 15;
 
+// Listings say the same lines over and over (blank lines, braces, #endif, the licence at the top
+// of every file): a line met before in the same state is styled as it was then, since equal
+// states and equal text give equal results. The lines are kept in a table of this many slots by
+// the hash of their text, the last one of each slot, up to this many units.
+constexpr std::size_t kRememberedSlots = 1024;
+constexpr std::size_t kRememberedLength = 160;
+
 class SyntaxHighlighter final : public Highlighter, private ksh::AbstractHighlighter {
  public:
   bool ready(std::string*) override {
@@ -150,6 +159,14 @@ class SyntaxHighlighter final : public Highlighter, private ksh::AbstractHighlig
       return;
     }
     if (definition() != f.definition) setDefinition(f.definition);
+    const bool whole = !goesOn && f.line.isEmpty();
+    Remembered* seen = whole && text.size() <= kRememberedLength ? rememberedSlot(text) : nullptr;
+    if (seen && seen->hash == hash_ && seen->text == text && seen->before == f.state &&
+        seen->definition == f.definition) {
+      std::copy(seen->styles.begin(), seen->styles.end(), styles);
+      f.state = seen->after;
+      return;
+    }
     out_ = styles;
     outSize_ = static_cast<int>(text.size());
     QStringView line(text.data(), static_cast<qsizetype>(text.size()));
@@ -161,6 +178,14 @@ class SyntaxHighlighter final : public Highlighter, private ksh::AbstractHighlig
       from_ = 0;
     }
     ksh::State next = highlightLine(line, f.state);
+    if (seen) {
+      seen->hash = hash_;
+      seen->definition = f.definition;
+      seen->before = f.state;
+      seen->after = next;
+      seen->text.assign(text);
+      seen->styles.assign(styles, styles + text.size());
+    }
     if (!goesOn || f.line.size() >= kWholeLineLimit) {
       f.state = next;
       f.line.clear();
@@ -176,6 +201,23 @@ class SyntaxHighlighter final : public Highlighter, private ksh::AbstractHighlig
     QString line;           // the pieces so far of a line that goes on
     bool skipping = false;  // the rest of a line past the limit
   };
+
+  // A line as it was styled: its text, the state before and after it, its styles.
+  struct Remembered {
+    std::size_t hash = 0;
+    ksh::Definition definition;
+    ksh::State before;
+    ksh::State after;
+    std::u16string text;
+    std::basic_string<TextStyle> styles;
+  };
+
+  // The slot of the line's text; its hash in hash_.
+  Remembered* rememberedSlot(std::u16string_view text) {
+    if (remembered_.empty()) remembered_.resize(kRememberedSlots);
+    hash_ = std::hash<std::u16string_view>{}(text);
+    return &remembered_[hash_ % kRememberedSlots];
+  }
 
   void applyFormat(int offset, int length, const ksh::Format& format) override {
     const std::size_t id = format.id();
@@ -228,6 +270,8 @@ class SyntaxHighlighter final : public Highlighter, private ksh::AbstractHighlig
   std::vector<File> files_;
   std::vector<ksh::Definition> learnt_;
   std::vector<std::optional<TextStyle>> forms_;  // by format ID; none for a format not learnt
+  std::vector<Remembered> remembered_;
+  std::size_t hash_ = 0;
   TextStyle* out_ = nullptr;
   int outSize_ = 0;
   int from_ = 0;  // the offset in the library's line of the first unit wanted

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "tests/pcl_reader.h"
@@ -257,6 +258,51 @@ TEST(SyntaxHighlighter, CommentGoesOnThroughThePiecesOfALine) {
   }
   EXPECT_EQ(oblique, 30000u + 1);
   EXPECT_EQ(bold, "while");
+}
+
+// A line met again is styled as its state and language say: the same text first in a C file and
+// a Python file, in the code, inside a comment and after it, and first again, against a
+// highlighter that meets it for the first time after the same lines.
+TEST(SyntaxHighlighter, ALineMetAgainIsStyledByItsState) {
+  const std::u16string line = u"int x; // while";
+  struct Case {
+    int depth;
+    std::vector<std::u16string> before;
+  } cases[] = {{0, {}},
+               {1, {}},
+               {0, {u"/* open"}},
+               {0, {u"/* open", u"closed */"}},
+               {1, {u"\"\"\"open"}},
+               {0, {u"#if 0"}},
+               {0, {}},
+               {1, {}}};
+  auto style = [](Highlighter& h, int depth, std::u16string_view text) {
+    std::vector<TextStyle> styles(text.size());
+    h.styleLine(depth, text, false, styles.data());
+    std::string marks;
+    for (TextStyle s : styles) marks += "rbo"[static_cast<int>(s)];
+    return marks;
+  };
+  auto begin = [](Highlighter& h) {
+    ASSERT_TRUE(h.ready(nullptr));
+    ASSERT_TRUE(h.beginFile(0, "a.c", ""));
+    ASSERT_TRUE(h.beginFile(1, "b.py", ""));
+  };
+  std::unique_ptr<Highlighter> again = makeSyntaxHighlighter();
+  begin(*again);
+  std::set<std::string> seen;
+  for (const Case& c : cases) {
+    std::unique_ptr<Highlighter> fresh = makeSyntaxHighlighter();
+    begin(*fresh);
+    for (const std::u16string& b : c.before) style(*fresh, c.depth, b);
+    const std::string expected = style(*fresh, c.depth, line);
+    seen.insert(expected);
+    ASSERT_TRUE(again->beginFile(c.depth, c.depth == 0 ? "a.c" : "b.py", ""));
+    for (const std::u16string& b : c.before) style(*again, c.depth, b);
+    EXPECT_EQ(style(*again, c.depth, line), expected) << c.depth;
+  }
+  // C code with a comment, all oblique (in a comment, a docstring, #if 0), Python's while bold.
+  EXPECT_EQ(seen, (std::set<std::string>{"bbbrrrroooooooo", "ooooooooooooooo", "rrrrrrrrrrbbbbb"}));
 }
 
 TEST(SyntaxHighlighter, LanguagesByNameInAnyCaseAndByFileName) {
