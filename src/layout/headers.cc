@@ -219,6 +219,7 @@ void printSheetHeader(PageLayout& page, HeaderKind kind) {
   const bool bottom = kind == HeaderKind::SheetBottom;
   // A sheet that ends keeps the margins and paper of its last box.
   if (!bottom) fillSheetSettings(page.settings, h.fileStamp, h.sheet);
+  if (page.streams.discardAll) return;  // a sheet header takes no room of a box
   const SheetSettings& sheet = bottom ? h.lastBox : h.sheet;
   const int n = h.counts[static_cast<int>(kind)];
   const int x0 = sheet.leftMargin - 50;
@@ -249,6 +250,10 @@ void printBoxHeader(PageLayout& page) {
   const int n = page.headers.counts[static_cast<int>(HeaderKind::BoxTop)];
   if (n == 0) return;
   const int charWidth = page.metrics.charWidth;
+  if (page.streams.discardAll) {  // the room the lines and the rule below them take
+    b.lineY += n * ((charWidth * 5) / 4) + charWidth + (charWidth * 6) / 4;
+    return;
+  }
   const int top = b.lineY - page.metrics.lineHeight;
   OutStream& out = page.outputStream();
   const int x = b.boxX + b.textInset;
