@@ -141,8 +141,9 @@ void appendTotal(std::string& out, int total) {
 // The pass before printing met the files in the order printing meets them, unless they changed
 // in between: a file is matched by its path, from the first entry not yet taken on.
 int boxesOfFile(PageTotals& totals, const std::string& path) {
+  const std::uint32_t hash = pathHash(path);
   for (std::size_t i = totals.next; i < totals.files.size(); ++i) {
-    if (totals.files[i].path == path) {
+    if (totals.files[i].path == hash) {
       totals.next = i + 1;
       return totals.files[i].boxes;
     }
