@@ -305,6 +305,76 @@ TEST(SyntaxHighlighter, ALineMetAgainIsStyledByItsState) {
   EXPECT_EQ(seen, (std::set<std::string>{"bbbrrrroooooooo", "ooooooooooooooo", "rrrrrrrrrrbbbbb"}));
 }
 
+// A long file is styled ahead in stretches on other threads: every line comes out as styling the
+// file alone gives it, where stretches begin inside comments and raw strings, where the lines
+// given differ from the file's bytes (decoded, carriage returns, a line skipped as the reader
+// skips dot commands) and where a line arrives in pieces.
+TEST(SyntaxHighlighter, StylingAheadGivesWhatStylingAloneGives) {
+  std::mt19937 random(7);
+  std::string file;
+  std::vector<std::string> lines;
+  auto add = [&](const std::string& line, const char* end = "\n") {
+    file += line + end;
+    lines.push_back(line);
+  };
+  while (file.size() < 700000) {
+    const unsigned pick = random() % 100;
+    if (pick < 2) {  // a comment longer than a stretch
+      add("/* a long comment");
+      for (int i = 0; i < 1200; ++i) add(" * int while return " + std::to_string(i));
+      add(" */");
+    } else if (pick < 4) {
+      add("const char* s = R\"x(raw");
+      for (int i = 0; i < 300; ++i) add("int not code )\" " + std::to_string(i));
+      add(")x\";");
+    } else if (pick < 6) {
+      add("int caf\xc3\xa9 = 1;  // Zurich \xc2\xbd");
+    } else if (pick < 8) {
+      add("static int crlf(void);", "\r\n");
+    } else if (pick < 9) {
+      add("#if 0");
+      add("int hidden;");
+      add("#endif");
+    } else {
+      add("static int f" + std::to_string(pick) + "(const char *s) { return *s; }  // x");
+    }
+  }
+  TempDir dir;
+  dir.write("long.c", file);
+  auto toUnits = [](const std::string& line) {
+    std::u16string units;
+    for (unsigned char c : line) units.push_back(c);  // as code page 437 would not: they differ
+    return units;
+  };
+  auto styles = [](Highlighter& h, const std::u16string& text, bool goesOn = false) {
+    std::vector<TextStyle> out(text.size());
+    h.styleLine(0, text, goesOn, out.data());
+    return out;
+  };
+  for (int variant = 0; variant < 3; ++variant) {
+    std::unique_ptr<Highlighter> ahead = makeSyntaxHighlighter();
+    std::unique_ptr<Highlighter> alone = makeSyntaxHighlighter();
+    ASSERT_TRUE(ahead->ready(nullptr));
+    ASSERT_TRUE(alone->ready(nullptr));
+    ASSERT_TRUE(ahead->beginFile(0, dir.file("long.c"), ""));
+    ASSERT_TRUE(alone->beginFile(0, dir.file("absent/long.c"), ""));
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (variant == 1 && i % 5000 == 4999) continue;  // skipped, as dot commands are
+      const std::u16string text = toUnits(lines[i]);
+      if (variant == 2 && i == lines.size() / 2) {  // a line in two pieces
+        const std::u16string head = text.substr(0, 3);
+        const std::u16string tail = text.substr(3);
+        differ += styles(*ahead, head, true) != styles(*alone, head, true);
+        differ += styles(*ahead, tail) != styles(*alone, tail);
+        continue;
+      }
+      if (styles(*ahead, text) != styles(*alone, text)) ++differ;
+    }
+    EXPECT_EQ(differ, 0u) << variant;
+  }
+}
+
 TEST(SyntaxHighlighter, LanguagesByNameInAnyCaseAndByFileName) {
   std::unique_ptr<Highlighter> h = makeSyntaxHighlighter();
   ASSERT_TRUE(h->ready(nullptr));
