@@ -11,6 +11,8 @@ bench/out/speed/.
     RUNS=5 bench/speed.sh cheaders      runs per command (default: hyperfine's own choice, at
                                         least 10; the 100 MB and 1 GB groups and the large
                                         lists of files take fewer)
+    bench/speed.sh --report             bench/RESULTS.md again from the runs saved in
+                                        bench/out/speed (after a group was run again alone)
 
 Inputs made here (in a temporary folder, removed after): prose of 1 MB, 10 MB, 100 MB and 1 GB
 (the corpus's large.txt repeated and cut at a line end), 20 000 and 30 000 small files. %pt jobs
@@ -107,6 +109,49 @@ def run_group(g, tmp):
                             line if shell_needed else "exec " + line],
                            cwd=g.cwd, capture_output=True)
         g.peaks[name] = int(open(f"{tmp}/rss").read().split()[-1]) / 1024 if t.returncode == 0 else None
+    save(g)
+
+
+def save(g):
+    """What the report needs of a group, so that bench/speed.sh --report can write it again."""
+    keep = {"size": g.size, "load": g.load, "peaks": g.peaks, "extra": g.extra}
+    json.dump(keep, open(f"{OUT}/{g.name}.group.json", "w"))
+
+
+def load_saved(g):
+    try:
+        keep = json.load(open(f"{OUT}/{g.name}.group.json"))
+        data = json.load(open(f"{OUT}/{g.name}.json"))["results"]
+    except OSError:
+        return False
+    g.size, g.load, g.peaks, g.extra = keep["size"], keep["load"], keep["peaks"], keep["extra"]
+    g.results = {r["command"]: r for r in data}
+    return True
+
+
+def verdicts(g):
+    """The issue's targets for the group, each met or missed."""
+    names = list(g.results)
+    first, peer = ms(g.results[names[0]]), ms(g.results[names[1]])
+    out = []
+    if g.name.endswith("-pt"):
+        out.append(("%pt at most +20 %", first / peer - 1 <= 0.20))
+        if "enscript" in g.results:
+            out.append(("10x enscript", ms(g.results["enscript"]) / peer >= 10))
+    elif g.name == "highlight":
+        out.append(("3x enscript -E", peer / first >= 3))
+    elif g.name == "pdf":
+        out.append(("4x enscript | ps2pdf", peer / first >= 4))
+        if g.extra:
+            out.append(("at most twice its size", float(g.extra.split("(")[1].split()[0]) <= 2))
+    else:
+        out.append(("10x enscript", peer / first >= 10))
+    if "cp" in g.results:
+        out.append(("1/3 of cp", ms(g.results["cp"]) / first >= 1 / 3))
+    limit = {"highlight": 12, "pdf": None}.get(g.name, 4)
+    if limit:
+        out.append((f"RSS at most {limit} MB", all(v and v <= limit for v in g.peaks.values())))
+    return ", ".join(("" if ok else "MISSED ") + what for what, ok in out)
 
 
 def groups(tmp):
@@ -210,8 +255,9 @@ def report(done, tmp):
              f"Machine: {cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}; "
              f"{sh('hyperfine --version')}; {sh('enscript --version | head -1')}; "
              f"{sh('gs --version | head -1') and 'Ghostscript ' + sh('gs --version')}.", "",
-             "| group | input | MB | tilo | peer | peer / tilo | other | tilo peak RSS (MB) | load |",
-             "|---|---|---:|---:|---:|---:|---|---:|---|"]
+             "| group | input | MB | tilo | peer | peer / tilo | other | tilo peak RSS (MB) | targets | "
+             "load |",
+             "|---|---|---:|---:|---:|---:|---|---:|---|---|"]
     for g in done:
         names = list(g.results)
         first = g.results[names[0]]
@@ -222,11 +268,13 @@ def report(done, tmp):
         if "cp" in g.results:
             others += f" (tilo is {ms(g.results['cp']) / ms(first):.2f} of cp's speed)"
         peaks = ", ".join(f"{v:.2f}" if v else "?" for v in g.peaks.values())
-        lines.append(f"| {g.name} | {g.what} | {g.size / 1e6:.1f} | {ms(first):.1f} | "
-                     f"{ms(peer):.1f} | {ms(peer) / ms(first):.2f} | {others} | {peaks} | {g.load} |")
-        if g.name == "pdf":
+        if g.name == "pdf" and os.path.exists(f"{tmp}/pdf-tilo.pdf"):
             a, b = os.path.getsize(f"{tmp}/pdf-tilo.pdf"), os.path.getsize(f"{tmp}/pdf-e.pdf")
             g.extra = f"PDF sizes: tilo {a} bytes, enscript | ps2pdf {b} bytes ({a / b:.2f} times)."
+            save(g)
+        lines.append(f"| {g.name} | {g.what} | {g.size / 1e6:.1f} | {ms(first):.1f} | "
+                     f"{ms(peer):.1f} | {ms(peer) / ms(first):.2f} | {others} | {peaks} | "
+                     f"{verdicts(g)} | {g.load} |")
     lines += ["", "Growth with the input (prose): tilo's median per MB.", "",
               "| input | MB | tilo (ms) | ms per MB | enscript ms per MB |", "|---|---:|---:|---:|---:|"]
     for g in done:
@@ -249,12 +297,17 @@ def report(done, tmp):
 
 
 def main():
-    wanted = set(sys.argv[1:])
+    again = "--report" in sys.argv[1:]  # the report of the runs saved in bench/out/speed
+    wanted = set(a for a in sys.argv[1:] if a != "--report")
     tmp = tempfile.mkdtemp(prefix="tilo-speed.")
     try:
         done = []
         for g in groups(tmp):
             if wanted and g.name not in wanted:
+                continue
+            if again:
+                if load_saved(g):
+                    done.append(g)
                 continue
             run_group(g, tmp)
             if g.name == "pdf":
@@ -267,7 +320,8 @@ def main():
             if g.name.startswith("size-") and os.path.exists(f"{tmp}/prose-{g.name[5:]}.txt"):
                 os.remove(f"{tmp}/prose-{g.name[5:]}.txt")
         text = report(done, tmp)
-        target = os.path.join(HERE, "RESULTS.md") if not wanted else os.path.join(OUT, "RESULTS.md")
+        target = os.path.join(HERE, "RESULTS.md") if not wanted or again else \
+            os.path.join(OUT, "RESULTS.md")
         open(target, "w").write(text)
         print(text)
         print(f"written to {target}")

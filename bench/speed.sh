@@ -4,6 +4,7 @@
 #
 #   bench/speed.sh [GROUP ...]     only those groups (their table goes to bench/out/speed/)
 #   RUNS=5 bench/speed.sh          runs per command
+#   bench/speed.sh --report        bench/RESULTS.md again from the saved runs
 #
 # Needs cmake, a C++ compiler, python3, hyperfine, enscript, ghostscript (ps2pdf) and
 # /usr/bin/time (Debian: apt-get install -y hyperfine enscript ghostscript time).

@@ -211,6 +211,7 @@ struct Stretch {
   std::u16string text;                  // the units of its lines, one after the other
   std::vector<std::uint32_t> ends;      // where each line ends in text
   std::basic_string<TextStyle> styles;  // one for each unit
+  std::vector<bool> freshBefore;        // the state before each line is the fresh state
   bool endsFresh = false;               // the state after its last line is the fresh state
 
   std::u16string_view line(std::size_t i) const {
@@ -218,6 +219,22 @@ struct Stretch {
     return std::u16string_view(text).substr(begin, ends[i] - begin);
   }
 };
+
+// The character of the UTF-8 sequence at p and its length, or 0 where none begins there.
+int utf8At(const unsigned char* p, std::size_t n, char32_t* out) {
+  if (n == 0 || p[0] < 0xC2 || p[0] > 0xF4) return 0;
+  const int len = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
+  if (n < static_cast<std::size_t>(len)) return 0;
+  char32_t u = p[0] & (0x3F >> (len - 1));
+  for (int i = 1; i < len; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    u = (u << 6) | (p[i] & 0x3F);
+  }
+  constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (u < kMinimum[len] || (u >= 0xD800 && u <= 0xDFFF)) return 0;
+  *out = u;
+  return len;
+}
 
 // A worker's tokeniser: a repository of its own, made in the worker's thread.
 class StretchStyler final : public FormWriter {
@@ -267,9 +284,18 @@ class StretchStyler final : public FormWriter {
         const unsigned char c = b[i];
         if (c == '\r') continue;  // the reader drops carriage returns
         if (c == 26) return;      // Ctrl-Z ends the text
-        s.text.push_back(c == 0 ? u' ' : c >= 0x80 || c == 27 ? kUnknownUnit : char16_t(c));
+        if (c < 0x80) {
+          s.text.push_back(c == 0 ? u' ' : c == 27 ? kUnknownUnit : char16_t(c));
+          continue;
+        }
+        // A character of UTF-8 comes to the tokeniser as itself when the code page has it.
+        char32_t u = 0;
+        const int n = utf8At(b + i, lineEnd - i, &u);
+        s.text.push_back(n > 0 && u < 0xFFFF ? char16_t(u) : kUnknownUnit);
+        if (n > 0) i += static_cast<std::size_t>(n) - 1;
       }
       const int n = static_cast<int>(s.text.size() - first);
+      s.freshBefore.push_back(state == fresh_);
       s.styles.append(static_cast<std::size_t>(n), TextStyle::Regular);
       state = styleInto(QStringView(reinterpret_cast<const QChar*>(s.text.data() + first), n),
                         state, s.styles.data() + first, n);
@@ -507,12 +533,15 @@ class SyntaxHighlighter final : public Highlighter, private FormWriter {
         ahead_.stop();
         return false;
       }
-      borrowing_ = f.state == (stretchIndex_ == 0 ? ksh::State() : fresh_);
+      borrowing_ = stretchIndex_ == 0 && f.state == ksh::State();  // the file's first line
     }
     const Stretch& s = *stretch_;
     const std::size_t i = lineInStretch_++;
+    // Styling alone, printing takes the stretch's styles again from a line that both begin in
+    // the fresh state.
+    if (!borrowing_ && s.freshBefore[i] && f.state == fresh_) borrowing_ = true;
     bool styled = false;
-    if (borrowing_ && i < s.ends.size() && s.line(i) == text) {
+    if (borrowing_ && s.line(i) == text) {
       const std::size_t begin = i == 0 ? 0 : s.ends[i - 1];
       std::copy_n(s.styles.data() + begin, text.size(), styles);
       styled = true;
@@ -530,10 +559,14 @@ class SyntaxHighlighter final : public Highlighter, private FormWriter {
     return styled;
   }
 
-  // The state after the first n lines of the stretch now taken, from the state it began in.
+  // The state after the first n lines of the stretch now taken: from the last of them that
+  // began in the fresh state, else from the state the stretch began in.
   ksh::State replay(const Stretch& s, std::size_t n) {
-    ksh::State state = stretchIndex_ == 0 ? ksh::State() : fresh_;
-    for (std::size_t j = 0; j < n; ++j) {
+    std::size_t j = n;
+    while (j > 0 && !(j < s.ends.size() ? s.freshBefore[j] : s.endsFresh)) --j;
+    const bool fresh = j < s.ends.size() ? s.freshBefore[j] : s.endsFresh;
+    ksh::State state = fresh ? fresh_ : stretchIndex_ == 0 ? ksh::State() : fresh_;
+    for (; j < n; ++j) {
       const std::u16string_view line = s.line(j);
       state = styleInto(QStringView(reinterpret_cast<const QChar*>(line.data()),
                                     static_cast<qsizetype>(line.size())),
