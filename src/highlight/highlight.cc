@@ -333,6 +333,7 @@ class Lookahead {
     handed_ = 0;
     consumed_ = 0;
     stopping_ = false;
+    failed_ = false;
     const unsigned workers = std::min(3u, cores - 1);
     // The workers take no signals: the program's handlers and interrupted calls stay the main
     // thread's.
@@ -375,15 +376,26 @@ class Lookahead {
     std::unique_lock<std::mutex> lock(mutex_);
     consumed_ = index;
     changed_.notify_all();
-    changed_.wait(lock, [&] { return done_.count(index) != 0 || stopping_; });
-    if (stopping_) return nullptr;
+    changed_.wait(lock, [&] { return done_.count(index) != 0 || stopping_ || failed_; });
+    if (stopping_ || done_.count(index) == 0) return nullptr;
     current_ = std::move(done_[index]);
     done_.erase(index);
     return current_.whole ? &current_ : nullptr;
   }
 
  private:
+  // A worker that fails (out of memory) says so and ends: printing then styles alone.
   void work(const QString& definitionName) {
+    try {
+      styleStretches(definitionName);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      failed_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  void styleStretches(const QString& definitionName) {
     StretchStyler styler;
     const bool ready = styler.use(definitionName);
     for (;;) {
@@ -410,6 +422,7 @@ class Lookahead {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;
+  bool failed_ = false;  // a worker ended early
   int fd_ = -1;
   std::int64_t size_ = 0;
   std::size_t count_ = 0;     // the file's stretches
