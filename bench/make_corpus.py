@@ -8,6 +8,7 @@ Sizes come from the environment (defaults in brackets):
   CORPUS_LONG_MB    longlines.txt, lines of 20 000+ characters mixed in  [2]
   CORPUS_SMALL_N    small/*.txt, that many files of 1-5 KB               [2000]
   CORPUS_LARGE_MB   large.txt, a big file of prose                       [50]
+  CORPUS_SCRIPT_MB  cyrillic.txt and greek.txt, prose in those alphabets [5]
   CORPUS_SEED       the random seed                                      [1993]
 
 Beside them: mixed.txt, a small file of the awkward cases a reader meets (carriage returns,
@@ -40,6 +41,7 @@ SMALL_N = int(env_num("CORPUS_SMALL_N", 2000))
 LARGE = int(env_num("CORPUS_LARGE_MB", 50) * MB)
 SEED = int(env_num("CORPUS_SEED", 1993))
 HEADERS = int(env_num("CORPUS_HEADERS_MB", 5) * MB)
+SCRIPT = int(env_num("CORPUS_SCRIPT_MB", 5) * MB)
 HEADERS_DIR = os.environ.get("CORPUS_HEADERS_DIR", "") or "/usr/include"
 
 WORDS = (
@@ -64,22 +66,43 @@ BOX_LINES = [
 ]
 
 
-def word(rng):
-    if rng.random() < 0.01:
-        return rng.choice(UTF8_WORDS)
-    w = rng.choice(WORDS)
+# Prose in other alphabets: everyday words of Russian and of Greek, in UTF-8 (two bytes a letter),
+# with the Latin digits and punctuation such text has.
+CYRILLIC_WORDS = (
+    "и в не на я что тот быть с а весь это как она по но они к у ты из мы за вы так же от сказать "
+    "этот который мочь человек о один еще бы такой только себя свое какой когда уже для вот кто да "
+    "говорить год знать мой до или если время рука нет самый ни стать большой даже другой наш свой "
+    "ну под где дело есть сам раз чтобы два там чем глаз жизнь первый день тута во ничто потом "
+    "очень со хотеть ли при голова надо без видеть идти теперь тоже стоять друг дом сейчас можно "
+    "после слово здесь думать место спросить через лицо что тогда ведь хороший каждый новый жить "
+    "принтер лист колонка поле абзац страница заголовок бумага тонер очередь шрифт строка"
+).split()
+GREEK_WORDS = (
+    "και το να η ο της του με σε τα που δεν για την από είναι θα οι στο τον στην ένα αλλά μια "
+    "των στη πολύ τι όταν τους όπως μας ή αυτό έχει ήταν μου τις σου πιο μόνο αν κάθε εγώ εσύ "
+    "αυτός χρόνος άνθρωπος μέρα ζωή σπίτι κόσμος χέρι λόγος πόλη δουλειά νερό φως δρόμος νύχτα "
+    "παιδί γυναίκα άντρας μάτι φίλος μεγάλος μικρός καλός νέος πρώτος άλλος ίδιος λέω κάνω βλέπω "
+    "ξέρω θέλω έρχομαι δίνω παίρνω βρίσκω μένω γράφω διαβάζω εκτυπωτής σελίδα στήλη περιθώριο "
+    "παράγραφος επικεφαλίδα χαρτί γραμματοσειρά γραμμή ουρά"
+).split()
+
+
+def word(rng, words=WORDS, extra=UTF8_WORDS):
+    if extra and rng.random() < 0.01:
+        return rng.choice(extra)
+    w = rng.choice(words)
     return w.capitalize() if rng.random() < 0.05 else w
 
 
-def sentence(rng):
+def sentence(rng, words=WORDS, extra=UTF8_WORDS):
     n = rng.randint(4, 18)
-    s = " ".join(word(rng) for _ in range(n))
+    s = " ".join(word(rng, words, extra) for _ in range(n))
     return s[0].upper() + s[1:] + rng.choice(".....?!;")
 
 
-def paragraph_lines(rng, width=72):
+def paragraph_lines(rng, width=72, words=WORDS, extra=UTF8_WORDS):
     """One paragraph as lines of at most width columns, now and then a tab, a table or a formfeed."""
-    text = " ".join(sentence(rng) for _ in range(rng.randint(2, 7)))
+    text = " ".join(sentence(rng, words, extra) for _ in range(rng.randint(2, 7)))
     lines, line = [], ""
     for w in text.split(" "):
         if line and len(line) + 1 + len(w) > width:
@@ -102,12 +125,12 @@ def paragraph_lines(rng, width=72):
     return lines
 
 
-def write_prose(path, size, rng):
+def write_prose(path, size, rng, words=WORDS, extra=UTF8_WORDS):
     """Prose up to size bytes, ending on a line boundary."""
     total = 0
     with open(path, "wb") as f:
         while total < size:
-            chunk = ("\n".join(paragraph_lines(rng)) + "\n").encode("utf-8")
+            chunk = ("\n".join(paragraph_lines(rng, 72, words, extra)) + "\n").encode("utf-8")
             f.write(chunk)
             total += len(chunk)
 
@@ -257,7 +280,7 @@ def manifest_key():
     with open(os.path.abspath(__file__), "rb") as f:
         source = hashlib.sha256(f.read()).hexdigest()[:16]
     return (f"corpus {source} prose={PROSE} long={LONG} small={SMALL_N} large={LARGE} "
-            f"headers={HEADERS}:{HEADERS_DIR} seed={SEED}")
+            f"headers={HEADERS}:{HEADERS_DIR} script={SCRIPT} seed={SEED}")
 
 
 def write_manifest(folder):
@@ -297,6 +320,10 @@ def main():
     write_headers(os.path.join(OUT, "cheaders.txt"), HEADERS, HEADERS_DIR)
     write_mixed(os.path.join(OUT, "mixed.txt"))
     write_dots(os.path.join(OUT, "dots.txt"), os.path.join(OUT, "dots-inc.txt"))
+    write_prose(os.path.join(OUT, "cyrillic.txt"), SCRIPT, random.Random(SEED * 10 + 5),
+                CYRILLIC_WORDS, None)
+    write_prose(os.path.join(OUT, "greek.txt"), SCRIPT, random.Random(SEED * 10 + 6), GREEK_WORDS,
+                None)
     write_manifest(OUT)
 
 

@@ -9,7 +9,8 @@ does it: the marker, then the same marker again right after the block's 1407 cha
     stored_settings.py TILO COPY [field=value ...]
 
 Fields: paper=1-8, proportional=on|off, dots=on|off, truncate=on|off, greybars=0-5,
-headers=blank (all 15 header lines blank).
+headers=blank (all 15 header lines blank), pt=on (the box header's "Page: %pn" reads
+"Page: %pn of %pt", so that the job counts its pages before it prints).
 """
 import os
 import sys
@@ -47,6 +48,16 @@ def apply(block, setting):
     if name == "headers" and value == "blank":
         block[HEADERS_AT:HEADERS_AT + HEADER_LINES * HEADER_WIDTH] = b" " * (HEADER_LINES * HEADER_WIDTH)
         return
+    if name == "pt" and value == "on":
+        lines = [bytes(block[HEADERS_AT + i * HEADER_WIDTH:HEADERS_AT + (i + 1) * HEADER_WIDTH])
+                 for i in range(HEADER_LINES)]
+        for i, line in enumerate(lines):
+            if b"%pn" in line and b"%pt" not in line:
+                line = line.rstrip().replace(b"%pn", b"%pn of %pt")[:HEADER_WIDTH]
+                at = HEADERS_AT + i * HEADER_WIDTH
+                block[at:at + HEADER_WIDTH] = line.ljust(HEADER_WIDTH)
+                return
+        fail("no header line shows %pn")
     if name not in FIELDS:
         fail(f"unknown setting {setting!r}")
     offset, letter, digits = FIELDS[name]

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "tests/pcl_reader.h"
@@ -257,6 +258,121 @@ TEST(SyntaxHighlighter, CommentGoesOnThroughThePiecesOfALine) {
   }
   EXPECT_EQ(oblique, 30000u + 1);
   EXPECT_EQ(bold, "while");
+}
+
+// A line met again is styled as its state and language say: the same text first in a C file and
+// a Python file, in the code, inside a comment and after it, and first again, against a
+// highlighter that meets it for the first time after the same lines.
+TEST(SyntaxHighlighter, ALineMetAgainIsStyledByItsState) {
+  const std::u16string line = u"int x; // while";
+  struct Case {
+    int depth;
+    std::vector<std::u16string> before;
+  } cases[] = {{0, {}},
+               {1, {}},
+               {0, {u"/* open"}},
+               {0, {u"/* open", u"closed */"}},
+               {1, {u"\"\"\"open"}},
+               {0, {u"#if 0"}},
+               {0, {}},
+               {1, {}}};
+  auto style = [](Highlighter& h, int depth, std::u16string_view text) {
+    std::vector<TextStyle> styles(text.size());
+    h.styleLine(depth, text, false, styles.data());
+    std::string marks;
+    for (TextStyle s : styles) marks += "rbo"[static_cast<int>(s)];
+    return marks;
+  };
+  auto begin = [](Highlighter& h) {
+    ASSERT_TRUE(h.ready(nullptr));
+    ASSERT_TRUE(h.beginFile(0, "a.c", ""));
+    ASSERT_TRUE(h.beginFile(1, "b.py", ""));
+  };
+  std::unique_ptr<Highlighter> again = makeSyntaxHighlighter();
+  begin(*again);
+  std::set<std::string> seen;
+  for (const Case& c : cases) {
+    std::unique_ptr<Highlighter> fresh = makeSyntaxHighlighter();
+    begin(*fresh);
+    for (const std::u16string& b : c.before) style(*fresh, c.depth, b);
+    const std::string expected = style(*fresh, c.depth, line);
+    seen.insert(expected);
+    ASSERT_TRUE(again->beginFile(c.depth, c.depth == 0 ? "a.c" : "b.py", ""));
+    for (const std::u16string& b : c.before) style(*again, c.depth, b);
+    EXPECT_EQ(style(*again, c.depth, line), expected) << c.depth;
+  }
+  // C code with a comment, all oblique (in a comment, a docstring, #if 0), Python's while bold.
+  EXPECT_EQ(seen, (std::set<std::string>{"bbbrrrroooooooo", "ooooooooooooooo", "rrrrrrrrrrbbbbb"}));
+}
+
+// A long file is styled ahead in stretches on other threads: every line comes out as styling the
+// file alone gives it, where stretches begin inside comments and raw strings, where the lines
+// given differ from the file's bytes (decoded, carriage returns, a line skipped as the reader
+// skips dot commands) and where a line arrives in pieces.
+TEST(SyntaxHighlighter, StylingAheadGivesWhatStylingAloneGives) {
+  std::mt19937 random(7);
+  std::string file;
+  std::vector<std::string> lines;
+  auto add = [&](const std::string& line, const char* end = "\n") {
+    file += line + end;
+    lines.push_back(line);
+  };
+  while (file.size() < 700000) {
+    const unsigned pick = random() % 100;
+    if (pick < 2) {  // a comment longer than a stretch
+      add("/* a long comment");
+      for (int i = 0; i < 1200; ++i) add(" * int while return " + std::to_string(i));
+      add(" */");
+    } else if (pick < 4) {
+      add("const char* s = R\"x(raw");
+      for (int i = 0; i < 300; ++i) add("int not code )\" " + std::to_string(i));
+      add(")x\";");
+    } else if (pick < 6) {
+      add("int caf\xc3\xa9 = 1;  // Zurich \xc2\xbd");
+    } else if (pick < 8) {
+      add("static int crlf(void);", "\r\n");
+    } else if (pick < 9) {
+      add("#if 0");
+      add("int hidden;");
+      add("#endif");
+    } else {
+      add("static int f" + std::to_string(pick) + "(const char *s) { return *s; }  // x");
+    }
+  }
+  TempDir dir;
+  dir.write("long.c", file);
+  auto toUnits = [](const std::string& line) {
+    std::u16string units;
+    for (unsigned char c : line) units.push_back(c);  // as code page 437 would not: they differ
+    return units;
+  };
+  auto styles = [](Highlighter& h, const std::u16string& text, bool goesOn = false) {
+    std::vector<TextStyle> out(text.size());
+    h.styleLine(0, text, goesOn, out.data());
+    return out;
+  };
+  for (int variant = 0; variant < 3; ++variant) {
+    std::unique_ptr<Highlighter> ahead = makeSyntaxHighlighter();
+    std::unique_ptr<Highlighter> alone = makeSyntaxHighlighter();
+    ASSERT_TRUE(ahead->ready(nullptr));
+    ASSERT_TRUE(alone->ready(nullptr));
+    ASSERT_TRUE(ahead->beginFile(0, dir.file("long.c"), ""));
+    ASSERT_TRUE(alone->beginFile(0, dir.file("absent/long.c"), ""));
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (variant == 1 && i % 5000 == 4999) continue;  // skipped, as dot commands are
+      const std::u16string text = toUnits(lines[i]);
+      if (variant == 2 && i == lines.size() / 2) {  // a line in two pieces
+        const std::u16string head = text.substr(0, 3);
+        const std::u16string tail = text.substr(3);
+        differ += styles(*ahead, head, true) != styles(*alone, head, true);
+        differ += styles(*ahead, tail) != styles(*alone, tail);
+        continue;
+      }
+      if (styles(*ahead, text) != styles(*alone, text)) ++differ;
+    }
+    EXPECT_EQ(differ, 0u) << variant;
+  }
 }
 
 TEST(SyntaxHighlighter, LanguagesByNameInAnyCaseAndByFileName) {

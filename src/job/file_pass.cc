@@ -33,7 +33,7 @@ bool passFiles(Run& run, PageTotals* totals) {
     run.seq.boxNumber = 0;
     TextFile* file = nextInputFile(run.files, run.reader, run.streams, *run.view);
     if (!file) break;
-    if (totals) totals->files.push_back({run.files.inputPath, -1});
+    if (totals) totals->files.push_back({pathHash(run.files.inputPath), -1});
     if (totals && !file->canBeReadAgain()) {
       file->close();
       whole = false;

@@ -80,19 +80,32 @@ bool isRegularFile(const std::string& path) {
 }
 
 // The names a file specification matches, in the byte order of the names.
-std::vector<std::string> search(const std::string& spec) {
-  if (spec == kStandardInputSpec) return {kStandardInputName};
-  std::vector<std::string> names;
+NameList search(const std::string& spec) {
+  NameList names;
+  if (spec == kStandardInputSpec) {
+    names.add(kStandardInputName);
+    return names;
+  }
   std::size_t slash = spec.rfind('/');
   std::string directory = slash == std::string::npos ? "" : spec.substr(0, slash + 1);
   std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
   if (pattern.empty()) return names;
   if (pattern.find_first_of("?*") == std::string::npos) {
-    if (isFileEntry(spec)) names.push_back(pattern);
+    if (isFileEntry(spec)) names.add(pattern);
     return names;
   }
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return names;
+  // The names that match are counted first, so that their block is made at its size once.
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+  while (dirent* d = readdir(dir)) {
+    if (!wildMatch(pattern.c_str(), d->d_name)) continue;
+    ++count;
+    bytes += std::strlen(d->d_name);
+  }
+  names.reserve(count, bytes);
+  rewinddir(dir);
   // A wildcard takes regular files only: a pipe, a device or a socket that happens to match
   // would wait for input that never comes. Named exactly, such a file is read as asked.
   while (dirent* d = readdir(dir)) {
@@ -100,11 +113,11 @@ std::vector<std::string> search(const std::string& spec) {
     // The directory says what most entries are; the others (links among them) are looked up.
     const bool unknown = d->d_type == DT_UNKNOWN || d->d_type == DT_LNK;
     if (d->d_type == DT_REG || (unknown && isRegularFile(directory + d->d_name))) {
-      names.emplace_back(d->d_name);
+      names.add(d->d_name);
     }
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
+  names.sortByBytes();
   return names;
 }
 
@@ -163,6 +176,24 @@ void appendSpec(InputFiles& files, const std::string& piece, bool quote) {
 
 }  // namespace
 
+void NameList::reserve(std::size_t count, std::size_t bytes) {
+  starts_.reserve(count);
+  pool_.reserve(bytes + count);
+}
+
+void NameList::add(std::string_view name) {
+  starts_.push_back(static_cast<std::uint32_t>(pool_.size()));
+  pool_.append(name);
+  pool_.push_back('\0');
+}
+
+void NameList::sortByBytes() {
+  const char* pool = pool_.data();
+  std::sort(starts_.begin(), starts_.end(), [pool](std::uint32_t a, std::uint32_t b) {
+    return std::strcmp(pool + a, pool + b) < 0;
+  });
+}
+
 void tellProblem(InputFiles& files, JobView& view, const std::string& name,
                  const std::string& reason) {
   std::vector<std::string>& told = files.toldProblems;
@@ -211,14 +242,19 @@ bool readsStandardInput(const std::string& fileSpecList) {
 std::string firstFileName(const InputFiles& files) {
   std::size_t cursor = 0;
   for (std::string spec; takeSpec(files.fileSpecList, cursor, spec);) {
-    std::vector<std::string> names = search(spec);
-    if (!names.empty()) return files.shownName.empty() ? names.front() : files.shownName;
+    const NameList names = search(spec);
+    if (!names.empty()) return files.shownName.empty() ? std::string(names[0]) : files.shownName;
   }
   return {};
 }
 
-InputSurvey surveyInputs(const InputFiles& files) {
+InputSurvey surveyInputs(const InputFiles& files,
+                         const std::function<void(const InputSurvey::Input&)>& each) {
   InputSurvey survey;
+  auto readable = [&](const InputSurvey::Input& in) {
+    ++survey.readable;
+    if (each) each(in);
+  };
   std::size_t cursor = 0;
   for (std::string spec; takeSpec(files.fileSpecList, cursor, spec);) {
     survey.anySpecification = true;
@@ -229,16 +265,16 @@ InputSurvey surveyInputs(const InputFiles& files) {
         in.device = st.st_dev;
         in.inode = st.st_ino;
       }
-      survey.readable.push_back(in);
+      readable(in);
       continue;
     }
-    const std::vector<std::string> names = search(spec);
+    const NameList names = search(spec);
     if (names.empty()) survey.problems.emplace_back(spec, noMatchReason(spec));
     const std::size_t slash = spec.rfind('/');
     const bool wild =
         spec.find_first_of("?*", slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
-    for (const std::string& name : names) {
-      const std::string path = makeInputPath(spec, name);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string path = makeInputPath(spec, names[i]);
       struct stat st;
       std::string reason;
       if (stat(path.c_str(), &st) != 0) {
@@ -246,7 +282,7 @@ InputSurvey surveyInputs(const InputFiles& files) {
       } else if (!canRead(path, st, &reason)) {
         survey.problems.emplace_back(path, reason);
       } else {
-        survey.readable.push_back({path, !wild, st.st_dev, st.st_ino});
+        readable({path, !wild, st.st_dev, st.st_ino});
       }
     }
   }
@@ -263,9 +299,10 @@ Stamp fileStamp(const InputFiles& files) {
   return s;
 }
 
-std::string makeInputPath(const std::string& spec, const std::string& name) {
+std::string makeInputPath(const std::string& spec, std::string_view name) {
   std::size_t slash = spec.rfind('/');
-  return (slash == std::string::npos ? std::string() : spec.substr(0, slash + 1)) + name;
+  std::string path = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
+  return path.append(name);
 }
 
 TextFile* nextInputFile(InputFiles& f, ReaderState& reader, const PrinterStreams& printer,
@@ -285,7 +322,7 @@ TextFile* nextInputFile(InputFiles& f, ReaderState& reader, const PrinterStreams
         continue;
       }
     }
-    const std::string& name = f.matches[f.nextMatch++];
+    const std::string_view name = f.matches[f.nextMatch++];
     f.searchDone = f.nextMatch >= f.matches.size();
     f.standardInput = f.currentSpec == kStandardInputSpec;
     f.inputPath = f.standardInput ? f.currentSpec : makeInputPath(f.currentSpec, name);

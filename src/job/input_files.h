@@ -4,8 +4,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,11 +30,27 @@ struct FileEntry {
 inline constexpr const char* kStandardInputSpec = "-";
 inline constexpr const char* kStandardInputName = "stdin";
 
+// The names a specification matches, in one block: a wildcard may match tens of thousands.
+class NameList {
+ public:
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  std::string_view operator[](std::size_t i) const { return pool_.data() + starts_[i]; }
+  // Room for `count` names of `bytes` characters in all, so that the block is made once.
+  void reserve(std::size_t count, std::size_t bytes);
+  void add(std::string_view name);  // a name holds no NUL
+  void sortByBytes();               // in the byte order of the names
+
+ private:
+  std::string pool_;                   // each name ended by a NUL
+  std::vector<std::uint32_t> starts_;  // where each name begins in the pool
+};
+
 struct InputFiles {
   std::string fileSpecList;  // specifications separated by blanks or commas
   std::size_t specCursor = 0;
   std::string currentSpec;
-  std::vector<std::string> matches;  // names matched by currentSpec, in order
+  NameList matches;  // names matched by currentSpec, in order
   std::size_t nextMatch = 0;
   FileEntry findBlock;
   std::string inputPath;
@@ -47,7 +66,8 @@ struct InputFiles {
 };
 
 // The inputs as the job will find them, looked at before the printer is opened: every
-// specification expanded, links followed.
+// specification expanded, links followed. The readable files are counted and given one at a
+// time to `each`, never kept: a job may name tens of thousands.
 struct InputSurvey {
   struct Input {
     std::string path;    // as the job opens it; "-" for standard input
@@ -55,12 +75,13 @@ struct InputSurvey {
     dev_t device = 0;
     ino_t inode = 0;
   };
-  std::vector<Input> readable;  // the files that can be opened for reading
+  std::size_t readable = 0;  // the files that can be opened for reading
   // The specifications that give no file and the files that cannot be read, with the reason.
   std::vector<std::pair<std::string, std::string>> problems;
   bool anySpecification = false;
 };
-InputSurvey surveyInputs(const InputFiles& files);
+InputSurvey surveyInputs(const InputFiles& files,
+                         const std::function<void(const InputSurvey::Input&)>& each = {});
 
 // Tells the view of a specification that gives no file or a file that cannot be read, once.
 void tellProblem(InputFiles& files, JobView& view, const std::string& name,
@@ -96,4 +117,4 @@ std::string firstFileName(const InputFiles& files);
 Stamp fileStamp(const InputFiles& files);
 
 // The directory part of spec (up to and including its last "/") followed by name.
-std::string makeInputPath(const std::string& spec, const std::string& name);
+std::string makeInputPath(const std::string& spec, std::string_view name);

@@ -88,6 +88,7 @@ TEST(PageTotals, AgreeWithWhatPrints) {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string> options;
+    std::vector<std::pair<int, std::string>> moreHeaders = {};  // beside kTotals
   };
   const Case cases[] = {
       {"plain lines in two files", {{"a.txt", lines + lines}, {"b.txt", lines}}, {}},
@@ -106,9 +107,15 @@ TEST(PageTotals, AgreeWithWhatPrints) {
        {{"a.txt", lines + "\n\n" + lines}, {"b.txt", lines}},
        {"-W", "--numbers", "-2", "-B"}},
       {"duplex, lines per box", {{"a.txt", lines + lines + lines}}, {"-X", "-L30"}},
+      {"three lines of box header, a sheet footer, justified",
+       {{"a.txt", lines + lines + lines}, {"b.txt", lines}},
+       {"-J", "-R5"},
+       {{6, "second line %fnm"}, {7, "third"}, {10, "footer %pn"}}},
   };
   for (const Case& c : cases) {
-    JobResult r = printJob(c.files, c.options, true, withHeaders(kTotals, true));
+    std::vector<std::pair<int, std::string>> headers = kTotals;
+    headers.insert(headers.end(), c.moreHeaders.begin(), c.moreHeaders.end());
+    JobResult r = printJob(c.files, c.options, true, withHeaders(headers, true));
     ASSERT_EQ(r.code, 0) << c.what;
     const PclJob job = readPcl(r.bytes);
     const Texts boxes = textsBeginning(job, "Box ");

@@ -30,22 +30,26 @@ bool isOwnOutputFile(const std::string& deviceName) {
 // still to read, one named among the files to print, one a wildcard matches, standard input, or
 // the user's font. Only the program's own file PRINTER may be matched by a wildcard: that match
 // is skipped when it comes, as the printer's output is never read back. A character device (a
-// port, a terminal, /dev/null) is not changed by what is written to it.
-void refuseInputAsDevice(const Settings& settings, const std::string& path,
-                         const InputSurvey& survey) {
-  struct stat device;
-  if (stat(path.c_str(), &device) != 0 || S_ISCHR(device.st_mode) || S_ISDIR(device.st_mode)) {
-    return;  // a directory is refused by the opening itself
+// port, a terminal, /dev/null) is not changed by what is written to it. The device is looked at
+// before the survey, each input as the survey finds it, the font after it.
+
+// The device's file, when opening it could empty one.
+bool deviceToGuard(const std::string& path, struct stat& device) {
+  // A directory is refused by the opening itself.
+  return stat(path.c_str(), &device) == 0 && !S_ISCHR(device.st_mode) && !S_ISDIR(device.st_mode);
+}
+
+void refuseInputAsDevice(const Settings& settings, const struct stat& device,
+                         const InputSurvey::Input& input) {
+  if (input.device == device.st_dev && input.inode == device.st_ino &&
+      (input.exact || !isOwnOutputFile(settings.deviceName))) {
+    const std::string shown = input.path == kStandardInputSpec ? "standard input" : input.path;
+    printerFailed(settings.deviceName,
+                  shown + " is also an input file; name another printer with -D");
   }
-  const bool ownOutput = isOwnOutputFile(settings.deviceName);
-  for (const InputSurvey::Input& input : survey.readable) {
-    if (input.device == device.st_dev && input.inode == device.st_ino &&
-        (input.exact || !ownOutput)) {
-      const std::string shown = input.path == kStandardInputSpec ? "standard input" : input.path;
-      printerFailed(settings.deviceName,
-                    shown + " is also an input file; name another printer with -D");
-    }
-  }
+}
+
+void refuseFontAsDevice(const Settings& settings, const struct stat& device) {
   if (userFontInUse(settings)) {
     std::string font = settings.userFontFile;
     font.erase(font.find_last_not_of(' ') + 1);
@@ -62,11 +66,15 @@ void refuseInputAsDevice(const Settings& settings, const std::string& path,
 // that can be printed.
 std::size_t checkInputs(const Settings& settings, InputFiles& files, JobView& view,
                         const std::string& devicePath) {
-  const InputSurvey survey = surveyInputs(files);
-  if (!devicePath.empty()) refuseInputAsDevice(settings, devicePath, survey);
+  struct stat device;
+  const bool guard = !devicePath.empty() && deviceToGuard(devicePath, device);
+  const InputSurvey survey = surveyInputs(files, [&](const InputSurvey::Input& input) {
+    if (guard) refuseInputAsDevice(settings, device, input);
+  });
+  if (guard) refuseFontAsDevice(settings, device);
   for (const auto& [name, reason] : survey.problems) tellProblem(files, view, name, reason);
-  if (survey.anySpecification && survey.readable.empty()) terminate(kNoFileToPrint);
-  return survey.readable.size();
+  if (survey.anySpecification && survey.readable == 0) terminate(kNoFileToPrint);
+  return survey.readable;
 }
 
 // What the job is called where it is listed (a queue, a PDF reader): its first file's name, and

@@ -53,8 +53,10 @@ void startPageBox(PageLayout& page) {
   ++q.boxNumber;
   page.view->pageBoxBegins(page.headers.fileStamp.name, q.boxNumber);
   const BoxLayout& b = page.box;
-  drawBoxOutline(page.outputStream(), page.settings, b.boxX, b.boxY, b.boxWidth, b.boxHeight,
-                 b.ruleThickness);
+  if (!page.streams.discardAll) {
+    drawBoxOutline(page.outputStream(), page.settings, b.boxX, b.boxY, b.boxWidth, b.boxHeight,
+                   b.ruleThickness);
+  }
   printHeader(page, HeaderKind::BoxTop);
   computeLineSpacing(page.box, page.settings, page.metrics);
 }
@@ -63,7 +65,7 @@ void startNewSheet(PageLayout& page) {
   if (count(page.headers, HeaderKind::SheetBottom) != 0) {
     printHeader(page, HeaderKind::SheetBottom);
   }
-  sendFormFeed(page.outputStream());
+  if (!page.streams.discardAll) sendFormFeed(page.outputStream());
   if (page.streams.output == &page.streams.printer) {
     countSideSent(page.streams, page.settings, page.seq.sideNumber);
     page.view->sideSent(page.seq.sideNumber);

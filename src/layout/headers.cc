@@ -141,8 +141,9 @@ void appendTotal(std::string& out, int total) {
 // The pass before printing met the files in the order printing meets them, unless they changed
 // in between: a file is matched by its path, from the first entry not yet taken on.
 int boxesOfFile(PageTotals& totals, const std::string& path) {
+  const std::uint32_t hash = pathHash(path);
   for (std::size_t i = totals.next; i < totals.files.size(); ++i) {
-    if (totals.files[i].path == path) {
+    if (totals.files[i].path == hash) {
       totals.next = i + 1;
       return totals.files[i].boxes;
     }
@@ -219,6 +220,7 @@ void printSheetHeader(PageLayout& page, HeaderKind kind) {
   const bool bottom = kind == HeaderKind::SheetBottom;
   // A sheet that ends keeps the margins and paper of its last box.
   if (!bottom) fillSheetSettings(page.settings, h.fileStamp, h.sheet);
+  if (page.streams.discardAll) return;  // a sheet header takes no room of a box
   const SheetSettings& sheet = bottom ? h.lastBox : h.sheet;
   const int n = h.counts[static_cast<int>(kind)];
   const int x0 = sheet.leftMargin - 50;
@@ -249,6 +251,10 @@ void printBoxHeader(PageLayout& page) {
   const int n = page.headers.counts[static_cast<int>(HeaderKind::BoxTop)];
   if (n == 0) return;
   const int charWidth = page.metrics.charWidth;
+  if (page.streams.discardAll) {  // the room the lines and the rule below them take
+    b.lineY += n * ((charWidth * 5) / 4) + charWidth + (charWidth * 6) / 4;
+    return;
+  }
   const int top = b.lineY - page.metrics.lineHeight;
   OutStream& out = page.outputStream();
   const int x = b.boxX + b.textInset;

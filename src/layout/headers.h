@@ -2,7 +2,9 @@
 // top of every page box, with their date, time, file and page variables.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,14 +40,22 @@ struct SheetSettings {
 // The totals of pages, as a pass that laid the job out before printing found them; -1 where it
 // could not know (a file it could not read twice, and what came after it).
 struct PageTotals {
+  // A file by a hash of its path as the search found it, so that a job of tens of thousands of
+  // files keeps little for them.
   struct File {
-    std::string path;  // as the search found it
+    std::uint32_t path = 0;
     int boxes = -1;
   };
   std::vector<File> files;  // in the order the pass met them
   std::size_t next = 0;     // the first entry that no printed file has taken yet
   int sheets = -1;
 };
+
+// The hash a file's path is known by in the totals.
+inline std::uint32_t pathHash(const std::string& path) {
+  const std::uint64_t h = std::hash<std::string>{}(path);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
 
 // A header part's text as made for the file of stamp `serial`.
 struct MadePart {

@@ -14,7 +14,9 @@ struct PrinterStreams {
   OutStream printer;  // the device itself
   OutStream discard;  // swallows the sheets that odd-only or even-only printing skips
   OutStream* output = nullptr;
-  bool discardAll = false;  // the job goes nowhere: a pass that only measures it
+  // The job goes nowhere: a pass that only measures it. Lines, headers and outlines then take
+  // their room without being formatted.
+  bool discardAll = false;
   // The file the printer stream writes, so that it is never read back as input.
   bool identified = false;
   dev_t device = 0;

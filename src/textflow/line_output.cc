@@ -50,6 +50,11 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y);
 // `length` is that of the output line that `printable` was made from.
 void printLine(TextFlow& flow, char* printable, int n, int length, bool noEscapes = false) {
   PageLayout& page = flow;
+  if (page.streams.discardAll) {
+    flow.tick(4);
+    endOutputLine(page.box, page.seq, flow.settings);
+    return;
+  }
   LineForms& forms = flow.output.forms;
   const Settings& s = flow.settings;
   BoxLayout& b = page.box;
@@ -84,6 +89,10 @@ void emitLine(TextFlow& flow, const char* text) {
   }
   if (flow.seq.newBoxPending) startPageBox(flow);
   char* printable = flow.output.printLine;
+  if (flow.streams.discardAll) {
+    printLine(flow, printable, 0, static_cast<int>(length));
+    return;
+  }
   makePrintable(text, printable, kPrintLineSize);
   printLine(flow, printable, static_cast<int>(std::strlen(printable)), static_cast<int>(length));
 }
@@ -92,7 +101,7 @@ void emitPlainLine(TextFlow& flow, const char* text, int n) {
   if (flow.seq.newBoxPending) startPageBox(flow);
   // A plain line is its own printable form; justification cuts blanks off a copy of it.
   char* printable = const_cast<char*>(text);
-  if (flow.settings.justify) {
+  if (flow.settings.justify && !flow.streams.discardAll) {
     printable = flow.output.printLine;
     std::memcpy(printable, text, n + 1);
   }
