@@ -17,6 +17,7 @@
 
 #include "platform/cp437.h"
 #include "platform/retry.h"
+#include "platform/text_classes.h"
 
 bool namesRegularFile(const std::string& path) {
   struct stat st;
@@ -158,15 +159,40 @@ std::uint64_t controlOrHigh(std::uint64_t w) {
 
 }  // namespace
 
+std::size_t TextFile::putDecoded(char* dest, std::size_t count, char32_t u) {
+  char* const at = dest + count;
+  char* const end = putCharacter(at, u, count > 0 && at[-1] == '\x1b');
+  if (end - at > 1 || static_cast<unsigned char>(*at) < 0x20) plain_ = false;
+  if (end - at > 1) escape_ = true;
+  return static_cast<std::size_t>(end - dest);
+}
+
+std::size_t TextFile::flushRun(char* dest, std::size_t count) {
+  char32_t normalised[kNormalisedRoom];
+  const int made = normaliseRun(run_, runLength_, normalised);
+  runLength_ = 0;
+  starterAt_ = -1;
+  for (int i = 0; i < made; ++i) {
+    if (textClass(normalised[i]) != TextClass::LeftOut) {
+      count = putDecoded(dest, count, normalised[i]);
+    }
+  }
+  return count;
+}
+
 std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
   std::size_t count = 0;
   plain_ = true;
   escape_ = false;
   tabs_ = false;
   full_ = false;
+  starterAt_ = -1;
+  runLength_ = 0;
   if (encoding_ == Encoding::Undecided) lineDecoded_ = false;  // a new line
   while (count < limit) {
     if (pos_ == end_ && !fill()) break;
+    // A run of a decoded line waiting for its normalisation ends before anything else.
+    if (runLength_ > 0 && buffer_[pos_] < 0x80) count = flushRun(dest, count);
     std::size_t avail = end_ - pos_;
     if (avail > limit - count) avail = limit - count;
     // Printable ASCII goes across eight bytes at a time, then byte by byte up to anything else.
@@ -201,8 +227,13 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
 #endif
     count += plain;
     pos_ += plain;
+    if (plain > 0) {  // a decoded mark may join the last of them
+      starterAt_ = static_cast<long>(count) - 1;
+      starter_ = static_cast<unsigned char>(dest[count - 1]);
+    }
     if (plain == avail) continue;
     unsigned char c = buffer_[pos_];
+    if (c < 0x80) starterAt_ = -1;
     if (c == 0) {  // a NUL prints as a blank, and the rest of its line after it
       ++pos_;
       dest[count++] = ' ';
@@ -251,28 +282,51 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       continue;  // fill() moved the unread bytes to the start; decide again with more of them
     }
     if (len == 0) {  // only past what the look ahead could see
+      if (runLength_ > 0) count = flushRun(dest, count);
+      starterAt_ = -1;
       dest[count++] = static_cast<char>(c);
       ++pos_;
       continue;
     }
-    const int code = unicodeToCp437(u);
-    if (code >= 0 && isPrinterControl(static_cast<unsigned char>(code))) {
-      if (limit - count < kGlyphFormSize) {  // the piece ends before the symbol
+    // Characters below U+0300 are never normalised nor left out.
+    const TextClass kind = u < 0x300 ? TextClass::AsItIs : textClass(u);
+    if (kind == TextClass::LeftOut) {
+      pos_ += static_cast<std::size_t>(len);
+      continue;
+    }
+    if (kind == TextClass::Normalise) {
+      // The run is written whole at its end: room for what its normalisation may make of it.
+      const std::size_t room = static_cast<std::size_t>(3 * kCharFormSize * (runLength_ + 2));
+      if (runLength_ == kNormaliseRun - 1) count = flushRun(dest, count);
+      if (runLength_ == 0 && starterAt_ >= 0) {  // the character before joins the run
+        run_[runLength_++] = starter_;
+        count = static_cast<std::size_t>(starterAt_);
+        starterAt_ = -1;
+      }
+      if (limit - count < room) {  // the piece ends before the character
+        if (runLength_ > 0) count = flushRun(dest, count);
         full_ = true;
         break;
       }
-      dest[count++] = '\x1b';
-      dest[count++] = '\r';
-      dest[count++] = static_cast<char>(code + 64);
-      plain_ = false;
-      escape_ = true;
-    } else {
-      const unsigned char shown = code < 0 ? '?' : static_cast<unsigned char>(code);
-      if (shown < 0x20) plain_ = false;
-      dest[count++] = static_cast<char>(shown);
+      run_[runLength_++] = u;
+      pos_ += static_cast<std::size_t>(len);
+      continue;
     }
+    if (runLength_ > 0) count = flushRun(dest, count);
+    const int code = unicodeToCp437(u);
+    const bool glyph = code >= 0 && (isPrinterControl(static_cast<unsigned char>(code)) ||
+                                     (code == 26 && count > 0 && dest[count - 1] == '\x1b'));
+    const int size = code < 0 ? kCharFormSize : glyph ? kGlyphFormSize : 1;
+    if (limit - count < static_cast<std::size_t>(size)) {  // the piece ends before the symbol
+      full_ = true;
+      break;
+    }
+    starterAt_ = static_cast<long>(count);
+    starter_ = u;
+    count = putDecoded(dest, count, u);
     pos_ += static_cast<std::size_t>(len);
   }
+  if (runLength_ > 0) count = flushRun(dest, count);
   // A piece that filled the limit takes the line feed that follows it, if one does.
   if (count == limit && count > 0 && dest[count - 1] != '\n') {
     while (pos_ < end_ || fill()) {
