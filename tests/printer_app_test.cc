@@ -527,7 +527,9 @@ TEST(PrinterApp, AJobWhosePrinterGoesAwayEndsNamingTheDevice) {
   SKIP_WITHOUT_PRINTER_APP();
   Fixture f(PrintListener::Mode::CloseAfter, 100000);
   ASSERT_TRUE(f.ready());
-  f.dir.write("big.txt", listing(40000, "big"));
+  // More than the loopback connection's buffers can hold, so the printer's close comes while
+  // the job is still being sent, however slow the printer is to close.
+  f.dir.write("big.txt", listing(200000, "big"));
   const CommandResult r =
       f.server.ipptool(f.uri(), printJob("big.txt", "text/plain"), f.dir.file("big.txt"));
   ASSERT_TRUE(r.ok()) << r.output;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "tests/pcl_reader.h"
 #include "tests/styled_text.h"
@@ -43,7 +45,7 @@ TEST(SyntaxHighlighter, CListing) {
                             "}\n"}});
   ASSERT_EQ(l.result.code, 0);
   EXPECT_EQ(markedBoxLines(l.pcl), (Lines{
-                                       "#include <stdio.h>",
+                                       "*#include <stdio.h>*",
                                        "_/* A comment_",
                                        "   _over two lines */_",
                                        "*static int *count(*const char **s) {",
@@ -64,10 +66,9 @@ TEST(SyntaxHighlighter, PythonListing) {
                             "        return 0\n"
                             "    return x * 2\n"}});
   ASSERT_EQ(l.result.code, 0);
-  // The library takes a docstring for a comment, and "import" and "None" for styles of their own
-  // (an import, a constant), which print regular.
+  // The library takes a docstring for a comment, and "None" for a constant, which prints regular.
   EXPECT_EQ(markedBoxLines(l.pcl), (Lines{
-                                       "import sys",
+                                       "*import *sys",
                                        "_# a comment_",
                                        "*def *twice(x):",
                                        "    _\"\"\"Doubles x.\"\"\"_",
@@ -75,6 +76,126 @@ TEST(SyntaxHighlighter, PythonListing) {
                                        "        *return *0",
                                        "    *return *x * 2",
                                    }));
+}
+
+// A listing reads as an editor shows it: the words of the language bold, comments oblique, the
+// rest (strings, numbers, names, attributes, library functions) regular. Each case is the first
+// occurrence of its text in the fixture as a whole word, styled as the highlighter styles the
+// file from its first line.
+TEST(SyntaxHighlighter, FormsOfTheWordsOfListings) {
+  const TextStyle B = TextStyle::Bold, O = TextStyle::Oblique, R = TextStyle::Regular;
+  struct Case {
+    const char* file;
+    const char* language;
+    const char* text;
+    TextStyle form;
+  } cases[] = {
+      // A C header, read as C++.
+      {"listing.h", "", "/* count.h", O},
+      {"listing.h", "", "#ifndef", B},
+      {"listing.h", "", "#define", B},
+      {"listing.h", "", "#include", B},
+      {"listing.h", "", "<stddef.h>", B},
+      {"listing.h", "", "\"text.h\"", B},
+      {"listing.h", "", "@p", O},
+      {"listing.h", "", "<b>", O},
+      {"listing.h", "", "extern", B},
+      {"listing.h", "", "const", B},
+      {"listing.h", "", "static", B},
+      {"listing.h", "", "volatile", B},
+      {"listing.h", "", "typedef", B},
+      {"listing.h", "", "struct", B},
+      {"listing.h", "", "size_t", B},
+      {"listing.h", "", "countWords", R},
+      {"listing.h", "", "restrict", R},
+      // The same header as C, when the user names it.
+      {"listing.h", "C", "restrict", B},
+      {"listing.h", "C", "const", B},
+      {"listing.h", "C", "#include", B},
+      {"listing.h", "C", "<stddef.h>", B},
+      // C++.
+      {"listing.cc", "", "// Words", O},
+      {"listing.cc", "", "#include", B},
+      {"listing.cc", "", "<string>", B},
+      {"listing.cc", "", "namespace", B},
+      {"listing.cc", "", "constexpr", B},
+      {"listing.cc", "", "100", R},
+      {"listing.cc", "", "const", B},
+      {"listing.cc", "", "\"words\"", R},
+      {"listing.cc", "", "class", B},
+      {"listing.cc", "", "final", B},
+      {"listing.cc", "", "public", B},
+      {"listing.cc", "", "nodiscard", R},
+      {"listing.cc", "", "static", B},
+      {"listing.cc", "", "std::size_t", B},
+      {"listing.cc", "", "std::string", B},
+      {"listing.cc", "", "noexcept", B},
+      {"listing.cc", "", "mutable", B},
+      {"listing.cc", "", "unsigned", B},
+      // Python.
+      {"listing.py", "", "\"\"\"Words", O},
+      {"listing.py", "", "import", B},
+      {"listing.py", "", "os", R},
+      {"listing.py", "", "from", B},
+      {"listing.py", "", "as", B},
+      {"listing.py", "", "# Counts", O},
+      {"listing.py", "", "def", B},
+      {"listing.py", "", "None", R},
+      {"listing.py", "", "if", B},
+      {"listing.py", "", "not", B},
+      {"listing.py", "", "raise", B},
+      {"listing.py", "", "ValueError", R},
+      {"listing.py", "", "\"no text\"", R},
+      {"listing.py", "", "return", B},
+      {"listing.py", "", "len", R},
+      {"listing.py", "", "0x10", R},
+      // A shell script.
+      {"listing.sh", "", "#!/bin/sh", O},
+      {"listing.sh", "", "set", B},
+      {"listing.sh", "", "-eu", R},
+      {"listing.sh", "", "export", B},
+      {"listing.sh", "", "local", B},
+      {"listing.sh", "", "for", B},
+      {"listing.sh", "", "in", B},
+      {"listing.sh", "", "*", R},
+      {"listing.sh", "", ";", R},
+      {"listing.sh", "", "do", B},
+      {"listing.sh", "", "wc", R},
+      {"listing.sh", "", "||", R},
+      {"listing.sh", "", "exit", B},
+      {"listing.sh", "", "echo", B},
+      {"listing.sh", "", "done", B},
+  };
+  std::unique_ptr<Highlighter> h = makeSyntaxHighlighter();
+  ASSERT_TRUE(h->ready(nullptr));
+  auto isWordUnit = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.language + " " + c.text);
+    const std::string path = std::string(TILO_SOURCE_DIR "/tests/data/") + c.file;
+    ASSERT_TRUE(h->beginFile(0, path, c.language));
+    std::istringstream file(readFile(path));
+    const std::string text = c.text;
+    std::string line;
+    bool found = false;
+    while (!found && std::getline(file, line)) {
+      const std::u16string units(line.begin(), line.end());  // the fixtures are ASCII
+      std::vector<TextStyle> styles(units.size());
+      h->styleLine(0, units, false, styles.data());
+      for (std::size_t at = line.find(text); at != std::string::npos && !found;
+           at = line.find(text, at + 1)) {
+        const std::size_t end = at + text.size();
+        if ((isWordUnit(text.front()) && at > 0 && isWordUnit(line[at - 1])) ||
+            (isWordUnit(text.back()) && end < line.size() && isWordUnit(line[end]))) {
+          continue;
+        }
+        found = true;
+        std::string forms;  // R, B or O for each unit of the text
+        for (std::size_t i = at; i < end; ++i) forms += "RBO"[static_cast<int>(styles[i])];
+        EXPECT_EQ(forms, std::string(text.size(), "RBO"[static_cast<int>(c.form)])) << line;
+      }
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 // Input the tokeniser cannot make sense of prints every character once, where it prints
@@ -152,6 +273,41 @@ TEST(SyntaxHighlighter, LanguagesByNameInAnyCaseAndByFileName) {
   } cases[] = {{"/src/a.c", "", true}, {"dir/Makefile", "", true}, {"notes.txt", "", false},
                {"README", "", false},  {"notes.txt", "c", true},   {"x.py", "Nonesuch", false}};
   for (const Case& c : cases) EXPECT_EQ(h->beginFile(0, c.path, c.language), c.known) << c.path;
+}
+
+// The built program prints a header's storage classes and qualifiers in the bold form it sent,
+// and reads the header as C++ also where another definition of the library's claims the name.
+TEST(SyntaxHighlighter, TheProgramPrintsAHeader) {
+  TempDir d;
+  d.write("count.h", readFile(TILO_SOURCE_DIR "/tests/data/listing.h"));
+  const std::string syntax = d.file("data/org.kde.syntax-highlighting/syntax");
+  ASSERT_EQ(std::system(("mkdir -p " + syntax).c_str()), 0);
+  d.write("data/org.kde.syntax-highlighting/syntax/notes.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE language>\n"
+          "<language name=\"Header Notes\" version=\"1\" kateversion=\"5.0\" section=\"Other\" "
+          "extensions=\"*.h\" priority=\"99\"><highlighting><contexts>"
+          "<context name=\"Text\" attribute=\"Normal Text\" lineEndContext=\"#stay\"/>"
+          "</contexts><itemDatas><itemData name=\"Normal Text\" defStyleNum=\"dsNormal\"/>"
+          "</itemDatas></highlighting></language>\n");
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + d.file("data")};
+  std::string out;
+  ASSERT_EQ(
+      runTilo(d.path, {"-NoM", "-Dnotes.pcl", "--highlight=Header Notes", "count.h"}, &out, env), 0)
+      << out;
+  ASSERT_EQ(runTilo(d.path, {"-NoM", "-Dout.pcl", "--highlight", "count.h"}, &out, env), 0) << out;
+  const PclJob job = readPcl(readFile(d.file("out.pcl")));
+  ASSERT_EQ(job.fontIds.size(), 3u);  // the regular form, then the bold and the oblique
+  const std::string bold = "~(" + std::to_string(job.fontIds[1]) + "X";
+  std::vector<std::string> before;  // the selection in force at each printed "const"
+  for (const PclSheet& sheet : job.sheets) {
+    for (const PclText& t : sheet.texts) {
+      for (std::size_t at = t.text.find("const"); at != std::string::npos;
+           at = t.text.find("const", at + 1)) {
+        before.push_back(t.font < 0 ? "" : job.selections[t.font]);
+      }
+    }
+  }
+  EXPECT_EQ(before, (std::vector<std::string>(3, bold)));
 }
 
 // The program loads the module only by a path, and says why when it cannot.
