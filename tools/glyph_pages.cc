@@ -266,8 +266,7 @@ std::string textClassesSource() {
     out += buf;
   }
   out += "\n};\n\n";
-  std::snprintf(buf, sizeof buf, "const std::uint8_t textClassPages[%zu][64] = {\n",
-                pages.size());
+  std::snprintf(buf, sizeof buf, "const std::uint8_t textClassPages[%zu][64] = {\n", pages.size());
   out += buf;
   for (const auto& page : pages) {
     out += "    {";

@@ -90,6 +90,7 @@ void openPrinter(PageLayout& page, InputFiles& files) {
   streams.output = &streams.printer;
   sendJobSetup(streams.printer, page.settings.sides, page.settings.paperSize);
   if (page.settings.copies > 1) sendPcl(streams.printer, Pcl::Copies, {page.settings.copies});
+  page.pageFonts.start(page.settings);
   loadSoftFont(page);
   streams.printer.setTextMode(true);
   if (!userFontInUse(page.settings)) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "pcl/pcl.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -171,6 +172,15 @@ CharMeasure measureCharGlyph(char32_t u, const CharGlyph& g) {
 void PageFonts::start(const Settings& settings) {
   fontId_ = settings.fontId;
   permanent_ = settings.permanentFont;
+  issued_ = 0;
+  forms_.clear();
+  slots_.clear();
+  fonts_.clear();
+  userIds_.clear();
+  pageById_.clear();
+  for (int spacing = 0; spacing < 2; ++spacing) {
+    builtin_[spacing] = pclCommand(Pcl::SelectBuiltin, {spacing});
+  }
 }
 
 int PageFonts::form(const TextMetrics& metrics, bool landscape) {
@@ -180,7 +190,7 @@ int PageFonts::form(const TextMetrics& metrics, bool landscape) {
   }
   forms_.push_back(wanted);
   auto slots = std::make_unique<Slots>();
-  for (auto& style : *slots) std::fill(std::begin(style), std::end(style), -1);
+  for (auto& style : slots->of) std::fill(std::begin(style), std::end(style), -1);
   slots_.push_back(std::move(slots));
   return static_cast<int>(forms_.size()) - 1;
 }
@@ -189,7 +199,7 @@ void PageFonts::userFontLoaded(int id) {
   userIds_.push_back(id);
   for (Font& f : fonts_) {
     if (f.id != id || f.page < 0) continue;
-    (*slots_[f.form])[f.style][f.page] = -1;
+    slots_[f.form]->of[f.style][f.page] = -1;
     pageById_[id] = -1;
     f.page = -1;
   }
@@ -209,7 +219,7 @@ int PageFonts::send(OutStream& printer, int form, GlyphStyle style, char32_t u) 
   const FormMetrics& fm = pf.metrics;
   const int styleIndex = static_cast<int>(style);
   const int page = static_cast<int>(u >> 8);
-  std::int32_t& slot = (*slots_[form])[styleIndex][page];
+  std::int32_t& slot = slots_[form]->of[styleIndex][page];
   const bool scaled = !builtinCell(fm);
   if (slot < 0) {
     const int id = nextId();

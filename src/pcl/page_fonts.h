@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,12 @@ inline int formWidth(const TextMetrics& metrics, char32_t u) {
   return f.cell == 14 ? advance : (advance * f.cell + 7) / 14;
 }
 
+// The cells of a character beyond the code page: 0 (a mark over the character before it, or a
+// character that prints nothing), 1 or 2.
+inline int charCells(char32_t u) {
+  return charGlyph(u, GlyphStyle::Regular).cells;
+}
+
 // A character that prints nothing and takes no room where no line breaks at it: the soft hyphen
 // and the zero-width space.
 inline bool breakOnly(char32_t u) {
@@ -65,8 +72,11 @@ struct PageForm {
 
 class PageFonts {
  public:
-  // A job begins: IDs from the job's font ID on, permanent when the settings say.
+  // A job begins: IDs from the job's font ID on, permanent when the settings say; no page font
+  // has been sent yet.
   void start(const Settings& settings);
+  // The selection of the built-in font, fixed or proportional (made once by start).
+  std::string_view builtinSelection(bool proportional) const { return builtin_[proportional]; }
   // The form of the glyphs for a font of these metrics on this paper: its number in the job.
   int form(const TextMetrics& metrics, bool landscape);
   // A font of the job's own took this ID (.DN, .FN): a page font there is gone from the printer,
@@ -77,7 +87,7 @@ class PageFonts {
   // it lacks of it (binary, straight to the printer, also while a skipped sheet goes to the
   // discard stream: later sheets need the font); -1 when the job has no ID left for a new one.
   int fontFor(OutStream& printer, int form, GlyphStyle style, char32_t u) {
-    const int slot = slots_[form][static_cast<int>(style)][u >> 8];
+    const int slot = slots_[form]->of[static_cast<int>(style)][u >> 8];
     if (slot >= 0) {
       Font& f = fonts_[slot];
       if (f.sent[(u & 0xFF) >> 6] >> (u & 63) & 1) return f.id;
@@ -98,7 +108,9 @@ class PageFonts {
     int form, style, page;
     std::uint64_t sent[4];
   };
-  using Slots = std::int32_t[3][0x1100];
+  struct Slots {
+    std::int32_t of[3][0x1100];  // by style and page: the font's index, -1 for none
+  };
 
   int send(OutStream& printer, int form, GlyphStyle style, char32_t u);
   int nextId();
@@ -112,6 +124,7 @@ class PageFonts {
   std::vector<int> userIds_;
   std::vector<std::int32_t> pageById_;
   std::vector<std::uint8_t> scratch_;  // a glyph as it is made
+  std::string builtin_[2];
 };
 
 // The printable form of the characters of a text that print from page fonts, as it is made:

@@ -33,7 +33,9 @@ inline bool isCharForm(const char* p) {
   return p[0] == '\x1b' && p[1] == '\x1a';
 }
 inline char32_t charFormCode(const char* p) {
-  const auto b = [p](int i) { return static_cast<char32_t>(static_cast<unsigned char>(p[i]) & 0x7F); };
+  const auto b = [p](int i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(p[i]) & 0x7F);
+  };
   return b(2) << 14 | b(3) << 7 | b(4);
 }
 inline char* putCharForm(char* p, char32_t u) {

@@ -15,9 +15,29 @@
 #include "textflow/source_styles.h"
 #include "textflow/text_flow.h"
 
-void makePrintable(const char* source, char* target, int size) {
+void makePrintable(const char* source, char* target, int size, PageRun* run,
+                   const TextMetrics* metrics) {
   int out = 0;
+  int before = 0;  // the width of the character printed last, over which a mark goes
   for (const char* p = source; *p != '\0'; ++p) {
+    if (isCharForm(p)) {
+      const char32_t u = charFormCode(p);
+      p += kCharFormSize - 1;
+      if (!run) {  // no page fonts: the code page's question mark
+        if (out + 1 > size - 1) break;
+        target[out++] = '?';
+        continue;
+      }
+      if (out + PageRun::kMostBytes + kMostOwnFontBytes + 1 > size - 1) break;
+      out = static_cast<int>(run->put(target + out, u, GlyphStyle::Regular, before) - target);
+      if (metrics && charCells(u) > 0) before = formWidth(*metrics, u);
+      continue;
+    }
+    if (run && run->selected >= 0) {
+      if (out + kMostOwnFontBytes > size - 1) break;
+      out = static_cast<int>(run->end(target + out) - target);
+    }
+    if (metrics) before = metrics->charWidths[static_cast<unsigned char>(*p)];
     if (*p != 27) {
       if (out + 1 > size - 1) break;
       target[out++] = *p;
@@ -26,9 +46,10 @@ void makePrintable(const char* source, char* target, int size) {
       if (out + n + 1 > size - 1) break;
       std::memcpy(target + out, kTransparentGlyph.data(), n);
       target[out + n] = static_cast<char>(glyphFormCode(p));
+      if (metrics) before = metrics->charWidths[glyphFormCode(p)];
       out += n + 1;
       p += kGlyphFormSize - 1;
-    } else if (p[1] == 27 && !isGlyphForm(p + 1)) {
+    } else if (p[1] == 27 && !isGlyphForm(p + 1) && !isCharForm(p + 1)) {
       if (out + 1 > size - 1) break;
       target[out++] = 27;
       ++p;
@@ -38,6 +59,9 @@ void makePrintable(const char* source, char* target, int size) {
       std::memcpy(target + out, kTransparentEscape.data(), n);
       out += n;
     }
+  }
+  if (run && run->selected >= 0 && out + kMostOwnFontBytes <= size - 1) {
+    out = static_cast<int>(run->end(target + out) - target);
   }
   target[out] = '\0';
 }
@@ -84,7 +108,8 @@ void emitLine(TextFlow& flow, const char* text) {
   }
   if (flow.seq.newBoxPending) startPageBox(flow);
   char* printable = flow.output.printLine;
-  makePrintable(text, printable, kPrintLineSize);
+  PageRun run = pageRun(flow, flow.metrics, bodyFontSelection(flow));
+  makePrintable(text, printable, kPrintLineSize, &run, &flow.metrics);
   printLine(flow, printable, static_cast<int>(std::strlen(printable)), static_cast<int>(length));
 }
 
@@ -108,8 +133,9 @@ namespace {
 // The width of a piece of a printable line. A line that holds no escape holds no printer
 // command: with uniform widths its width is its length times the width.
 template <bool kNoEscapes>
-int pieceWidth(const TextMetrics& metrics, const char* text, int n) {
-  if (!kNoEscapes) return textWidth(metrics, text, n);
+int pieceWidth(const PageLayout& page, const char* text, int n) {
+  const TextMetrics& metrics = page.metrics;
+  if (!kNoEscapes) return textWidth(metrics, text, n, &page.pageFonts);
   if (metrics.uniformWidth >= 0) return n * metrics.uniformWidth;
   int width = 0;
   for (int i = 0; i < n; ++i) width += metrics.charWidths[static_cast<unsigned char>(text[i])];
@@ -170,7 +196,7 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y) {
       --rest;
     }
     pieces.print(x, std::string_view(text + start, end - start));
-    x += pieceWidth<kNoEscapes>(metrics, text + start, end - start) + gap;
+    x += pieceWidth<kNoEscapes>(flow, text + start, end - start) + gap;
     flow.tick(4);
     ++ticks;
     start = nextWhere<kNoEscapes, false>(text, end, len);
@@ -178,7 +204,7 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y) {
   }
   if (ticks == 0) flow.tick(4);
   if (rest < 2 && line.words > 1) {
-    x = x0 + W - pieceWidth<kNoEscapes>(metrics, text + start, end - start);
+    x = x0 + W - pieceWidth<kNoEscapes>(flow, text + start, end - start);
   }
   pieces.print(x, std::string_view(text + start, end - start));
 }

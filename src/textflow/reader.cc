@@ -24,9 +24,9 @@ int readLine(ReaderState& r, OutputLine& line, LineNumbers& numbering, const Set
     r.lineBuffer[0] = '\0';
     return 0;
   }
-  // A piece that fills the buffer ends as a line of its own (one that stopped before a symbol
-  // that would not fit is within the symbol's size of the limit).
-  if (n + kGlyphFormSize > kPieceLimit && r.inputFile->lastPieceWasFull()) {
+  // A piece that fills the buffer (or stopped before a character that would not fit) ends as a
+  // line of its own.
+  if (r.inputFile->lastPieceWasFull()) {
     r.lineBuffer[n++] = '\n';
   }
   r.lineBuffer[n] = '\0';
