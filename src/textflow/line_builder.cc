@@ -482,7 +482,7 @@ int textWidth(const TextMetrics& metrics, const char* text, int n, const PageFon
       page = -1;  // any other selection is the text's own font again
     }
     i += command;
-    for (; data > 0 && i < n && text[i] != '\0'; --data) width += widthOfCode(text[i++]);
+    for (; data > 0 && i < n; --data) width += widthOfCode(text[i++]);  // a NUL too
   }
   return width;
 }

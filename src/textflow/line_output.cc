@@ -15,8 +15,8 @@
 #include "textflow/source_styles.h"
 #include "textflow/text_flow.h"
 
-void makePrintable(const char* source, char* target, int size, PageRun* run,
-                   const TextMetrics* metrics) {
+int makePrintable(const char* source, char* target, int size, PageRun* run,
+                  const TextMetrics* metrics) {
   int out = 0;
   int before = 0;  // the width of the character printed last, over which a mark goes
   for (const char* p = source; *p != '\0'; ++p) {
@@ -64,6 +64,7 @@ void makePrintable(const char* source, char* target, int size, PageRun* run,
     out = static_cast<int>(run->end(target + out) - target);
   }
   target[out] = '\0';
+  return out;
 }
 
 namespace {
@@ -109,8 +110,8 @@ void emitLine(TextFlow& flow, const char* text) {
   if (flow.seq.newBoxPending) startPageBox(flow);
   char* printable = flow.output.printLine;
   PageRun run = pageRun(flow, flow.metrics, bodyFontSelection(flow));
-  makePrintable(text, printable, kPrintLineSize, &run, &flow.metrics);
-  printLine(flow, printable, static_cast<int>(std::strlen(printable)), static_cast<int>(length));
+  const int n = makePrintable(text, printable, kPrintLineSize, &run, &flow.metrics);
+  printLine(flow, printable, n, static_cast<int>(length));
 }
 
 void emitPlainLine(TextFlow& flow, const char* text, int n) {

@@ -31,9 +31,10 @@ void emitPlainLine(TextFlow& flow, const char* text, int n);
 // The printable form of a line: a doubled escape becomes one real escape (a printer command),
 // a single escape and a decoded symbol's form print as glyphs, a character form from its page
 // font through `run` (with the metrics, a mark over the width of the character before it), or
-// as '?' without one. Stops before a form that would not fit in size bytes.
-void makePrintable(const char* source, char* target, int size, PageRun* run = nullptr,
-                   const TextMetrics* metrics = nullptr);
+// as '?' without one. Stops before a form that would not fit in size bytes. Returns its length:
+// a page font's code 0 is a NUL byte in it.
+int makePrintable(const char* source, char* target, int size, PageRun* run = nullptr,
+                  const TextMetrics* metrics = nullptr);
 
 // Prints a line already in its printable form (n bytes) at the next line place of the box: its
 // grey bar, the line number (length is that of the output line it was made from), the text in
