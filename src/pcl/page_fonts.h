@@ -44,12 +44,14 @@ CharMeasure measureCharGlyph(char32_t u, const CharGlyph& glyph);
 // the cell width, or, in a proportional form, a narrow character as its regular glyph measures
 // (scaled to the form's cell). The characters of no cells (combining marks, the soft hyphen, the
 // zero-width space) advance none.
-inline int formWidth(const TextMetrics& metrics, char32_t u) {
+inline int formWidth(const FormMetrics& f, char32_t u) {
   const CharGlyph g = charGlyph(u, GlyphStyle::Regular);
-  const FormMetrics& f = metrics.forms;
   if (!f.measured || g.cells != 1) return g.cells * f.cell;
   const int advance = measureCharGlyph(u, g).advance;
   return f.cell == 14 ? advance : (advance * f.cell + 7) / 14;
+}
+inline int formWidth(const TextMetrics& metrics, char32_t u) {
+  return formWidth(metrics.forms, u);
 }
 
 // The cells of a character beyond the code page: 0 (a mark over the character before it, or a

@@ -228,3 +228,22 @@ TEST(UnicodeText, SoftHyphensAndZeroWidthSpacesBreakNoBreakSpacesDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file name beyond code page 437 prints as itself in the sheet header and in the box header.
+TEST(UnicodeText, HeadersShowFileNamesAsWritten) {
+  const std::string name = "Résumé — 2026 Ελλάδα.txt";
+  JobResult r = printJob({{name, "text\n"}}, {"-C1", "-R1"}, true);
+  ASSERT_EQ(r.code, 0);
+  const PclJob job = readPcl(r.bytes);
+  std::map<int, std::string> byY;
+  for (const PclText& t : job.sheets.at(0).texts) byY[t.y] += unicodeText(job, t);
+  int shown = 0;
+  for (const auto& [y, line] : byY) {
+    if (line.find(name) != std::string::npos) ++shown;
+  }
+  EXPECT_EQ(shown, 2);  // the sheet's header line and the box's
+}
+
+}  // namespace
