@@ -225,7 +225,7 @@ int PageFonts::send(OutStream& printer, int form, GlyphStyle style, char32_t u) 
     const int id = nextId();
     if (id < 0) return -1;
     slot = static_cast<std::int32_t>(fonts_.size());
-    fonts_.push_back({id, form, styleIndex, page, {0, 0, 0, 0}});
+    fonts_.push_back({id, form, styleIndex, page, {0, 0, 0, 0}, {0, 0, 0, 0}});
     if (pageById_.empty()) pageById_.assign(32768, -1);
     pageById_[id] = page;
     // The header: as the built-in font's, but proportional, in a symbol set of its own, and
@@ -291,6 +291,10 @@ int PageFonts::send(OutStream& printer, int form, GlyphStyle style, char32_t u) 
   printer.writeNoLineFeeds(reinterpret_cast<const char*>(c), sizeof c);
   printer.writeNoLineFeeds(reinterpret_cast<const char*>(scratch_.data()), scratch_.size());
   font.sent[(u & 0xFF) >> 6] |= std::uint64_t{1} << (u & 63);
+  const auto code = static_cast<unsigned char>(u & 0xFF);
+  if (cells > 0 && code != 0 && !isPrinterControl(code)) {
+    font.plain[code >> 6] |= std::uint64_t{1} << (code & 63);
+  }
   return font.id;
 }
 
@@ -307,7 +311,7 @@ char* putMove(char* p, int dots) {
 
 }  // namespace
 
-char* PageRun::put(char* target, char32_t u, GlyphStyle style, int before) {
+char* PageRun::putAny(char* target, char32_t u, GlyphStyle style, int before) {
   const CharGlyph g = charGlyph(u, style);
   if (g.cells == 0 && g.rows == charGlyphDots) return target;  // prints nothing
   const int id = fonts.fontFor(printer, form, style, u);
@@ -331,6 +335,9 @@ char* PageRun::put(char* target, char32_t u, GlyphStyle style, int before) {
   }
   *target++ = static_cast<char>(code);
   if (moved) target = putMove(target, before / 2);
+  fastFont = fonts.fontIndex(form, style, u);
+  fastPage = u >> 8;
+  fastStyle = style;
   return target;
 }
 

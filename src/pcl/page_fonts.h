@@ -98,6 +98,14 @@ class PageFonts {
   }
 
   int fontsSent() const { return static_cast<int>(fonts_.size()); }
+  // The page font (its index) of u in the form and style, -1 for none yet.
+  int fontIndex(int form, GlyphStyle style, char32_t u) const {
+    return slots_[form]->of[static_cast<int>(style)][u >> 8];
+  }
+  // The code was sent to the font of that index and prints as its one byte, without a move.
+  bool printsAsByte(int index, unsigned code) const {
+    return fonts_[index].plain[code >> 6] >> (code & 63) & 1;
+  }
   const PageForm& formOf(int form) const { return forms_[form]; }
   // The page whose characters the page font of this ID holds, -1 for any other ID.
   int pageOfId(int id) const {
@@ -109,6 +117,7 @@ class PageFonts {
     int id;
     int form, style, page;
     std::uint64_t sent[4];
+    std::uint64_t plain[4];  // the codes sent that print as their byte alone
   };
   struct Slots {
     std::int32_t of[3][0x1100];  // by style and page: the font's index, -1 for none
@@ -132,6 +141,9 @@ class PageFonts {
 // The printable form of the characters of a text that print from page fonts, as it is made:
 // where the text's own font stands, and what selects it again.
 struct PageRun {
+  PageRun(PageFonts& pageFonts, OutStream& printerStream, int formNumber, std::string_view own)
+      : fonts(pageFonts), printer(printerStream), form(formNumber), ownFont(own) {}
+
   PageFonts& fonts;
   OutStream& printer;
   int form;
@@ -144,11 +156,25 @@ struct PageRun {
   // character before it, `before` dots wide, moved there and back. Nothing for a character that
   // prints nothing; '?' in the text's own font when the job has no font ID left. At most
   // kMostBytes a character.
-  char* put(char* target, char32_t u, GlyphStyle style, int before);
+  char* put(char* target, char32_t u, GlyphStyle style, int before) {
+    // Most characters follow one of the same page font, selected now: the byte alone.
+    if (selected >= 0 && fastFont >= 0 && u >> 8 == fastPage && style == fastStyle &&
+        fonts.printsAsByte(fastFont, u & 0xFF)) {
+      *target = static_cast<char>(u & 0xFF);
+      return target + 1;
+    }
+    return putAny(target, u, style, before);
+  }
   // The text's own font again, when a page font is selected.
   char* end(char* target);
 
   static constexpr int kMostBytes = 96;
+
+ private:
+  char* putAny(char* target, char32_t u, GlyphStyle style, int before);
+  int fastFont = -1;  // the page font that put selected last, its page and style
+  char32_t fastPage = 0;
+  GlyphStyle fastStyle = GlyphStyle::Regular;
 };
 
 // The largest selection of a text's own font that a PageRun takes.

@@ -325,6 +325,27 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     starter_ = u;
     count = putDecoded(dest, count, u);
     pos_ += static_cast<std::size_t>(len);
+    // The characters of two or three bytes after it go on here while they stay as they are and
+    // are no symbol of a control code: a word of Greek or Cyrillic at once.
+    while (limit - count >= kCharFormSize && end_ - pos_ >= 3 && buffer_[pos_] >= 0xC2 &&
+           buffer_[pos_] < 0xF0) {
+      char32_t w;
+      const int n = decodeUtf8(buffer_ + pos_, end_ - pos_, &w);
+      if (n == 0 || (w >= 0x300 && textClass(w) != TextClass::AsItIs)) break;
+      const int wc = unicodeToCp437(w);
+      if (wc >= 0 && (wc < 0x20 || wc == 0x7F)) break;  // the general rules, as above
+      starterAt_ = static_cast<long>(count);
+      starter_ = w;
+      if (wc >= 0) {
+        dest[count++] = static_cast<char>(wc);
+      } else {
+        putCharForm(dest + count, w);
+        count += kCharFormSize;
+        plain_ = false;
+        escape_ = true;
+      }
+      pos_ += static_cast<std::size_t>(n);
+    }
   }
   if (runLength_ > 0) count = flushRun(dest, count);
   // A piece that filled the limit takes the line feed that follows it, if one does.

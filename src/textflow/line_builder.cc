@@ -243,18 +243,22 @@ void addWord(TextFlow& flow) {
   // The last break place where the line could end with what is before it.
   BreakPlace place;
   const int room = lineWidth - line.width - (line.len > 0 ? blankWidth(flow) : 0);
+  bool commands = false;  // an inline command: the word's bytes go in unit by unit
+  int formBytes = 0;      // bytes of the forms of decoded characters beyond their columns
   for (char c; !endsWord(c = word[length]);) {
     if (c == 27) {
       int command = inlineCommandLength(word + length);
       if (command > 0) {
         length += command;
         escapes = true;
+        commands = true;
         continue;
       }
       if (isGlyphForm(word + length)) {
         width += widths[glyphFormCode(word + length)];
         length += kGlyphFormSize;
         escapes = true;
+        formBytes += kGlyphFormSize - 1;
         if (width >= lineWidth) {
           length = wordEnd(word, length);
           break;
@@ -271,6 +275,7 @@ void addWord(TextFlow& flow) {
         width += formWidth(flow.metrics, u);
         length += kCharFormSize;
         escapes = true;
+        formBytes += kCharFormSize - charCells(u);
         if (width >= lineWidth) {
           length = wordEnd(word, length);
           break;
@@ -303,8 +308,9 @@ void addWord(TextFlow& flow) {
   if (line.len > 0 && line.width + width + blankWidth(flow) >= lineWidth) endLine(flow);
   ++line.words;
   flow.reader.scanPos += length - 1;
-  // A word that fits whole goes in at once.
-  if (!escapes && line.width + width < lineWidth && line.len + length <= kOutLineSize - 1) {
+  // A word that fits whole goes in at once, with the forms of its decoded characters.
+  if (!commands && line.width + width < lineWidth && line.len + length <= kOutLineSize - 1) {
+    line.commandChars += formBytes;
     if (length <= 16) {
       std::memcpy(line.text + line.len, word, 16);  // both buffers have the slack for it
     } else {

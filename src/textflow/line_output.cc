@@ -18,7 +18,11 @@
 int makePrintable(const char* source, char* target, int size, PageRun* run,
                   const TextMetrics* metrics) {
   int out = 0;
-  int before = 0;  // the width of the character printed last, over which a mark goes
+  // The character printed last, over which a mark goes: a code of the text's own font, or a
+  // character beyond the code page (its width is looked up only for a mark after it).
+  int lastCode = ' ';
+  char32_t last = 0;
+  const bool measured = metrics && metrics->forms.measured;
   for (const char* p = source; *p != '\0'; ++p) {
     if (isCharForm(p)) {
       const char32_t u = charFormCode(p);
@@ -29,15 +33,21 @@ int makePrintable(const char* source, char* target, int size, PageRun* run,
         continue;
       }
       if (out + PageRun::kMostBytes + kMostOwnFontBytes + 1 > size - 1) break;
+      int before = 0;
+      if (measured && charCells(u) == 0) {
+        before = last != 0 ? formWidth(*metrics, last) : metrics->charWidths[lastCode];
+      } else {
+        last = u;
+      }
       out = static_cast<int>(run->put(target + out, u, GlyphStyle::Regular, before) - target);
-      if (metrics && charCells(u) > 0) before = formWidth(*metrics, u);
       continue;
     }
     if (run && run->selected >= 0) {
       if (out + kMostOwnFontBytes > size - 1) break;
       out = static_cast<int>(run->end(target + out) - target);
     }
-    if (metrics) before = metrics->charWidths[static_cast<unsigned char>(*p)];
+    last = 0;
+    lastCode = static_cast<unsigned char>(*p);
     if (*p != 27) {
       if (out + 1 > size - 1) break;
       target[out++] = *p;
@@ -46,7 +56,7 @@ int makePrintable(const char* source, char* target, int size, PageRun* run,
       if (out + n + 1 > size - 1) break;
       std::memcpy(target + out, kTransparentGlyph.data(), n);
       target[out + n] = static_cast<char>(glyphFormCode(p));
-      if (metrics) before = metrics->charWidths[glyphFormCode(p)];
+      lastCode = glyphFormCode(p);
       out += n + 1;
       p += kGlyphFormSize - 1;
     } else if (p[1] == 27 && !isGlyphForm(p + 1) && !isCharForm(p + 1)) {
