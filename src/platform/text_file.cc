@@ -136,6 +136,11 @@ bool TextFile::lineIsUtf8() {
     const int len = decodeUtf8(p, avail, &u);
     if (len > 0) {
       at += static_cast<std::size_t>(len);
+      // A run of two-byte characters (Greek, Cyrillic, most accented Latin) at once.
+      for (const unsigned char* q = p + len;
+           end_ - pos_ - at >= 2 && q[0] >= 0xC2 && q[0] < 0xE0 && (q[1] & 0xC0) == 0x80; q += 2) {
+        at += 2;
+      }
     } else if (!utf8Incomplete(p, avail)) {
       return false;
     } else if (!more()) {
@@ -327,24 +332,36 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     pos_ += static_cast<std::size_t>(len);
     // The characters of two or three bytes after it go on here while they stay as they are and
     // are no symbol of a control code: a word of Greek or Cyrillic at once.
-    while (limit - count >= kCharFormSize && end_ - pos_ >= 3 && buffer_[pos_] >= 0xC2 &&
-           buffer_[pos_] < 0xF0) {
+    // (Locals: the stores through dest could alias the members.)
+    std::size_t at = pos_, made = count;
+    const std::size_t end = end_;
+    const unsigned char* const in = buffer_;
+    long lastAt = -1;
+    char32_t last = 0;
+    bool forms = false;
+    while (limit - made >= kCharFormSize && end - at >= 3 && in[at] >= 0xC2 && in[at] < 0xF0) {
       char32_t w;
-      const int n = decodeUtf8(buffer_ + pos_, end_ - pos_, &w);
+      const int n = decodeUtf8(in + at, end - at, &w);
       if (n == 0 || (w >= 0x300 && textClass(w) != TextClass::AsItIs)) break;
       const int wc = unicodeToCp437(w);
       if (wc >= 0 && (wc < 0x20 || wc == 0x7F)) break;  // the general rules, as above
-      starterAt_ = static_cast<long>(count);
-      starter_ = w;
+      lastAt = static_cast<long>(made);
+      last = w;
       if (wc >= 0) {
-        dest[count++] = static_cast<char>(wc);
+        dest[made++] = static_cast<char>(wc);
       } else {
-        putCharForm(dest + count, w);
-        count += kCharFormSize;
-        plain_ = false;
-        escape_ = true;
+        putCharForm(dest + made, w);
+        made += kCharFormSize;
+        forms = true;
       }
-      pos_ += static_cast<std::size_t>(n);
+      at += static_cast<std::size_t>(n);
+    }
+    if (lastAt >= 0) {
+      starterAt_ = lastAt;
+      starter_ = last;
+      pos_ = at;
+      count = made;
+      if (forms) plain_ = false, escape_ = true;
     }
   }
   if (runLength_ > 0) count = flushRun(dest, count);
