@@ -125,11 +125,23 @@ Upright scaleGlyph(const Upright& in, const std::vector<std::uint8_t>& from, int
                              : f.cell;
   const int inBytes = (in.width + 7) / 8, outBytes = (out.width + 7) / 8;
   bits.assign(static_cast<std::size_t>(outBytes * out.height), 0);
+  // A dot is inked when any dot of the glyph under it is: a smaller glyph keeps its thin strokes,
+  // a bigger one is the glyph's dots made bigger.
+  const auto span = [](int i, double scale, int most, int* first, int* last) {
+    *first = std::min(most - 1, static_cast<int>(i / scale));
+    *last = std::max(*first, std::min(most - 1, static_cast<int>(std::ceil((i + 1) / scale)) - 1));
+  };
   for (int y = 0; y < out.height; ++y) {
-    const int sy0 = std::min(in.height - 1, static_cast<int>(y / sy));
+    int y0, y1;
+    span(y, sy, in.height, &y0, &y1);
     for (int x = 0; x < out.width; ++x) {
-      const int sx0 = std::min(in.width - 1, static_cast<int>(x / sx));
-      if (dotAt(from, inBytes, sx0, sy0)) setDot(bits, outBytes, x, y);
+      int x0, x1;
+      span(x, sx, in.width, &x0, &x1);
+      bool ink = false;
+      for (int j = y0; j <= y1 && !ink; ++j) {
+        for (int i = x0; i <= x1 && !ink; ++i) ink = dotAt(from, inBytes, i, j);
+      }
+      if (ink) setDot(bits, outBytes, x, y);
     }
   }
   return out;

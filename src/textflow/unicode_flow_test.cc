@@ -247,3 +247,26 @@ TEST(UnicodeText, HeadersShowFileNamesAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+int field16(const std::string& d, int at) {
+  return static_cast<unsigned char>(d[at]) << 8 | static_cast<unsigned char>(d[at + 1]);
+}
+
+// A user font prints what it has; what it lacks comes from page fonts made for its cell: the
+// pitch and the height of the user font.
+TEST(UnicodeText, AUserFontGetsPageFontsOfItsOwnCell) {
+  PclJob job;
+  const Lines lines =
+      bodyLines("caf\xc3\xa9 Ελλάδα\n", {"-N" TILO_SOURCE_DIR "/tests/data/tilo-small.sfp"}, &job);
+  EXPECT_EQ(lines, Lines{"café Ελλάδα"});
+  ASSERT_GE(job.descriptors.size(), 2u);
+  const std::string& user = job.descriptors.front();
+  const std::string& page = job.descriptors.back();
+  EXPECT_EQ(page.substr(48, 16), "TILO  U+03xx    ");
+  EXPECT_EQ(field16(page, 16), field16(user, 16)) << "pitch";
+  EXPECT_EQ(field16(page, 18), 4 * field16(user, 10)) << "height";
+}
+
+}  // namespace
