@@ -511,11 +511,12 @@ std::vector<PclText> firstTexts(const PclSheet& sheet) {
 
 }  // namespace
 
-// Characters beyond code page 437 print from the page fonts: the picture has the glyph's dots of
+// Characters beyond code page 437 print from the page fonts (what no font has as the replacement
+// box, narrow or wide): the picture has the glyph's dots of
 // the character where its line starts, narrow or wide, fixed or proportional, and nothing else
 // in its cell.
 TEST(RenderJob, PageFontGlyphsAreDrawnDotForDot) {
-  const char32_t characters[] = {U'Ж', U'λ', U'€', U'中', U'✓'};
+  const char32_t characters[] = {U'Ж', U'λ', U'€', U'中', U'✓', U'\U0001F600', U'\u0378'};
   std::string text;
   for (char32_t u : characters) {
     appendUnicode(text, u);
@@ -539,10 +540,16 @@ TEST(RenderJob, PageFontGlyphsAreDrawnDotForDot) {
         while (shift < 8 && !(ink & (0x8000 >> shift))) ++shift;
       }
       const int x0 = lines[k].x + 75;
+      // A grey bar's dots are no part of the glyph.
+      bool shaded = false;
+      for (const PclRect& r : pcl.sheets[0].rects) {
+        shaded = shaded || (r.shaded && lines[k].y > r.y && lines[k].y - 15 < r.y + r.height);
+      }
       for (int row = 0; row < 18; ++row) {
         for (int col = 0; col < dots; ++col) {
           const int byte = g.rows[row * g.rowBytes() + (col + shift) / 8];
           const bool dot = col + shift < dots && byte & (0x80 >> ((col + shift) % 8));
+          if (shaded && !dot) continue;
           ASSERT_EQ(p.ink(x0 + col, lines[k].y - 15 + row), dot)
               << proportional << " U+" << std::hex << static_cast<int>(characters[k]) << std::dec
               << " row " << row << " col " << col;
