@@ -190,8 +190,15 @@ void PageFonts::start(const Settings& settings) {
   fonts_.clear();
   userIds_.clear();
   pageById_.clear();
+  // The job's own download of the built-in font is selected again by its ID (F, or F + 1 for
+  // the proportional one of a permanent pair), the shortest selection; a resident font by its
+  // attributes, as the job selects it first.
   for (int spacing = 0; spacing < 2; ++spacing) {
-    builtin_[spacing] = pclCommand(Pcl::SelectBuiltin, {spacing});
+    builtin_[spacing] =
+        settings.residentFont && !settings.permanentFont
+            ? pclCommand(Pcl::SelectBuiltin, {spacing})
+            : pclCommand(Pcl::SelectById,
+                         {(settings.fontId + (settings.permanentFont ? spacing : 0)) % 32768});
   }
 }
 
