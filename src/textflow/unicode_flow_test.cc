@@ -141,6 +141,11 @@ TEST(UnicodeText, PageFontsAreDownloadedOnceUnderTheirOwnIds) {
   EXPECT_EQ(pageFontCharacters, 4);  // α is code page 437's
   EXPECT_NE(job.commands.find("~*c104d5F"), std::string::npos);
   EXPECT_NE(job.commands.find("~*c105d5F"), std::string::npos);
+  // A font that a skipped sheet needed first still reaches the printer for the later sheets.
+  const Lines even = bodyLines(text, {"-E"}, &job);
+  ASSERT_FALSE(even.empty());
+  EXPECT_EQ(even.front(), "αβγ Жж α");
+  EXPECT_EQ(pageFonts(job).size(), 2u);
 }
 
 // Wrapping measures by cells: a paragraph of Cyrillic breaks where the same paragraph in Latin
