@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -83,9 +84,10 @@ TEST(Program, BadOptionsEndBeforeAnythingIsOpened) {
   };
   for (const Case& c : cases) {
     TempDir d;
-    std::string out;
-    EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", c.arg}, &out), c.code) << c.arg;
-    EXPECT_EQ(out, std::string(c.message) + "\n" + c.arg + "\n");
+    std::string out, err;
+    EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", c.arg}, &out, {}, &err), c.code) << c.arg;
+    EXPECT_EQ(err, std::string(c.message) + "\n" + c.arg + "\n");
+    EXPECT_EQ(out, "");
     EXPECT_EQ(readFile(d.file("PRINTER")), "") << "nothing opened for " << c.arg;
   }
 }
@@ -94,23 +96,27 @@ TEST(Program, BadOptionsEndBeforeAnythingIsOpened) {
 // standard error with its reason; the job prints the others. When files were named and none
 // can be printed, the device is never opened: an earlier file of its name stays as it was.
 TEST(Program, InputsThatGiveNothingAreNamedAndNoneMeansNoJob) {
+  const std::string kNoFile = "No file to print; nothing was sent to the printer\n";
   struct Case {
     std::vector<std::string> specs;
     int code;
-    const char* errors;
+    std::string errors;
     bool printed;  // the job went to the device
   } cases[] = {
-      {{"nosuch.txt"}, 20, "tilo: nosuch.txt: No such file or directory\n", false},
+      {{"nosuch.txt"}, 20, "tilo: nosuch.txt: No such file or directory\n" + kNoFile, false},
       {{"*.zz", "nodir/*.c", "sub", "dangling"},
        20,
        "tilo: *.zz: no matching files\ntilo: nodir/*.c: No such file or directory\n"
-       "tilo: sub: is a directory\ntilo: dangling: No such file or directory\n",
+       "tilo: sub: is a directory\ntilo: dangling: No such file or directory\n" +
+           kNoFile,
        false},
       {{"nosuch.txt", "a.txt", "*.zz"},
        0,
-       "tilo: nosuch.txt: No such file or directory\ntilo: *.zz: no matching files\n",
+       "tilo: nosuch.txt: No such file or directory\ntilo: *.zz: no matching files\n"
+       "1 file, 1 page on 1 sheet, 1 side\n",
        true},
-      {{}, 0, "", true},  // no file named at all: the job as before
+      // no file named at all: the job as before
+      {{}, 0, "0 files, 0 pages on 0 sheets, 0 sides\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.specs.empty() ? "no files" : c.specs[0]);
@@ -126,8 +132,7 @@ TEST(Program, InputsThatGiveNothingAreNamedAndNoneMeansNoJob) {
     EXPECT_EQ(spawnTilo(d.path, args, out, &err), c.code);
     close(out);
     EXPECT_EQ(err, c.errors);
-    EXPECT_EQ(readFile(d.file(".stdout")),
-              c.code == 0 ? "Completed\n" : "No file to print; nothing was sent to the printer\n");
+    EXPECT_EQ(readFile(d.file(".stdout")), c.code == 0 ? "Completed\n" : "");
     const std::string job = readFile(d.file("x.pcl"));
     EXPECT_EQ(job == "an earlier job\n", !c.printed);
     EXPECT_EQ(job.find("alpha") != std::string::npos, c.printed && !c.specs.empty());
@@ -142,7 +147,7 @@ TEST(Program, MessagesLeaveStandardOutputWhenTheJobTakesIt) {
   const int out = open(d.file(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::string err;
   setenv("TILO_PRINTER", "-", 1);
-  EXPECT_EQ(spawnTilo(d.path, {"-NoM", "-DPRINTER", "a.txt"}, out, &err), 0);
+  EXPECT_EQ(spawnTilo(d.path, {"-NoM", "--quiet", "-DPRINTER", "a.txt"}, out, &err), 0);
   unsetenv("TILO_PRINTER");
   close(out);
   EXPECT_EQ(err, "Completed\n");
@@ -153,9 +158,10 @@ TEST(Program, MessagesLeaveStandardOutputWhenTheJobTakesIt) {
 
 TEST(Program, DeviceThatCannotBeOpened) {
   TempDir d;
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/no/such/dir/Printer"}, &out), 5);
-  EXPECT_EQ(out,
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/no/such/dir/Printer"}, &out, {}, &err), 5);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err,
             "Unable to access printer.  Use correct device with -D\n/no/such/dir/Printer\n"
             "/no/such/dir/Printer: No such file or directory\n");
   // A device name of the table replaced through the environment.
@@ -171,9 +177,9 @@ TEST(Program, AMissingPortIsNeverCreated) {
   TempDir d;
   d.write("a.txt", "a line\n");
   const std::string node = d.file("lp0");
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "a.txt"}, &out, {"TILO_LPT1=" + node}), 5);
-  EXPECT_EQ(out, kUnableTo + "LPT1\nLPT1 is " + node +
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "a.txt"}, &out, {"TILO_LPT1=" + node}, &err), 5);
+  EXPECT_EQ(err, kUnableTo + "LPT1\nLPT1 is " + node +
                      ", which does not exist; name the printer with -D or set TILO_LPT1\n");
   struct stat st;
   EXPECT_NE(lstat(node.c_str(), &st), 0) << "the port became a file";
@@ -183,9 +189,9 @@ TEST(Program, AMissingPortIsNeverCreated) {
 TEST(Program, ADeviceThatIsAlsoAnInputIsRefused) {
   TempDir d;
   d.write("notes.txt", "my notes\n");
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dnotes.txt", "notes.txt"}, &out), 5);
-  EXPECT_EQ(out, kUnableTo +
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dnotes.txt", "notes.txt"}, &out, {}, &err), 5);
+  EXPECT_EQ(err, kUnableTo +
                      "notes.txt\nnotes.txt is also an input file; name another printer "
                      "with -D\n");
   EXPECT_EQ(readFile(d.file("notes.txt")), "my notes\n");
@@ -193,7 +199,7 @@ TEST(Program, ADeviceThatIsAlsoAnInputIsRefused) {
 
 // A printer whose reader goes away, and a file that reaches the size limit: the write error ends
 // the run with code 5 and the device name, never a signal. With the printer on standard output
-// the message goes to standard error, where the user still sees it.
+// it is on standard error, as the messages of every run that fails are.
 TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
   TempDir d;
   const std::string text = longText();
@@ -209,13 +215,12 @@ TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
     int outFd;
     int readerFd;  // -1: nobody reads
     rlim_t fileSizeLimit;
-    bool messageOnStderr;
     const char* reason;
   } cases[] = {
-      {"standard output, a pipe", "/dev/stdout", pipeFds[1], pipeFds[0], 0, true, "Broken pipe"},
+      {"standard output, a pipe", "/dev/stdout", pipeFds[1], pipeFds[0], 0, "Broken pipe"},
       {"a named pipe", "fifo", stdoutFile,
-       open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0, false, "Broken pipe"},
-      {"a file over the size limit", "out.pcl", stdoutFile, -1, 40000, false, "File too large"},
+       open(d.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0, "Broken pipe"},
+      {"a file over the size limit", "out.pcl", stdoutFile, -1, 40000, "File too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,7 +236,10 @@ TEST(Program, AWriteThatCannotGoOnEndsWithCode5) {
         c.fileSizeLimit);
     EXPECT_EQ(status, 5);
     const std::string message = kUnableTo + c.device + "\n" + c.device + ": " + c.reason + "\n";
-    EXPECT_EQ(c.messageOnStderr ? err : readFile(d.file(".stdout")), message);
+    EXPECT_EQ(err, message);
+    if (c.outFd == stdoutFile) {
+      EXPECT_EQ(readFile(d.file(".stdout")), "");
+    }
     EXPECT_EQ(readFile(d.file("long.txt")), text);
   }
   close(stdoutFile);
@@ -312,9 +320,10 @@ TEST(Program, StandardInputTypedAtTheTerminal) {
 TEST(Program, AFullDeviceIsNeverCompleted) {
   TempDir d;
   d.write("a.txt", "x\n");
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/dev/full", "a.txt"}, &out), 5);
-  EXPECT_EQ(out,
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-D/dev/full", "a.txt"}, &out, {}, &err), 5);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err,
             "Unable to access printer.  Use correct device with -D\n/dev/full\n"
             "/dev/full: No space left on device\n");
 }
@@ -380,10 +389,101 @@ TEST(Program, UserFontFile) {
   // Resident: selected by its attributes, and the selection line is reported.
   ASSERT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-R", "-N" + font, "a.txt"}, &out), 0);
   EXPECT_EQ(out, "Font select: ←&l0O←(10U←(s1p25.00h4.80v0s0b3T\nCompleted\n");
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Nnone.sfp", "a.txt"}, &out), 14);
-  EXPECT_EQ(out, "-Nfilename - Can't open font filename\nnone.sfp\n");
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Na.txt", "a.txt"}, &out), 15);
-  EXPECT_EQ(out, "-Nfilename - filename not a font file\na.txt\n");
+  std::string err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Nnone.sfp", "a.txt"}, &out, {}, &err), 14);
+  EXPECT_EQ(err, "-Nfilename - Can't open font filename\nnone.sfp\n");
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-DPRINTER", "-Na.txt", "a.txt"}, &out, {}, &err), 15);
+  EXPECT_EQ(err, "-Nfilename - filename not a font file\na.txt\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The options of the run in the PCL they give: the paper turned in the job's set-up (also one
+// that -Sn names, before or after), the copy count right after it, the header lines of each
+// kind where the sheet band and the box header put them (the stored lines of the other kinds
+// kept), none at all with --no-headers; the job goes to the device of the last --output or -D.
+TEST(Program, TheOptionsOfTheRunInThePclTheyGive) {
+  const std::string kSetup = "~E~&l0O~&l2A~&l0E~&l66F~&l0L";
+  const std::string kStoredTop = "60,140:Printed by:\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string setup;  // before the font download
+    std::string texts;  // of the sheet, "x,y:text" lines; empty: not looked at
+  } cases[] = {
+      {{"--landscape"}, "~E~&l1O~&l2A~&l0E~&l66F~&l0L", ""},
+      {{"-S4", "--landscape"}, "~E~&l1O~&l26A~&l0E~&l70F~&l0L", ""},
+      {{"--landscape", "-S3"}, "~E~&l1O~&l3A~&l0E~&l84F~&l0L", ""},
+      {{"--landscape", "-S3", "--portrait"}, "~E~&l0O~&l3A~&l0E~&l84F~&l0L", ""},
+      {{"--copies=3"}, kSetup + "~&l3X", ""},
+      {{"--copies", "1"}, kSetup, ""},
+      {{"--no-headers"}, kSetup, "65,118:alpha\n"},
+      {{"--sheet-header=Left|Mid|Right"},
+       kSetup,
+       "60,140:Left\n2200,140:Right\n1130,140:Mid\n"
+       "65,235:File: a.txt\n1059,235:Page:   1\n520,235:Dated: 11/14/23\n65,270:alpha\n"},
+      {{"--no-headers", "--sheet-footer", "|%fnm|", "--box-header=Box %pn||%fsz"},
+       kSetup,
+       "65,135:Box   1\n1171,135:6\n65,170:alpha\n1100,3185:a.txt\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    TempDir d;
+    d.write("a.txt", "alpha\n");
+    const timespec dated[2] = {{1700000000, 0}, {1700000000, 0}};  // 14 November 2023
+    ASSERT_EQ(utimensat(AT_FDCWD, d.file("a.txt").c_str(), dated, 0), 0);
+    std::vector<std::string> args = {"-NoM", "--quiet", "-Dother.pcl"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--output", "job.pcl", "a.txt"});
+    std::string out;
+    ASSERT_EQ(runTilo(d.path, args, &out), 0) << out;
+    EXPECT_EQ(out, "Completed\n");
+    EXPECT_FALSE(std::filesystem::exists(d.file("other.pcl")));
+    const PclJob job = readPcl(readFile(d.file("job.pcl")));
+    EXPECT_EQ(job.setup, c.setup);
+    ASSERT_EQ(job.sheets.size(), 1u);
+    const std::string texts = describeTexts(job.sheets[0]);
+    if (c.texts.empty()) {
+      EXPECT_EQ(texts.rfind(kStoredTop, 0), 0u) << texts;
+    } else {
+      EXPECT_EQ(texts, c.texts);
+    }
+    EXPECT_TRUE(job.endsWithReset);
+  }
+}
+
+// After the job one line on standard error says what was sent, counting only what the printer
+// got: the files of the page boxes printed, the boxes, the sheets of paper (a two-sided one
+// once) and the sides; the copies the printer makes of each. "Completed" stays on standard
+// output.
+TEST(Program, TheLineAfterTheJobSaysWhatWasSent) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* sent;
+  } cases[] = {
+      {{"-X"}, "2 files, 4 pages on 2 sheets, 4 sides"},
+      {{}, "2 files, 4 pages on 4 sheets, 4 sides"},
+      {{"-O"}, "2 files, 2 pages on 2 sheets, 2 sides"},
+      {{"-X", "--sheets=2-3"}, "1 file, 2 pages on 2 sheets, 2 sides"},
+      {{"-X", "--sheets=1,4"}, "2 files, 2 pages on 2 sheets, 2 sides"},
+      {{"-X", "--sheets=3-"}, "1 file, 2 pages on 1 sheet, 2 sides"},
+      {{"--sheets=9"}, "0 files, 0 pages on 0 sheets, 0 sides"},
+      {{"-C2", "--copies=2"}, "2 files, 4 pages on 2 sheets, 2 sides, 2 copies of each"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    TempDir d;
+    d.write("a.txt", "alpha\n");
+    d.write("b.txt", "b one\n\fb two\n\fb three\n");  // three page boxes
+    std::vector<std::string> args = {"-NoM", "-C1", "-R1", "-Djob.pcl"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"a.txt", "b.txt"});
+    std::string out, err;
+    ASSERT_EQ(runTilo(d.path, args, &out, {}, &err), 0) << err;
+    EXPECT_EQ(err, std::string(c.sent) + "\n");
+    EXPECT_EQ(out, "Completed\n");
+  }
 }
 
 }  // namespace

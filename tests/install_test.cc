@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <sstream>
 
 #include "base/termination.h"
@@ -16,6 +17,7 @@
 namespace {
 
 const std::string kManPage = TILO_SOURCE_DIR "/doc/tilo.1";
+const std::string kCompletion = TILO_SOURCE_DIR "/packaging/bash-completion/tilo";
 
 bool executable(const std::string& path) {
   struct stat st;
@@ -30,6 +32,7 @@ TEST(Install, TheTreeUnderAPrefix) {
   EXPECT_TRUE(executable(prefix.file("bin/tilo")));
   EXPECT_EQ(runCommand({prefix.file("bin/tilo"), "--version"}).output, "tilo 3.3\n");
   EXPECT_EQ(readFile(prefix.file("share/man/man1/tilo.1")), readFile(kManPage));
+  EXPECT_EQ(readFile(prefix.file("share/bash-completion/completions/tilo")), readFile(kCompletion));
   // The modules lie in lib/tilo, where the installed program finds each of them: the pictures
   // for a device and for --render, highlighting, the spooler (whose own word is that the name
   // has no queue).
@@ -37,7 +40,7 @@ TEST(Install, TheTreeUnderAPrefix) {
   prefix.write("a.txt", "a line\n");
   const CommandResult pictures = runCommand(
       {prefix.file("bin/tilo"), "-NoM", "-Dpdf:" + prefix.file("a.pdf"), prefix.file("a.txt")});
-  EXPECT_EQ(pictures.output, "Completed\n");
+  EXPECT_EQ(pictures.output, "1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
   EXPECT_EQ(readFile(prefix.file("a.pdf")).substr(0, 5), "%PDF-");
   ASSERT_TRUE(runCommand({prefix.file("bin/tilo"), "-NoM", "-D" + prefix.file("a.pcl"),
                           prefix.file("a.txt")})
@@ -50,7 +53,7 @@ TEST(Install, TheTreeUnderAPrefix) {
   prefix.write("a.c", "int main(void) { return 0; }\n");
   const CommandResult highlighted = runCommand({prefix.file("bin/tilo"), "-NoM", "--highlight",
                                                 "-D" + prefix.file("c.pcl"), prefix.file("a.c")});
-  EXPECT_EQ(highlighted.output, "Completed\n");
+  EXPECT_EQ(highlighted.output, "1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
   // "int" and "return" in the bold form, selected by its ID.
   EXPECT_NE(readFile(prefix.file("c.pcl")).find("\x1b(16385X"), std::string::npos);
 #endif
@@ -75,6 +78,26 @@ TEST(Install, TheTreeUnderAPrefix) {
   EXPECT_EQ(readFile(prefix.file("share/man/man1/tilo-printer-app.1")),
             readFile(TILO_SOURCE_DIR "/doc/tilo-printer-app.1"));
 #endif
+}
+
+// Settings saved in the user's file are still the settings after the program is installed
+// again over itself.
+TEST(Install, AUsersSavedSettingsSurviveAReinstall) {
+  TempDir prefix;
+  const std::vector<std::string> install = {TILO_CMAKE, "--install", TILO_BUILD_DIR, "--prefix",
+                                            prefix.path};
+  ASSERT_TRUE(runCommand(install, std::chrono::seconds(60)).ok());
+  const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + prefix.file("config")};
+  const std::string tilo = prefix.file("bin/tilo");
+  const CommandResult saved = runCommand({tilo, "-D" + prefix.file("saved.pcl"), "-NoM", "--save"},
+                                         std::chrono::seconds(10), env);
+  EXPECT_EQ(saved.output, "Settings saved in " + prefix.file("config/tilo/settings") + "\n");
+  ASSERT_TRUE(runCommand(install, std::chrono::seconds(60)).ok());
+  prefix.write("a.txt", "a line\n");
+  const CommandResult printed =
+      runCommand({tilo, prefix.file("a.txt")}, std::chrono::seconds(10), env);
+  EXPECT_EQ(printed.output, "1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
+  EXPECT_NE(readFile(prefix.file("saved.pcl")).find("a line"), std::string::npos);
 }
 
 // The installed filter finds the program's modules where the installed program does: a job of
@@ -105,16 +128,34 @@ TEST(Install, TheInstalledFilterHighlightsThroughTheSpooler) {
   EXPECT_TRUE(end.completed()) << end.state << " " << end.message << "\n" << cups.errorLog();
   std::vector<std::string> fonts;
   for (const std::string& line : cups.jobLog(id)) {
-    const std::size_t at = line.find("] Downloading ");
+    const std::size_t at = line.find("] Sending the ");
     if (at != std::string::npos) fonts.push_back(line.substr(at + 2));
   }
   const std::vector<std::string> expected = {
-      "Downloading TILO Portrait Fixed Space font id 16384 to -...",
-      "Downloading TILO Portrait Fixed Space Bold id 16385 to -...",
-      "Downloading TILO Portrait Fixed Space Oblique id 16386 to -..."};
+      "Sending the TILO Portrait Fixed Space font to the printer",
+      "Sending the TILO Portrait Fixed Space Bold font to the printer",
+      "Sending the TILO Portrait Fixed Space Oblique font to the printer"};
   EXPECT_EQ(fonts, expected) << cups.errorLog();
   ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
   EXPECT_NE(printer.firstJob().find("return"), std::string::npos);
+  // prettyprint: the same highlighting, in the language of the document's name, and the lines
+  // numbered.
+  const int pretty = cups.submit("laser", prefix.file("hello.c"), {"-o", "prettyprint"}, &lp);
+  ASSERT_GT(pretty, 0) << lp;
+  EXPECT_TRUE(cups.waitForJob(pretty, std::chrono::seconds(30)).completed()) << cups.errorLog();
+  ASSERT_TRUE(printer.waitForEnded(2)) << cups.errorLog();
+  const std::string numbered = printer.connections()[1].bytes;
+  EXPECT_NE(numbered.find("return"), std::string::npos);
+  for (const char* number : {"Y1\x1b", "Y2\x1b", "Y3\x1b"}) {  // each at a place of its own
+    EXPECT_NE(numbered.find(number), std::string::npos) << number;
+    EXPECT_EQ(printer.firstJob().find(number), std::string::npos) << number;
+  }
+  std::vector<std::string> prettyFonts;
+  for (const std::string& line : cups.jobLog(pretty)) {
+    const std::size_t at = line.find("] Sending the ");
+    if (at != std::string::npos) prettyFonts.push_back(line.substr(at + 2));
+  }
+  EXPECT_EQ(prettyFonts, expected) << cups.errorLog();
 #endif
 }
 
@@ -210,6 +251,97 @@ TEST(ManPage, NamesEveryOptionOfHelpAndEveryMessage) {
   for (const char* device : {"PRINTER", "LPT1", "COM2", "NUL", "socket://", "cups:", "TILO_LPT1",
                              "CUPS_SERVER", "tilo-options", "number-up", "page-set"}) {
     EXPECT_NE(text.find(device), std::string::npos) << device;
+  }
+}
+
+// The man page's date, its synopsis of --render, every dot command and header variable, the
+// environment that the program reads and the files it installs.
+TEST(ManPage, TellsTheDotCommandsHeaderVariablesEnvironmentAndFiles) {
+  const std::string page = readFile(kManPage);
+  const std::string title = page.substr(0, page.find('\n'));
+  EXPECT_TRUE(std::regex_match(
+      title,
+      std::regex(R"(\.TH TILO 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" "tilo [0-9.]+" "User Commands")")))
+      << title;
+  const std::string text = manText();
+  auto section = [&](const std::string& name) {
+    const std::size_t at = text.find(".SH " + name + "\n");
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos ? std::string() : text.substr(at, text.find(".SH", at + 1) - at);
+  };
+  EXPECT_NE(section("SYNOPSIS").find("tilo --render"), std::string::npos);
+  const std::string dots = section("DOT COMMANDS");
+  for (const char* keyword :
+       {"B",  "BM", "C",  "CO", "DN", "E", "F",  "FN", "G", "H", "IN", "J",  "LD", "LM", "MB",
+        "ML", "MR", "MT", "O",  "PA", "R", "RM", "RO", "S", "T", "TM", "US", "W",  "WW", "Z"}) {
+    const std::string dotted = std::string(".") + keyword;
+    bool found = false;
+    for (std::size_t at = dots.find(dotted); at != std::string::npos && !found;
+         at = dots.find(dotted, at + 1)) {
+      found = !std::isalpha(static_cast<unsigned char>(dots[at + dotted.size()]));
+    }
+    EXPECT_TRUE(found) << dotted;
+  }
+  const std::string headers = section("HEADERS");
+  for (const char* variable :
+       {"%ds", "%d3", "%da",  "%ms",  "%m3",  "%mo",  "%yr", "%y4", "%hr", "%h2", "%ap",
+        "%mn", "%sc", "%fds", "%fnm", "%fsz", "%fpa", "%pn", "%pt", "%us", "%hn"}) {
+    EXPECT_NE(headers.find(variable), std::string::npos) << variable;
+  }
+  const std::string environment = section("ENVIRONMENT");
+  for (const char* variable : {"TMPDIR", "LANG", "LC_ALL", "LC_CTYPE", "CUPS_SERVER", "TERM"}) {
+    EXPECT_NE(environment.find(variable), std::string::npos) << variable;
+  }
+  const std::string files = section("FILES");
+  for (const char* file : {"tilo-pictures.so", "tilo-spooler.so", "tilo-highlight.so",
+                           "share/bash-completion/completions/tilo"}) {
+    EXPECT_NE(files.find(file), std::string::npos) << file;
+  }
+}
+
+// What bash offers for the word before the cursor, one reply a line, in a folder that holds
+// notes.txt and font.sfp.
+std::string completed(const std::string& typed) {
+  TempDir d;
+  d.write("notes.txt", "");
+  d.write("font.sfp", "");
+  const std::string script = "cd '" + d.path + "' && source '" + kCompletion + "' && COMP_LINE='" +
+                             typed + "' COMP_POINT=" + std::to_string(typed.size()) +
+                             " && _tilo && for r in \"${COMPREPLY[@]}\"; do echo \"$r\"; done";
+  const CommandResult r = runCommand({"bash", "--norc", "-c", script});
+  EXPECT_TRUE(r.ok()) << typed << ": " << r.output;
+  return r.output;
+}
+
+// The completion offers every option of two dashes that --help names, the device forms after
+// -D and --output, and file names. Bash replaces only the part of a word after its last ":" or
+// "=", so a reply holds only that part.
+TEST(BashCompletion, OffersTheOptionsDevicesAndFiles) {
+  const std::string longOptions = completed("tilo --");
+  for (const std::string& option : helpOptions()) {
+    if (!option.starts_with("--")) continue;
+    const std::string name =
+        option.substr(0, option.find('=') + (option.find('=') != std::string::npos));
+    EXPECT_NE(longOptions.find(name + "\n"), std::string::npos) << name;
+  }
+  struct Case {
+    const char* typed;
+    const char* replies;
+  } cases[] = {
+      {"tilo --sh", "--sheet-header=\n--sheet-footer=\n--sheets=\n"},
+      {"tilo -Dcu", "-Dcups\n-Dcups:\n"},
+      {"tilo -DLPT", "-DLPT1\n-DLPT2\n-DLPT3\n"},
+      {"tilo -Dpdf:no", "notes.txt\n"},
+      {"tilo --output=n", "notes.txt\n"},
+      {"tilo --output NU", "NUL\n"},
+      {"tilo --copies ", ""},
+      {"tilo --encoding=lat", "latin1\nlatin9\n"},
+      {"tilo -NoM", "-NoM\n"},
+      {"tilo -Nf", "-Nfont.sfp\n"},
+      {"tilo -C3 n", "notes.txt\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(completed(c.typed), c.replies) << c.typed;
   }
 }
 

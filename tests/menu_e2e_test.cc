@@ -36,8 +36,9 @@ bool haveTmux() {
 // a file when it ends.
 class Session {
  public:
-  Session(const std::string& dir, const std::string& program, const std::string& args)
-      : dir_(dir), tmux_(start(dir, program, args)) {}
+  Session(const std::string& dir, const std::string& program, const std::string& args,
+          const std::vector<std::string>& env = {})
+      : dir_(dir), tmux_(start(dir, program, args), 80, 25, env) {}
 
   std::vector<std::string> pane() const {
     std::vector<std::string> rows;
@@ -198,11 +199,11 @@ TEST(MenuInTerminal, SavedDefaultsAreTheNextRunsSettings) {
     s.keys({"F5"});
     ASSERT_TRUE(s.shows("Do you want to update TILO.EXE now? [Press Y or N]")) << s.screen();
     s.keys({"y"});
-    ASSERT_TRUE(s.shows("Settings successfully saved")) << s.screen();
-    EXPECT_EQ(s.pane()[0].rfind("Settings successfully saved", 0), 0u);
+    ASSERT_TRUE(s.shows("Settings saved in " + copy)) << s.screen();
+    EXPECT_EQ(s.pane()[0].rfind("Settings saved in " + copy, 0), 0u);
     s.keys({"F3"});
     EXPECT_EQ(s.exitStatus(), "exit=0\n");
-    EXPECT_TRUE(s.shows("Settings successfully saved\nCompleted")) << s.screen();
+    EXPECT_TRUE(s.shows("Settings saved in " + copy + "\nCompleted")) << s.screen();
   }
   // The copy keeps its mode and carries the new defaults; the built program is untouched.
   struct stat st;
@@ -222,6 +223,120 @@ TEST(MenuInTerminal, SavedDefaultsAreTheNextRunsSettings) {
   ASSERT_TRUE(again.shows("Print Now!"));
   again.keys({"F7"});
   EXPECT_TRUE(again.shows("3 Columns, 2 Rows, NoZigzag")) << again.screen();
+}
+
+// With a settings file of the user's own, F5 saves into it and the program file stays as it
+// was; the next run starts with what was saved. The user's lines and comments stay.
+TEST(MenuInTerminal, F5SavesIntoTheUsersOwnFile) {
+  REQUIRE_TMUX();
+  TempDir d;
+  const std::string copy = d.file("tilo");
+  std::filesystem::copy_file(TILO_BINARY, copy);
+  chmod(copy.c_str(), 0755);
+  const std::string original = readFile(copy);
+  const std::string user = d.file("config/tilo/settings");
+  std::filesystem::create_directories(d.file("config/tilo"));
+  d.write("config/tilo/settings", "# my own\n-C4\n");
+  const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + d.file("config")};
+  {
+    Session s(d.path, copy, "", env);
+    ASSERT_TRUE(s.shows("Print Now!"));
+    s.keys({"F7"});
+    ASSERT_TRUE(s.shows("4 Columns, 2 Rows, NoZigzag")) << s.screen();
+    s.keys({"Down", "Enter"});
+    ASSERT_TRUE(s.shows("Press C to change the number of Columns")) << s.screen();
+    s.keys({"c", "F3"});
+    ASSERT_TRUE(s.shows("5 Columns, 2 Rows, NoZigzag")) << s.screen();
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.term().waitGone("5 Columns, 2 Rows, NoZigzag")) << s.screen();
+    s.keys({"F5"});
+    ASSERT_TRUE(s.shows("This command writes the current settings into your own")) << s.screen();
+    EXPECT_TRUE(s.shows("    " + user)) << s.screen();
+    s.keys({"y"});
+    ASSERT_TRUE(s.shows("Settings saved in " + user)) << s.screen();
+    s.keys({"F3"});
+    EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  }
+  EXPECT_EQ(readFile(user), "# my own\n-C5\n");
+  EXPECT_TRUE(readFile(copy) == original) << "the program file changed";
+  Session again(d.path, copy, "", env);
+  ASSERT_TRUE(again.shows("Print Now!"));
+  again.keys({"F7"});
+  EXPECT_TRUE(again.shows("5 Columns, 2 Rows, NoZigzag")) << again.screen();
+}
+
+// The rows added to the option screens: a device typed on the printer screen, line numbers
+// turned on on the printing style screen; the job goes where the row says, numbered.
+TEST(MenuInTerminal, ATypedDeviceAndLineNumbers) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("a.txt", "alpha\n");
+  Session s(d.path, TILO_BINARY, "-M -DPRINTER a.txt");
+  ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
+  s.keys({"F9"});
+  ASSERT_TRUE(s.shows("Device is PRINTER")) << s.screen();
+  EXPECT_TRUE(s.shows("Orientation: Portrait")) << s.screen();
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.shows("Device of the Printer")) << s.screen();
+  s.keys({"End"});
+  for (int i = 0; i < 7; ++i) s.keys({"BSpace"});
+  s.type("typed.pcl");
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.shows("═►Device is typed.pcl")) << s.screen();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.term().waitGone("Device is")) << s.screen();
+  s.keys({"F8"});
+  ASSERT_TRUE(s.shows("No line numbers")) << s.screen();
+  s.keys({"n"});
+  ASSERT_TRUE(s.shows("═►No line numbers")) << s.screen();
+  s.keys({"+"});
+  ASSERT_TRUE(s.shows("Number the lines")) << s.screen();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.term().waitGone("Number the lines")) << s.screen();
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n") << s.screen();
+  EXPECT_EQ(readFile(d.file("PRINTER")), "");
+  const PclJob job = readPcl(readFile(d.file("typed.pcl")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(job.sheets[0], "alpha").size(), 1u) << describeTexts(job.sheets[0]);
+  EXPECT_EQ(runsOf(job.sheets[0], "1").size(), 1u) << describeTexts(job.sheets[0]);
+  // Without the numbers the same job has no such run.
+  std::string out;
+  ASSERT_EQ(runTilo(d.path, {"-NoM", "-Dplain.pcl", "a.txt"}, &out), 0);
+  const PclJob plain = readPcl(readFile(d.file("plain.pcl")));
+  ASSERT_EQ(plain.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(plain.sheets[0], "1").size(), 0u) << describeTexts(plain.sheets[0]);
+}
+
+// The encoding chosen on the input screen reads the files of the run; the block has no room for
+// it, so a save goes into the user's file and leaves the program file as it was.
+TEST(MenuInTerminal, AnEncodingChosenOnTheInputScreenReadsTheFilesOfTheRun) {
+  REQUIRE_TMUX();
+  TempDir d;
+  d.write("cafe.txt", "caf\xe9\n");
+  const std::string copy = d.file("tilo");
+  std::filesystem::copy_file(TILO_BINARY, copy);
+  chmod(copy.c_str(), 0755);
+  const std::string user = d.file("config/tilo/settings");
+  Session s(d.path, copy, "-DPRINTER cafe.txt", {"XDG_CONFIG_HOME=" + d.file("config")});
+  ASSERT_TRUE(s.shows("Print Now!")) << s.screen();
+  s.keys({"F6"});
+  ASSERT_TRUE(s.shows("Encoding: auto (UTF-8, else cp437)")) << s.screen();
+  s.keys({"e", "+", "+", "+", "+"});
+  ASSERT_TRUE(s.shows("║═►Encoding: latin1")) << s.screen();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.term().waitGone("Encoding: latin1")) << s.screen();
+  s.keys({"F5"});
+  ASSERT_TRUE(s.shows("Do you want to save your settings now? [Press Y or N]")) << s.screen();
+  s.keys({"y"});
+  ASSERT_TRUE(s.shows("Settings saved in " + user)) << s.screen();
+  s.keys({"F2"});
+  EXPECT_EQ(s.exitStatus(), "exit=0\n");
+  const PclJob job = readPcl(readFile(d.file("PRINTER")));
+  ASSERT_EQ(job.sheets.size(), 1u);
+  EXPECT_EQ(runsOf(job.sheets[0], "caf\x82").size(), 1u) << describeTexts(job.sheets[0]);
+  EXPECT_TRUE(readFile(copy) == readFile(TILO_BINARY));
+  EXPECT_NE(readFile(user).find("\n--encoding=latin1\n"), std::string::npos) << readFile(user);
 }
 
 // A device named with -D is the one in force on the printer screen: opening and leaving that

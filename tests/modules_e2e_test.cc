@@ -47,7 +47,7 @@ const Case kCases[] = {
     {"no-entry.so", "@ has no entry tiloModule: it is no module of tilo"},
     {"no-table.so", "@ gives no table"},
     {"old-revision.so",
-     "@ is of revision 1 of the modules' door, and this tilo takes revision 2: it belongs to "
+     "@ is of revision 2 of the modules' door, and this tilo takes revision 3: it belongs to "
      "another build of tilo"},
     {"partial.so", "@ has no whole table of #"},
 };
@@ -153,8 +153,9 @@ TEST(Modules, AModuleThatFailsEndsTheRunWithItsReason) {
   }
 }
 
-// The filter loads highlighting through the same loader and says what is wrong as an error
-// line, with code 1.
+// The filter loads highlighting through the same loader and says what is wrong: a module that
+// cannot be loaded leaves the job's --highlight out with a warning, and the job prints plain; one
+// that fails while it works ends the job with an error line and code 1.
 TEST(Modules, TheFilterRefusesAHighlightingModuleThatCannotBeHad) {
 #if !defined(TILO_FILTER_BINARY) || !defined(TILO_HIGHLIGHT_MODULE_PATH)
   GTEST_SKIP() << "built without the CUPS filter or without syntax highlighting";
@@ -165,12 +166,15 @@ TEST(Modules, TheFilterRefusesAHighlightingModuleThatCannotBeHad) {
     TempDir d;
     besideTheProgram(d, TILO_FILTER_BINARY, fake);
     const CommandResult r = runIn(d, "tilo-cups", {"1", "ann", "t", "1", options, "a.c"});
-    EXPECT_EQ(r.status, 1);
+    const bool throws = std::string(fake) == "throws.so";
+    EXPECT_EQ(r.status, throws ? 1 : 0);
     const std::string expected =
-        std::string(fake) == "throws.so"
+        throws
             ? "ERROR: tilo-cups: Syntax highlighting failed: the fake highlighter broke on a line\n"
-            : "ERROR: Syntax highlighting cannot be loaded: " + d.file("tilo-highlight.so") +
-                  " is of revision 1 of the modules' door, and this tilo takes revision 2: it "
+            : "WARNING: tilo-options: --highlight=C is left out: Syntax highlighting cannot be "
+              "loaded: " +
+                  d.file("tilo-highlight.so") +
+                  " is of revision 2 of the modules' door, and this tilo takes revision 3: it "
                   "belongs to another build of tilo\n";
     EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
   }

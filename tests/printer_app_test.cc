@@ -611,7 +611,14 @@ TEST(PrinterApp, ADriverlessCupsQueuePrintsOnIt) {
   ASSERT_TRUE(queue.ok()) << queue.output << cups.errorLog();
   f.dir.write("cups.txt", listing(30, "cups"));
   std::string output;
-  const int id = cups.submit("tiloapp", f.dir.file("cups.txt"), {}, &output);
+  // The server may still be setting the new queue's filters up when lpadmin returns: until it
+  // has, it refuses text ("Unsupported document-format"). It gets ten seconds for that.
+  int id = 0;
+  for (int tries = 0; tries < 20; ++tries) {
+    id = cups.submit("tiloapp", f.dir.file("cups.txt"), {}, &output);
+    if (id > 0 || output.find("Unsupported document-format") == std::string::npos) break;
+    std::this_thread::sleep_for(500ms);
+  }
   ASSERT_GT(id, 0) << output;
   const JobEnd end = cups.waitForJob(id, 60s);
   EXPECT_TRUE(end.completed()) << end.message << cups.errorLog();

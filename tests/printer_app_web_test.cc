@@ -24,6 +24,9 @@ using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* kChromium = "/usr/bin/chromium";
+// How long the browser may take to answer and a page to show what it must: long, since a
+// browser on a loaded machine is slow, and a page that is right returns at once.
+constexpr auto kBrowserWait = 60s;
 
 std::string jsonString(const std::string& s) {
   std::string out = "\"";
@@ -101,7 +104,7 @@ class Browser {
       return "";
     }
     const std::string lead = "{\"id\":" + std::to_string(id) + ",";
-    const auto deadline = SteadyClock::now() + 20s;
+    const auto deadline = SteadyClock::now() + kBrowserWait;
     while (SteadyClock::now() < deadline) {
       const std::size_t end = buffer_.find('\0');
       if (end != std::string::npos) {
@@ -152,7 +155,7 @@ class Browser {
   }
 
   bool waitFor(const std::string& condition) {
-    const auto deadline = SteadyClock::now() + 20s;
+    const auto deadline = SteadyClock::now() + kBrowserWait;
     while (SteadyClock::now() < deadline) {
       if (evaluate(condition) == "true") return true;
       std::this_thread::sleep_for(100ms);

@@ -123,16 +123,25 @@ std::string readFile(const std::string& path) {
 }
 
 int runTilo(const std::string& dir, const std::vector<std::string>& args, std::string* out,
-            const std::vector<std::string>& env) {
+            const std::vector<std::string>& env, std::string* err) {
   std::string outPath = dir + "/.stdout";
+  std::string errPath = dir + "/.stderr";
   std::vector<std::string> argStrings = {TILO_BINARY};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  // A variable of env takes the place of the one the tests have.
+  std::vector<std::string> envStrings = env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& given : env) {
+      replaced = replaced || std::string_view(given).substr(0, given.find('=')) == name;
+    }
+    if (!replaced) envStrings.emplace_back(entry);
+  }
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -143,6 +152,8 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid;
   int rc = posix_spawn(&pid, TILO_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -150,7 +161,9 @@ int runTilo(const std::string& dir, const std::vector<std::string>& args, std::s
   int status = 0;
   waitpid(pid, &status, 0);
   if (out) *out = readFile(outPath);
+  if (err) *err = readFile(errPath);
   unlink(outPath.c_str());
+  unlink(errPath.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -214,7 +227,8 @@ std::vector<std::string> firstBoxLines(const PclJob& job) {
     int k = (t.y - 118) / 22;
     if (k < 0 || (t.y - 118) % 22 != 0) continue;
     if (static_cast<int>(lines.size()) <= k) lines.resize(k + 1);
-    lines[k] += t.text;
+    // A character beyond code page 437, from a page font, reads as the code page's '?'.
+    lines[k] += unicodePageOf(job, t) < 0 ? t.text : std::string(t.text.size(), '?');
   }
   return lines;
 }
@@ -247,7 +261,7 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
   result.run->view = &view;
   if (prepareRun) prepareRun(*result.run);
   try {
-    loadSettings(*result.run, static_cast<int>(argv.size()), argv.data());
+    loadSettings(*result.run, static_cast<int>(argv.size()), argv.data(), SettingsFiles::None);
     printFiles(*result.run);
   } catch (Termination& t) {
     tellView(*result.run->view, t);
@@ -273,4 +287,24 @@ const bool kUtc = [] {
   tzset();
   return true;
 }();
+
+// The tests and every program they start never read the settings files of the machine or of
+// whoever runs them: the home and the configuration folder are an empty folder of the test
+// process's own, and the administrator's file is one that does not exist.
+struct PrivateHome {
+  std::string path;
+  PrivateHome() {
+    char pattern[] = "/tmp/tilo-test-home-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+    setenv("HOME", path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
+    setenv(kSystemSettingsVariable, (path + "/no-system-settings").c_str(), 1);
+  }
+  ~PrivateHome() {
+    std::error_code error;
+    if (getpid() == owner) std::filesystem::remove_all(path, error);
+  }
+  pid_t owner = getpid();
+};
+const PrivateHome kPrivateHome;
 }  // namespace

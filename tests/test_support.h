@@ -77,9 +77,10 @@ struct TempDir {
 
 std::string readFile(const std::string& path);
 
-// Runs the built program with the arguments in dir; returns its exit status and fills out.
+// Runs the built program with the arguments in dir; returns its exit status and fills out with
+// its standard output and err, when given, with its standard error.
 int runTilo(const std::string& dir, const std::vector<std::string>& args, std::string* out,
-            const std::vector<std::string>& env = {});
+            const std::vector<std::string>& env = {}, std::string* err = nullptr);
 
 // The built program in dir with standard output on outFd (a file or a pipe) and standard error
 // in *err (when not null), in a session of its own: it has no controlling terminal, so it never
@@ -116,7 +117,8 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
 
 // The texts of the first page box of a Letter 2 x 2 job without headers, by line: entry k is
 // what printed on the k-th baseline (18 + 22 k dots below the box top), pieces of one line
-// joined; "" for a line that printed nothing visible.
+// joined; "" for a line that printed nothing visible. A character that prints from a page font
+// (beyond code page 437) is '?' there.
 std::vector<std::string> firstBoxLines(const PclJob& job);
 
 // The text of a header part as it prints for the run's sheet or box under way.

@@ -7,6 +7,17 @@
 #include <string>
 #include <string_view>
 
+// What a job sent to the printer, as its end tells it: the files whose page boxes it printed,
+// those page boxes, the sheets of paper and the sides they print on, and the copies that the
+// printer makes of each. Skipped sides (odd or even only, a choice of sheets) are not counted.
+struct JobSummary {
+  int files = 0;
+  int pages = 0;
+  int sheets = 0;
+  int sides = 0;
+  int copies = 1;
+};
+
 class JobView {
  public:
   virtual ~JobView() = default;
@@ -31,6 +42,8 @@ class JobView {
   // (`side` is its number in the job). The sides that odd-only or even-only printing skips
   // are not told.
   virtual void sideSent(int side) { (void)side; }
+  // The job has reached its device whole: what it sent.
+  virtual void jobSent(const JobSummary& summary) { (void)summary; }
   // A soft font goes to the printer: the line that says which, then the same with "Completed".
   virtual void fontDownload(std::string_view status) { (void)status; }
   // A step of work passed (the printing loops call this every few characters).

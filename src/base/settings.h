@@ -45,6 +45,9 @@ struct HeaderSet {
   HeaderLine line[kHeaderLineCount];
 };
 
+// Of the paper sizes, 1-4 are portrait and 5-8 their landscape twins.
+enum class PaperTurn { AsSized, Portrait, Landscape };
+
 inline constexpr int kUserFontFileSize = 127;  // at most 126 characters and a NUL
 
 struct Settings {
@@ -81,6 +84,10 @@ struct Settings {
   HeaderSet headerLines = {};
   // Set for the run only (the stored block has no room for it); the menu leaves it alone.
   bool numbers = false;  // each input line's number at the left of its first output line
+  // The character set of the input files, by name (platform/text_encoding.h); empty or "auto":
+  // each line is UTF-8 when it wholly is, else code page 437. Not in the stored block either, which
+  // has no room for a name: the command line and the settings files set it, the menu for the run.
+  std::string encoding;
   // Whether the text's own commands may open files (.IN, and .DN or .FN with a font file). Set
   // for the run only: a print server's filter clears it, since the text of its jobs comes from
   // whoever may print, and the files are those of the server.
@@ -88,6 +95,10 @@ struct Settings {
   // The sides that print, as ranges of side numbers (1 the first side of the job); empty: all.
   // Set for the run only, by a print server's job; the others go to the discard stream.
   std::vector<std::pair<int, int>> sideRanges;
+  // The orientation the command line asked for (--portrait, --landscape): -Sn then gives the
+  // paper in that orientation too. Set for the run only.
+  PaperTurn paperTurn = PaperTurn::AsSized;
+  bool quiet = false;  // no line after the job that says what was sent; for the run only
 };
 
 // A user soft font is in use when the name's first character is not a blank.
@@ -98,4 +109,18 @@ inline bool userFontInUse(const Settings& s) {
 // Paper sizes 5-8 turn the page and the built-in fonts to landscape.
 inline bool landscapePaper(const Settings& s) {
   return s.paperSize >= 5;
+}
+
+// The paper size 1-4 or 5-8 of the same paper turned as asked; AsSized keeps it.
+inline int turnedPaper(int paperSize, PaperTurn turn) {
+  const int portrait = paperSize >= 5 ? paperSize - 4 : paperSize;
+  switch (turn) {
+    case PaperTurn::Portrait:
+      return portrait;
+    case PaperTurn::Landscape:
+      return portrait + 4;
+    case PaperTurn::AsSized:
+      break;
+  }
+  return paperSize;
 }

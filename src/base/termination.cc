@@ -33,6 +33,8 @@ constexpr Message kMessages[] = {
     {18, ".IN filename - can't open file "},
     {19, ".IN - nesting limit exceeded"},
     {kNoFileToPrint, "No file to print; nothing was sent to the printer"},
+    {kBadSettingsFile, "A settings file cannot be used"},
+    {kSettingsNotSaved, "Unable to save settings"},
 };
 
 // The context line as the terminal shows it. It comes from outside (a name, a line of a file), so
@@ -76,6 +78,15 @@ void terminate(int code, const char* context, std::string note) {
   std::size_t n = std::strlen(context);
   if (n > kContextSize - 1) n = kContextSize - 1;
   throw Termination{code, {}, std::string(context, n), std::move(note), true};
+}
+
+void terminateWithMessage(int code, std::string message, std::string_view context) {
+  if (context.size() > kContextSize - 1) context = context.substr(0, kContextSize - 1);
+  throw Termination{code, std::move(message), std::string(context), {}, true};
+}
+
+std::string shownContext(std::string_view text) {
+  return shownArg(text);
 }
 
 void finishWithText(std::string text, int code) {

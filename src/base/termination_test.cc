@@ -13,7 +13,9 @@ TEST(Termination, MessagesOfTheTable) {
   EXPECT_STREQ(terminationMessage(18), ".IN filename - can't open file ");
   EXPECT_STREQ(terminationMessage(19), ".IN - nesting limit exceeded");
   EXPECT_STREQ(terminationMessage(20), "No file to print; nothing was sent to the printer");
-  for (int code : {1, 3, 8, 21, -1, 255}) EXPECT_STREQ(terminationMessage(code), "No message");
+  EXPECT_STREQ(terminationMessage(21), "A settings file cannot be used");
+  EXPECT_STREQ(terminationMessage(22), "Unable to save settings");
+  for (int code : {1, 3, 8, 23, -1, 255}) EXPECT_STREQ(terminationMessage(code), "No message");
 }
 
 TEST(Termination, ThrowsTheCodeAndShowsTheContext) {

@@ -19,6 +19,7 @@
 
 #include "base/settings_block.h"
 #include "base/termination.h"
+#include "cups_filter/job_options.h"
 #include "devices/stdout_device.h"
 #include "job/command_line.h"
 #include "job/job.h"
@@ -29,98 +30,7 @@
 
 namespace {
 
-struct Choice {
-  const char* value;
-  void (*apply)(Settings&);
-};
-
-struct JobOption {
-  const char* name;
-  const Choice* choices;
-  std::size_t count;
-  bool list = false;  // a comma-separated list, of which the first known value counts
-};
-
-template <std::size_t N>
-constexpr JobOption option(const char* name, const Choice (&choices)[N], bool list = false) {
-  return {name, choices, N, list};
-}
-
-// The nearest grid of rows x columns to each count CUPS offers. A box two columns wide keeps
-// about 80 characters a line on Letter and A4, so 2 and 6 stand side by side in two columns.
-constexpr Choice kNumberUp[] = {
-    {"1", [](Settings& s) { s.rows = 1, s.columns = 1; }},
-    {"2", [](Settings& s) { s.rows = 1, s.columns = 2; }},
-    {"4", [](Settings& s) { s.rows = 2, s.columns = 2; }},
-    {"6", [](Settings& s) { s.rows = 3, s.columns = 2; }},
-    {"9", [](Settings& s) { s.rows = 3, s.columns = 3; }},
-    {"16", [](Settings& s) { s.rows = 4, s.columns = 4; }},
-};
-
-// The PPD's page sizes, and the names IPP gives the same papers.
-constexpr Choice kPaper[] = {
-    {"Letter", [](Settings& s) { s.paperSize = 1; }},
-    {"na_letter_8.5x11in", [](Settings& s) { s.paperSize = 1; }},
-    {"Executive", [](Settings& s) { s.paperSize = 2; }},
-    {"na_executive_7.25x10.5in", [](Settings& s) { s.paperSize = 2; }},
-    {"Legal", [](Settings& s) { s.paperSize = 3; }},
-    {"na_legal_8.5x14in", [](Settings& s) { s.paperSize = 3; }},
-    {"A4", [](Settings& s) { s.paperSize = 4; }},
-    {"iso_a4_210x297mm", [](Settings& s) { s.paperSize = 4; }},
-};
-
-constexpr Choice kSides[] = {
-    {"one-sided", [](Settings& s) { s.sides = Sides::Both; }},
-    {"two-sided-long-edge", [](Settings& s) { s.sides = Sides::DuplexSideEdge; }},
-    {"two-sided-short-edge", [](Settings& s) { s.sides = Sides::DuplexTopEdge; }},
-};
-
-constexpr Choice kDuplex[] = {
-    {"None", [](Settings& s) { s.sides = Sides::Both; }},
-    {"DuplexNoTumble", [](Settings& s) { s.sides = Sides::DuplexSideEdge; }},
-    {"DuplexTumble", [](Settings& s) { s.sides = Sides::DuplexTopEdge; }},
-};
-
-constexpr Choice kPageSet[] = {
-    {"all",
-     [](Settings& s) {
-       if (s.sides == Sides::OddOnly || s.sides == Sides::EvenOnly) s.sides = Sides::Both;
-     }},
-    {"odd", [](Settings& s) { s.sides = Sides::OddOnly; }},
-    {"even", [](Settings& s) { s.sides = Sides::EvenOnly; }},
-};
-
-// In this order, so that the PPD's own choices (PageSize, Duplex), which the server derives from
-// the standard ones, have the last word, and odd or even sides win over two-sided printing: the
-// program prints one or the other.
-constexpr JobOption kJobOptions[] = {
-    option("media", kPaper, true), option("PageSize", kPaper),   option("sides", kSides),
-    option("Duplex", kDuplex),     option("page-set", kPageSet), option("number-up", kNumberUp),
-};
-
 constexpr const char* kProgramOptions = "tilo-options";
-
-const Choice* findChoice(const JobOption& o, const std::string& value) {
-  for (std::size_t i = 0; i < o.count; ++i) {
-    if (strcasecmp(o.choices[i].value, value.c_str()) == 0) return &o.choices[i];
-  }
-  return nullptr;
-}
-
-std::string knownValues(const JobOption& o) {
-  std::string known;
-  for (std::size_t i = 0; i < o.count; ++i) {
-    known += std::string(i ? ", " : "") + o.choices[i].value;
-  }
-  return known;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (std::istringstream in(text); std::getline(in, part, separator);) parts.push_back(part);
-  return parts;
-}
 
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> found;
@@ -157,19 +67,26 @@ constexpr RefusedOption kRefusedOptions[] = {
     {"-N", namesFontFile, "the job prints with the fonts of the filter's own settings"},
     {"--render", [](const std::string& w) { return w.starts_with("--render"); },
      "the job prints its own document"},
+    {"--output", [](const std::string& w) { return w == "--output" || w.starts_with("--output="); },
+     "the job goes to the queue's printer"},
+    // The server counts the pages of a job by the copies it asked for (page logs, quotas).
+    {"--copies", [](const std::string& w) { return w == "--copies" || w.starts_with("--copies="); },
+     "the job's copies are the print server's copies option"},
 };
 
 // tilo-options sets how the document prints, nothing else: a file name would print a file of
 // the server's, and a device would write where the job must not go. A refused option gives one
-// warning for its kind, however often the job names it.
-bool checkProgramOptions(const std::vector<std::string>& options, std::string* error,
-                         std::vector<std::string>* warnings, std::vector<std::string>* kept) {
+// warning for its kind, however often the job names it; a word that is no option one warning.
+std::vector<std::string> programOptionsToApply(const std::vector<std::string>& options,
+                                               std::vector<std::string>* warnings) {
+  std::vector<std::string> kept;
   bool warned[std::size(kRefusedOptions)] = {};
-  for (const std::string& word : options) {
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const std::string& word = options[i];
     if (word.size() < 2 || word[0] != '-' || word == "--help" || word == "--version") {
-      *error = std::string(kProgramOptions) + ": " + word +
-               " is not an option for a print job; the job prints its own document only";
-      return false;
+      warnings->push_back(std::string(kProgramOptions) + ": " + word +
+                          " is left out: it is not an option; the job prints its own document");
+      continue;
     }
     const RefusedOption* refused = nullptr;
     for (const RefusedOption& r : kRefusedOptions) {
@@ -178,10 +95,14 @@ bool checkProgramOptions(const std::vector<std::string>& options, std::string* e
         break;
       }
     }
+    // "--copies 3": the value of an option that must have one is the next word.
+    const bool valueFollows = takesNextArgument(word) && i + 1 < options.size();
     if (!refused) {
-      kept->push_back(word);
+      // one word for each option, as its settings file line would be
+      kept.push_back(valueFollows ? word + "=" + options[++i] : word);
       continue;
     }
+    if (valueFollows) ++i;  // left out with its option, unlooked at
     bool& done = warned[refused - kRefusedOptions];
     if (!done) {
       warnings->push_back(std::string(kProgramOptions) + ": " + refused->shown +
@@ -189,7 +110,24 @@ bool checkProgramOptions(const std::vector<std::string>& options, std::string* e
     }
     done = true;
   }
-  return true;
+  return kept;
+}
+
+// Applies one of the program's options to the run: "" when it took it, else why it is left out.
+// The settings stay as they were when the option is refused.
+std::string applyProgramOption(Run& run, const std::string& word, OptionSource& source) {
+  Settings trial = run.settings;
+  const bool requested = run.styles.requested;
+  const std::string language = run.styles.language;
+  try {
+    applySetting(trial, run.styles, word.c_str(), source);
+  } catch (const Termination& t) {
+    run.styles.requested = requested;
+    run.styles.language = language;
+    return optionRefusal(t);
+  }
+  run.settings = trial;
+  return "";
 }
 
 // Standard output: the next filter of the queue, or the backend that sends the job on.
@@ -383,33 +321,6 @@ std::string bannerValue(const BannerField& field, const char* const* argv,
 
 }  // namespace
 
-bool applyJobOptions(const std::string& options, Settings& settings,
-                     std::vector<std::string>* programOptions, std::string* error) {
-  cups_option_t* parsed = nullptr;
-  const int count = cupsParseOptions(options.c_str(), 0, &parsed);
-  bool ok = true;
-  for (const JobOption& o : kJobOptions) {
-    const char* value = cupsGetOption(o.name, count, parsed);
-    if (!value) continue;
-    const Choice* choice = nullptr;
-    for (const std::string& part : o.list ? split(value, ',') : std::vector<std::string>{value}) {
-      if ((choice = findChoice(o, part))) break;
-    }
-    if (!choice) {
-      *error = std::string(o.name) + "=" + value + " is not a value the filter knows (" +
-               knownValues(o) + ")";
-      ok = false;
-      break;
-    }
-    choice->apply(settings);
-  }
-  if (const char* value = cupsGetOption(kProgramOptions, count, parsed); ok && value) {
-    for (const std::string& word : words(value)) programOptions->push_back(word);
-  }
-  cupsFreeOptions(count, parsed);
-  return ok;
-}
-
 bool readFilterArguments(int argc, const char* const* argv, FilterDocument* document,
                          std::string* error) {
   if (argc < 6 || argc > 7) {
@@ -440,6 +351,7 @@ bool readFilterArguments(int argc, const char* const* argv, FilterDocument* docu
     return false;
   }
   document->file = argc == 7 ? argv[6] : "";
+  document->owner = argv[2];
   document->name = documentName(argv[5], document->file, argv[3]);
   document->copies = static_cast<int>(copies);
   document->collate = collatedCopies(argv[5]);
@@ -449,38 +361,61 @@ bool readFilterArguments(int argc, const char* const* argv, FilterDocument* docu
   return true;
 }
 
-bool prepareDocumentRun(Run& run, const char* program, const std::string& jobOptions,
-                        const FilterDocument& document, std::string* error,
-                        std::vector<std::string>* warnings) {
+void prepareDocumentRun(Run& run, const char* program, const std::string& jobOptions,
+                        const FilterDocument& document, std::vector<std::string>* warnings) {
   const char* programArgv[] = {program};
-  loadSettings(run, 1, programArgv);
+  loadSettings(run, 1, programArgv, SettingsFiles::System);  // the administrator's, never a user's
   run.settings.copies = document.copies;
-  std::vector<std::string> options;
-  if (!applyJobOptions(jobOptions, run.settings, &options, error)) return false;
-  std::vector<std::string> kept;
-  if (!checkProgramOptions(options, error, warnings, &kept)) return false;
-  std::vector<const char*> optionArgv = {program};
-  for (const std::string& o : kept) optionArgv.push_back(o.c_str());
-  parseCommandLine(run.settings, run.files, run.styles, run.progress(), storedVersion(run.block),
-                   static_cast<int>(optionArgv.size()), optionArgv.data());
+  // The queue's defaults, then the job's options on top of them.
+  JobRequest request;
+  const std::string defaults = queueDefaults(std::getenv("PPD"), &request.warnings);
+  applyJobOptions(defaults, run.settings, &request);
+  applyJobOptions(jobOptions, run.settings, &request);
+  warnings->insert(warnings->end(), request.warnings.begin(), request.warnings.end());
+  if (!request.highlight.empty()) {
+    OptionSource own;
+    const std::string why = applyProgramOption(run, request.highlight, own);
+    if (!why.empty() && request.highlightAskedBy == "prettyprint") {
+      warnings->push_back("prettyprint: the document prints without highlighting: " + why);
+    } else if (!why.empty()) {
+      warnings->push_back(request.highlightAskedBy + " is left out: " + why);
+    }
+  }
+  bool leading = false;
+  OptionSource source;  // the header lines of tilo-options follow each other
+  for (const std::string& word : programOptionsToApply(request.programOptions, warnings)) {
+    const std::string why = applyProgramOption(run, word, source);
+    if (!why.empty()) {
+      warnings->push_back(std::string(kProgramOptions) + ": " + word + " is left out: " + why);
+    } else {
+      leading = leading || upper(word[1]) == 'L';
+    }
+  }
+  // The leading of tilo-options wins over lpi.
+  if (!leading) {
+    request.warnings.clear();
+    applyLinePitch(run.settings, &request);
+    warnings->insert(warnings->end(), request.warnings.begin(), request.warnings.end());
+  }
 
   run.settings.showMenu = false;
   run.settings.textOpensFiles = false;
   run.settings.deviceName = pdfRequested() ? std::string("pdf:-") : std::string(1, '-');
+  run.headers.owner = document.owner;
   run.files.shownName = document.name;
   if (!document.file.empty()) {
     appendFileName(run.files, document.file);
   } else {
     appendFileSpec(run.files, kStandardInputSpec);
   }
-  return true;
 }
 
 bool prepareFilterRun(Run& run, int argc, const char* const* argv, std::string* error,
                       std::vector<std::string>* warnings) {
   FilterDocument document;
-  return readFilterArguments(argc, argv, &document, error) &&
-         prepareDocumentRun(run, argv[0], argv[5], document, error, warnings);
+  if (!readFilterArguments(argc, argv, &document, error)) return false;
+  prepareDocumentRun(run, argv[0], argv[5], document, warnings);
+  return true;
 }
 
 std::vector<std::string> optionValues(const std::string& options, const std::string& name) {
@@ -646,6 +581,7 @@ int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* hi
                    true, [](const std::string&) { return true; }});
   }
   log.setCopies(sets > 1 ? 1 : document.copies);
+  log.setPdf(pdf);
   std::time_t started = 0;
   for (int set = 1; set <= sets; ++set) {
     std::unique_ptr<Run> run = makeRun();
@@ -654,13 +590,9 @@ int runFilter(int argc, const char* const* argv, FilterLog& log, Highlighter* hi
     shared.lastSet = set == sets;
     try {
       std::vector<std::string> warnings;
-      const bool ready = prepareDocumentRun(*run, argv[0], argv[5], document, &error, &warnings);
+      prepareDocumentRun(*run, argv[0], argv[5], document, &warnings);
       if (set == 1) {
         for (const std::string& w : warnings) logLines(out, "WARNING", w);
-      }
-      if (!ready) {
-        logLines(out, "ERROR", error);
-        return 1;
       }
       if (sets > 1) run->settings.copies = 1;
       if (document.banner) run->settings.rows = run->settings.columns = 1;
@@ -686,43 +618,10 @@ void addStandardOutputKind() {
                  true, [](const std::string&) { return true; }});
 }
 
-void logLines(std::FILE* log, const char* prefix, const std::string& text) {
-  for (const std::string& line : split(text, '\n')) {
-    std::fprintf(log, "%s: %s\n", prefix, line.c_str());
-  }
-  std::fflush(log);
-}
-
 int finishFilterRun(const Termination& end, std::FILE* log) {
-  const bool completed = end.code == 0 && end.text.empty();
-  logLines(log, completed ? "INFO" : "ERROR", terminationOutput(end));
-  return completed ? 0 : 1;
-}
-
-void FilterLog::sideSent(int) {
-  std::fprintf(log_, "PAGE: %d %d\n", ++pages_, copies_);
-  std::fflush(log_);
-}
-
-void FilterLog::fontDownload(std::string_view status) {
-  // The download is told as it begins and again with "Completed" after it: the log has one line.
-  const bool again = !lastFontStatus_.empty() && status.starts_with(lastFontStatus_);
-  lastFontStatus_ = status;
-  if (!again) logLines(log_, "INFO", lastFontStatus_);
-}
-
-void FilterLog::userLine(const std::string& line) {
-  logLines(log_, "INFO", line);
-}
-
-void FilterLog::dotCommandRefused(std::string_view keyword) {
-  // Once a kind of command for the document: a text of many such lines would flood the log.
-  const std::string kind(keyword);
-  for (const std::string& k : refused_) {
-    if (k == kind) return;
+  bool completed = false;
+  for (const std::string& line : endOfRun(end, pdfRequested(), &completed)) {
+    logLines(log, completed ? "INFO" : "ERROR", line);
   }
-  refused_.push_back(kind);
-  logLines(
-      log_, "WARNING",
-      "." + kind + " lines that name a file are skipped: the text of a print job opens no file");
+  return completed ? 0 : 1;
 }

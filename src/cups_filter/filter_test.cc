@@ -10,11 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -27,82 +31,6 @@
 extern char** environ;
 
 namespace {
-
-TEST(CupsFilter, JobOptionsMapOntoTheSettings) {
-  struct Case {
-    const char* options;
-    int rows, columns, paper;
-    Sides sides;
-    std::vector<std::string> program;
-    const char* error = "";
-  };
-  // From the delivered settings: 2 x 2, Letter, both sides.
-  const Case cases[] = {
-      {"", 2, 2, 1, Sides::Both, {}},
-      {"number-up=1", 1, 1, 1, Sides::Both, {}},
-      {"number-up=2", 1, 2, 1, Sides::Both, {}},
-      {"number-up=6 media=A4", 3, 2, 4, Sides::Both, {}},
-      {"number-up=9 PageSize=Legal", 3, 3, 3, Sides::Both, {}},
-      {"number-up=16 media=na_executive_7.25x10.5in", 4, 4, 2, Sides::Both, {}},
-      {"media=a4,Tray2", 2, 2, 4, Sides::Both, {}},
-      {"media=A4 PageSize=Letter", 2, 2, 1, Sides::Both, {}},  // the PPD's own has the last word
-      {"sides=two-sided-long-edge", 2, 2, 1, Sides::DuplexSideEdge, {}},
-      {"sides=two-sided-short-edge", 2, 2, 1, Sides::DuplexTopEdge, {}},
-      {"Duplex=DuplexNoTumble", 2, 2, 1, Sides::DuplexSideEdge, {}},
-      {"sides=two-sided-long-edge Duplex=DuplexTumble", 2, 2, 1, Sides::DuplexTopEdge, {}},
-      {"sides=two-sided-long-edge page-set=odd", 2, 2, 1, Sides::OddOnly, {}},
-      {"page-set=even", 2, 2, 1, Sides::EvenOnly, {}},
-      {"page-set=all Duplex=None", 2, 2, 1, Sides::Both, {}},
-      {"copies=3 job-priority=50 orientation-requested=4 fit-to-page", 2, 2, 1, Sides::Both, {}},
-      {"tilo-options=-C3\\ -R2\\ \\ -W number-up=4", 2, 2, 1, Sides::Both, {"-C3", "-R2", "-W"}},
-      {"tilo-options='-NoG -L30'", 2, 2, 1, Sides::Both, {"-NoG", "-L30"}},
-      {"number-up=3",
-       2,
-       2,
-       1,
-       Sides::Both,
-       {},
-       "number-up=3 is not a value the filter knows (1, 2, 4, 6, 9, 16)"},
-      {"media=Tabloid",
-       2,
-       2,
-       1,
-       Sides::Both,
-       {},
-       "media=Tabloid is not a value the filter knows (Letter, na_letter_8.5x11in, Executive, "
-       "na_executive_7.25x10.5in, Legal, na_legal_8.5x14in, A4, iso_a4_210x297mm)"},
-      {"sides=both",
-       2,
-       2,
-       1,
-       Sides::Both,
-       {},
-       "sides=both is not a value the filter knows (one-sided, two-sided-long-edge, "
-       "two-sided-short-edge)"},
-      {"page-set=first",
-       2,
-       2,
-       1,
-       Sides::Both,
-       {},
-       "page-set=first is not a value the filter knows (all, odd, even)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.options);
-    TestRun t;
-    Settings& s = t->settings;
-    std::vector<std::string> program;
-    std::string error;
-    EXPECT_EQ(applyJobOptions(c.options, s, &program, &error), *c.error == '\0');
-    EXPECT_EQ(error, c.error);
-    if (*c.error != '\0') continue;
-    EXPECT_EQ(s.rows, c.rows);
-    EXPECT_EQ(s.columns, c.columns);
-    EXPECT_EQ(s.paperSize, c.paper);
-    EXPECT_EQ(s.sides, c.sides);
-    EXPECT_EQ(program, c.program);
-  }
-}
 
 // Prepares a run from the filter's arguments in this process; the code of a termination, -1
 // when it ended normally, -2 when it refused with *error.
@@ -117,52 +45,96 @@ int prepare(TestRun& t, std::vector<std::string> args, std::string* error,
   return code != -1 ? code : ready ? -1 : -2;
 }
 
+// A job of the print server starts from the administrator's settings file over the stored
+// block, never from a user's own: the filter prints every user's jobs under the server's account.
+// A bad line of that file ends the job with the file and the line.
+TEST(CupsFilter, TheAdministratorsSettingsFileAndNeverAUsers) {
+  TempDir d;
+  d.write("d00012-001", "text\n");
+  d.write("system", "-C3\n-Dsomewhere.pcl\n");
+  std::filesystem::create_directories(d.file("config/tilo"));
+  d.write("config/tilo/settings", "-R4\n");
+  const std::string systemBefore = std::getenv(kSystemSettingsVariable);
+  const std::string configBefore = std::getenv("XDG_CONFIG_HOME");
+  setenv(kSystemSettingsVariable, d.file("system").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", d.file("config").c_str(), 1);
+  const std::vector<std::string> args = {"12", "ann", "My Notes", "1", "", d.file("d00012-001")};
+  TestRun t;
+  const int rows = t->settings.rows;
+  std::string error;
+  std::vector<std::string> warnings;
+  EXPECT_EQ(prepare(t, args, &error, &warnings), -1) << error;
+  EXPECT_EQ(t->settings.columns, 3);
+  EXPECT_EQ(t->settings.rows, rows);
+  EXPECT_EQ(t->settings.deviceName, "-");
+  d.write("system", "# the site's\n-Q\n");
+  TestRun bad;
+  const Termination end = terminationOf([&] {
+    std::vector<const char*> argv = {"tilo-cups"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    prepareFilterRun(*bad, static_cast<int>(argv.size()), argv.data(), &error, &warnings);
+  });
+  EXPECT_EQ(end.code, 4);
+  EXPECT_EQ(end.text.substr(0, end.text.find('\n')),
+            d.file("system") + ":2: -Q: Bad - code;  enter TILO with no args for list");
+  setenv(kSystemSettingsVariable, systemBefore.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", configBefore.c_str(), 1);
+}
+
 // tilo-options sets how the document prints and nothing else: no other file, no other device.
+// Each of its words counts on its own: one the program refuses, or that is no option, is left
+// out with a warning, and the job prints with the others.
 TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
   TempDir d;
   d.write("d00012-001", "text\n");
   const std::string kNoDevice = "tilo-options: -D is left out: the job goes to the queue's printer";
   const std::string kNoFont =
       "tilo-options: -N is left out: the job prints with the fonts of the filter's own settings";
+  auto notAnOption = [](const std::string& word) {
+    return "tilo-options: " + word +
+           " is left out: it is not an option; the job prints its own document";
+  };
   struct Case {
     std::string options;
-    int code;  // -1 ready, -2 refused, else the termination code
-    std::string error;
     std::vector<std::string> warnings;
+    int columns = 3;
   };
   const Case cases[] = {
-      {"number-up=1 tilo-options='-C3 -R4 -S4'", -1, "", {}},
-      {"tilo-options=-C9", 10, "", {}},
-      {"tilo-options=-Q", 4, "", {}},
-      {"tilo-options='-C3 /etc/shadow'",
-       -2,
-       "tilo-options: /etc/shadow is not an option for a print job; the job prints its own "
-       "document only",
-       {}},
-      {"tilo-options='-C3 -'",
-       -2,
-       "tilo-options: - is not an option for a print job; the job prints its own document only",
-       {}},
-      {"tilo-options=--help",
-       -2,
-       "tilo-options: --help is not an option for a print job; the job prints its own document "
-       "only",
-       {}},
+      {"number-up=1 tilo-options='-C3 -R4 -S4'", {}},
+      {"tilo-options='-C9 -R4'",
+       {"tilo-options: -C9 is left out: the columns of page boxes are 1 to 5"},
+       2},
+      {"tilo-options='-Q -C3 -MX150 -ML99 -T0'",
+       {"tilo-options: -Q is left out: TILO has no such option",
+        "tilo-options: -MX150 is left out: a margin is -ML, -MR, -MT or -MB and its dots",
+        "tilo-options: -ML99 is left out: a margin is 100 to 500 dots",
+        "tilo-options: -T0 is left out: the tab size is 1 to 9"}},
+      {"tilo-options='-C3 --encoding=latin9'", {}},
+      {"tilo-options='-C3 --encoding=klingon'",
+       {"tilo-options: --encoding=klingon is left out: No character set of that name: the names "
+        "are iconv's (iconv -l lists them), such as utf-8, cp437, latin1, cp1252, latin9; auto "
+        "reads each line as UTF-8 when it is, else as code page 437"}},
+      {"tilo-options='-C3 /etc/shadow'", {notAnOption("/etc/shadow")}},
+      {"tilo-options='-C3 - --help --version'",
+       {notAnOption("-"), notAnOption("--help"), notAnOption("--version")}},
+      // lp takes the blanks inside an -o value for separators: every word still counts.
+      {"-R4 -X tilo-options=-C3", {}},
       // Options that name a file, a device or a path are left out with one warning a kind,
       // which names the option and never its argument.
-      {"tilo-options='-C3 -D/var/spool/cups/x'", -1, "", {kNoDevice}},
-      {"tilo-options='-d/dev/lp0 -C3 -D-'", -1, "", {kNoDevice}},
-      {"tilo-options='-C3 -N/etc/cups/private.sfp'", -1, "", {kNoFont}},
-      {"tilo-options='-C3 -N'", -1, "", {kNoFont}},  // the empty name is a name too
-      {"tilo-options='-C3 -n/x -No -NoX -Nowrap'", -1, "", {kNoFont}},
-      {"tilo-options='-C3 -nog'", -1, "", {}},  // a negation is kept
+      {"tilo-options='-C3 -D/var/spool/cups/x'", {kNoDevice}},
+      {"tilo-options='-d/dev/lp0 -C3 -D-'", {kNoDevice}},
+      {"tilo-options='-C3 -N/etc/cups/private.sfp'", {kNoFont}},
+      {"tilo-options='-C3 -N'", {kNoFont}},  // the empty name is a name too
+      {"tilo-options='-C3 -n/x -No -NoX -Nowrap'", {kNoFont}},
+      {"tilo-options='-C3 -nog'", {}},  // a negation is kept
       {"tilo-options='--render -C3'",
-       -1,
-       "",
        {"tilo-options: --render is left out: the job prints its own document"}},
+      {"tilo-options='--output /etc/passwd -C3 --output=/x --copies 2'",
+       {"tilo-options: --output is left out: the job goes to the queue's printer",
+        "tilo-options: --copies is left out: the job's copies are the print server's copies "
+        "option"}},
+      {"tilo-options='--sheet-header Title -C3'", {}},
       {"tilo-options='-N/a -C3 -D/b --render -N/c -NoG'",
-       -1,
-       "",
        {kNoFont, kNoDevice, "tilo-options: --render is left out: the job prints its own document"}},
   };
   for (const Case& c : cases) {
@@ -172,16 +144,19 @@ TEST(CupsFilter, ProgramOptionsComeLastAndOnlyAsOptions) {
     std::vector<std::string> warnings;
     EXPECT_EQ(prepare(t, {"12", "ann", "My Notes", "1", c.options, d.file("d00012-001")}, &error,
                       &warnings),
-              c.code);
-    EXPECT_EQ(error, c.error);
+              -1);
+    EXPECT_EQ(error, "");
     EXPECT_EQ(warnings, c.warnings);
-    if (c.code != -1) continue;
-    EXPECT_EQ(t->settings.columns, 3);
+    EXPECT_EQ(t->settings.columns, c.columns);
+    EXPECT_EQ(t->settings.rows, c.options.find("-R4") != std::string::npos ? 4 : 2);
     EXPECT_EQ(t->settings.deviceName, "-");
     EXPECT_FALSE(userFontInUse(t->settings)) << t->settings.userFontFile;
     const bool negated =
         c.options.find("-nog") != std::string::npos || c.options.find("-NoG") != std::string::npos;
     EXPECT_EQ(t->settings.gridLines, !negated);
+    EXPECT_EQ(t->settings.leftMargin, 100);
+    EXPECT_EQ(t->settings.tabSize, 8);
+    EXPECT_EQ(t->settings.encoding, c.options.find("latin9") != std::string::npos ? "latin9" : "");
     EXPECT_FALSE(t->settings.textOpensFiles);
     std::string quoted = d.file("d00012-001");
     quoted.insert(quoted.begin(), '"');
@@ -208,9 +183,10 @@ struct FilterRun {
 // The built filter as the server runs it: in dir, standard input from `input`, killed after
 // 20 s.
 FilterRun runFilter(const TempDir& dir, const std::vector<std::string>& args,
-                    const std::string& input = "") {
+                    const std::string& input = "", const std::string& binary = TILO_FILTER_BINARY,
+                    const std::string& output = ".stdout") {
   dir.write(".stdin", input);
-  std::vector<std::string> strings = {TILO_FILTER_BINARY};
+  std::vector<std::string> strings = {binary};
   strings.insert(strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(s.data());
@@ -219,11 +195,11 @@ FilterRun runFilter(const TempDir& dir, const std::vector<std::string>& args,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.path.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, ".stdin", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, ".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, ".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
   FilterRun r;
-  const int rc = posix_spawn(&pid, TILO_FILTER_BINARY, &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return r;
   int status = 0;
@@ -262,10 +238,6 @@ TEST(CupsFilter, WhatItCannotTakeIsAnErrorLine) {
        "ERROR: copies 0 is not a number of copies (1-32767)\n"},
       {{"1", "ann", "t", "2x", "", "notes.txt"},
        "ERROR: copies 2x is not a number of copies (1-32767)\n"},
-      {{"1", "ann", "t", "1", "number-up=3", "notes.txt"},
-       "ERROR: number-up=3 is not a value the filter knows (1, 2, 4, 6, 9, 16)\n"},
-      {{"1", "ann", "t", "1", "tilo-options=-C9", "notes.txt"},
-       "ERROR: -Ccols must be between 1 and 5\nERROR: -C9\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size() > 4 ? c.args[4] + " " + c.args.back() : "too few");
@@ -584,10 +556,12 @@ struct Spooler {
   CupsServer cups;
   std::string queue;
 
-  explicit Spooler(const std::string& ppd, std::string name = "laser") : queue(std::move(name)) {
+  explicit Spooler(const std::string& ppd, std::string name = "laser",
+                   const std::string& filter = readFile(TILO_FILTER_BINARY))
+      : queue(std::move(name)) {
     EXPECT_TRUE(printer.ok()) << printer.error();
     EXPECT_TRUE(cups.ok()) << cups.error();
-    EXPECT_TRUE(cups.addFilter("tilo-cups", readFile(TILO_FILTER_BINARY)));
+    EXPECT_TRUE(cups.addFilter("tilo-cups", filter));
     const CommandResult added =
         cups.addQueue(queue, printer.uri(), TILO_SOURCE_DIR "/packaging/" + ppd);
     EXPECT_TRUE(added.ok()) << added.output;
@@ -630,6 +604,198 @@ std::vector<std::string> pageLines(int count, int copies, int step = 1) {
   return lines;
 }
 
+// The job that the filter makes with no options but its stored settings changed by `edit`
+// (and tilo-options, when given), run as the server runs it on the file `name`.
+std::string settingsJob(const TempDir& d, const std::function<void(Settings&)>& edit,
+                        const std::string& name, const std::string& options = "") {
+  const std::string image = filterWithStoredSettings(edit);
+  EXPECT_FALSE(image.empty()) << "no settings block in " TILO_FILTER_BINARY;
+  d.write("edited-filter", image);
+  chmod(d.file("edited-filter").c_str(), 0755);
+  const FilterRun r =
+      runFilter(d, {"1", "ann", name, "1", options, name}, "", d.file("edited-filter"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+// The job's log speaks to the user of a queue: of the job, its document and its options, with
+// the reason, never of the program's command line or its devices. What ends a job is an ERROR:
+// line; an option that is left out a WARNING:, and the job goes on.
+TEST(CupsFilter, TheJobLogSpeaksOfTheJobAndItsOptions) {
+  TempDir d;
+  d.write("notes.txt", "one line\n");
+  d.write("dots.txt", "one line\n.XX 5\n");
+  const std::string dots = filterWithStoredSettings([](Settings& s) { s.dotCommands = true; });
+  const std::string font = filterWithStoredSettings(
+      [&](Settings& s) { std::strcpy(s.userFontFile, d.file("gone.sfp").c_str()); });
+  ASSERT_FALSE(dots.empty());
+  d.write("dots-filter", dots);
+  d.write("font-filter", font);
+  chmod(d.file("dots-filter").c_str(), 0755);
+  chmod(d.file("font-filter").c_str(), 0755);
+  struct Case {
+    std::string binary, options, file, output = ".stdout";
+    bool pdf = false;
+    std::vector<std::string> lines;  // the lines of the log that are not PAGE: lines
+  };
+  const std::string send = "INFO: Sending the TILO Portrait Fixed Space font to the printer";
+  const Case cases[] = {
+      {TILO_FILTER_BINARY,
+       "tilo-options='-Q -C2'",
+       "notes.txt",
+       ".stdout",
+       false,
+       {"WARNING: tilo-options: -Q is left out: TILO has no such option", send, "INFO: Completed"}},
+      {TILO_FILTER_BINARY,
+       "",
+       "notes.txt",
+       ".stdout",
+       true,
+       {"INFO: Drawing the job with the TILO Portrait Fixed Space font", "INFO: Completed"}},
+      {TILO_FILTER_BINARY,
+       "",
+       "notes.txt",
+       "/dev/full",
+       false,
+       {send,
+        "ERROR: The job could not be passed on: standard output: No space left on device; the "
+        "print server stopped taking the job"}},
+      {TILO_FILTER_BINARY,
+       "",
+       "notes.txt",
+       "/dev/full",
+       true,
+       {"INFO: Drawing the job with the TILO Portrait Fixed Space font",
+        "ERROR: The PDF of the job could not be made: standard output: No space left on device"}},
+      {d.file("dots-filter"),
+       "",
+       "dots.txt",
+       ".stdout",
+       false,
+       {send,
+        "ERROR: A dot command of the document is not one TILO knows (the filter's settings obey "
+        "them): .XX 5"}},
+      {d.file("font-filter"),
+       "",
+       "notes.txt",
+       ".stdout",
+       false,
+       {"ERROR: The soft font of the filter's settings cannot be opened: " + d.file("gone.sfp")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binary + " " + c.options + " " + c.output + (c.pdf ? " pdf" : ""));
+    if (c.pdf) setenv("FINAL_CONTENT_TYPE", "application/pdf", 1);
+    setenv("TMPDIR", d.path.c_str(), 1);
+    const FilterRun r =
+        runFilter(d, {"1", "ann", "t", "1", c.options, c.file}, "", c.binary, c.output);
+    unsetenv("FINAL_CONTENT_TYPE");
+    unsetenv("TMPDIR");
+    std::vector<std::string> lines;
+    std::istringstream in(r.err);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("PAGE: ")) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(r.status, c.lines.back().starts_with("ERROR: ") ? 1 : 0);
+  }
+}
+
+// Each option of a job through the server prints as the settings it stands for: the PCL that
+// reaches the printer is the job that the filter makes with those settings stored and no
+// options. A value that the program cannot take, or a word of tilo-options that it refuses,
+// gives a warning in the job's log and the job prints with the rest.
+TEST(CupsFilter, EachOptionOfAJobPrintsAsTheSettingsItStandsFor) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  ASSERT_EQ(chmod(d.path.c_str(), 0755), 0);
+  d.write("notes.txt", notesText());
+  chmod(d.file("notes.txt").c_str(), 0644);
+  using Edit = std::function<void(Settings&)>;
+  struct Case {
+    std::vector<std::string> lp;
+    Edit edit;
+    std::vector<std::string> warnings = {};
+    std::string program = "";  // the options of the reference job, where settings cannot say it
+  };
+  const Case cases[] = {
+      // Every job comes with number-up=1: the settings' grid holds.
+      {{}, [](Settings&) {}},
+      {{"-o", "number-up=6"}, [](Settings& s) { s.rows = 3, s.columns = 2; }},
+      {{"-o", "number-up=4", "-o", "number-up-layout=lrtb"}, [](Settings& s) { s.zigzag = true; }},
+      {{"-o", "columns=3"}, [](Settings& s) { s.columns = 3; }},
+      {{"-o", "lpi=10"}, [](Settings& s) { s.leading = 14; }},
+      {{"-o", "lpi=4", "-o", "tilo-rows=1"}, [](Settings& s) { s.rows = 1, s.leading = 38; }},
+      {{"-o", "page-left=36", "-o", "page-right=72", "-o", "page-top=48", "-o", "page-bottom=60"},
+       [](Settings& s) {
+         s.leftMargin = 150, s.rightMargin = 300, s.topMargin = 200, s.bottomMargin = 250;
+       }},
+      {{"-o", "wrap=false"}, [](Settings& s) { s.truncate = true; }},
+      {{"-o", "landscape"}, [](Settings& s) { s.paperSize = 5; }},
+      {{"-o", "orientation-requested=4", "-o", "media=A4"}, [](Settings& s) { s.paperSize = 8; }},
+      {{"-o", "page-border=none"}, [](Settings& s) { s.gridLines = false; }},
+      {{"-o", "sides=two-sided-long-edge"}, [](Settings& s) { s.sides = Sides::DuplexSideEdge; }},
+      {{"-o", "sides=two-sided-short-edge", "-o", "media=Legal"},
+       [](Settings& s) { s.sides = Sides::DuplexTopEdge, s.paperSize = 3; }},
+      {{"-o", "tilo-rows=3", "-o", "tilo-columns=1", "-o", "tilo-order=Across", "-o",
+        "tilo-grid=False", "-o", "tilo-bars=2", "-o", "tilo-justify=True", "-o",
+        "tilo-numbers=True", "-o", "tilo-wrap=True"},
+       [](Settings& s) {
+         s.rows = 3, s.columns = 1, s.zigzag = true, s.gridLines = false, s.greyBarLines = 2;
+         s.justify = s.wrap = true;
+       },
+       {},
+       "--numbers"},
+      {{"-o", "tilo-headers=False"},
+       [](Settings& s) {
+         for (HeaderLine& line : s.headerLines.line) std::memset(line.text, ' ', 80);
+       }},
+      // Every word of tilo-options counts, however lp splits them.
+      {{"-o", "tilo-options='-C3 -R1 -W'"},
+       [](Settings& s) { s.columns = 3, s.rows = 1, s.wrap = true; }},
+      {{"-o", "tilo-options=-C3 -R1 -W"},
+       [](Settings& s) { s.columns = 3, s.rows = 1, s.wrap = true; }},
+      {{"-o", "tilo-options='-C9 -R3'"},
+       [](Settings& s) { s.rows = 3; },
+       {"tilo-options: -C9 is left out: the columns of page boxes are 1 to 5"}},
+      {{"-o", "media=A5", "-o", "tilo-bars=7"},
+       [](Settings&) {},
+       {"tilo-bars=7 is left out: it is 0 (no grey bars) to 5 (a grey bar every five lines)",
+        "media=A5 is left out: TILO prints on Letter, Executive, Legal and A4"}},
+  };
+  Spooler spooler("tilo.ppd");
+  ASSERT_TRUE(spooler.ok());
+  for (std::size_t job = 0; job < std::size(cases); ++job) {
+    const Case& c = cases[job];
+    std::string shown;
+    for (const std::string& o : c.lp) shown += o + " ";
+    SCOPED_TRACE(shown);
+    const int id = spooler.print({d.file("notes.txt")}, c.lp);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(spooler.printer.waitForEnded(job + 1)) << spooler.cups.errorLog();
+    const std::string expected =
+        layoutOf(settingsJob(d, c.edit, "notes.txt", "tilo-options=" + c.program));
+    EXPECT_EQ(layoutOf(spooler.printer.connections()[job].bytes), expected)
+        << spooler.cups.errorLog();
+    EXPECT_EQ(logged(spooler.cups.jobLog(id), 'W'), c.warnings) << spooler.cups.errorLog();
+  }
+  // page-ranges: the printed sides of the job, as the job counts them, and only those.
+  const std::string all = layoutOf(settingsJob(
+      d, [](Settings& s) { s.rows = s.columns = 1; }, "notes.txt"));
+  std::vector<std::string> sheets;
+  for (std::size_t at = all.find('\n') + 1, end;
+       (end = all.find("--- sheet\n", at)) != std::string::npos; at = end + 10) {
+    sheets.push_back(all.substr(at, end - at + 10));
+  }
+  ASSERT_EQ(sheets.size(), 3u);
+  const int id = spooler.print({d.file("notes.txt")}, {"-o", "tilo-rows=1", "-o", "tilo-columns=1",
+                                                       "-o", "page-ranges=1,3-"});
+  ASSERT_GT(id, 0);
+  ASSERT_TRUE(spooler.printer.waitForEnded(std::size(cases) + 1)) << spooler.cups.errorLog();
+  EXPECT_EQ(layoutOf(spooler.printer.connections()[std::size(cases)].bytes),
+            all.substr(0, all.find('\n') + 1) + sheets[0] + sheets[2]);
+  EXPECT_EQ(spooler.logLines(id, "PAGE: "), pageLines(2, 1));
+}
+
 // The server counts what the filter says it sent: a PAGE: line for each printed side with the
 // copies the printer makes of it, none for the sides that odd-only printing skips, each side of
 // a two-sided sheet. With a page quota, the job that would go past it is refused. The font
@@ -648,17 +814,19 @@ TEST(CupsFilter, EveryPrintedSideIsCountedAndQuotasHold) {
       std::vector<std::string> pages;
     };
     const Case cases[] = {
-        {{"-o", "number-up=1"}, pageLines(sheets, 1)},
-        {{"-o", "number-up=1", "-n", "2"}, pageLines(sheets, 2)},
-        {{"-o", "number-up=1", "-o", "page-set=odd"}, pageLines(sheets, 1, 2)},
-        {{"-o", "number-up=1", "-o", "sides=two-sided-long-edge"}, pageLines(sheets, 1)},
+        {{"-o", "tilo-rows=1", "-o", "tilo-columns=1"}, pageLines(sheets, 1)},
+        {{"-o", "tilo-rows=1", "-o", "tilo-columns=1", "-n", "2"}, pageLines(sheets, 2)},
+        {{"-o", "tilo-rows=1", "-o", "tilo-columns=1", "-o", "page-set=odd"},
+         pageLines(sheets, 1, 2)},
+        {{"-o", "tilo-rows=1", "-o", "tilo-columns=1", "-o", "sides=two-sided-long-edge"},
+         pageLines(sheets, 1)},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.options.back());
       const int id = spooler.print({d.file("notes.txt")}, c.options);
       ASSERT_GT(id, 0);
       EXPECT_EQ(spooler.logLines(id, "PAGE: "), c.pages) << spooler.cups.errorLog();
-      EXPECT_EQ(spooler.logLines(id, "Downloading TILO").size(), 1u) << spooler.cups.errorLog();
+      EXPECT_EQ(spooler.logLines(id, "Sending the TILO").size(), 1u) << spooler.cups.errorLog();
     }
   }
   Spooler spooler("tilo.ppd");
@@ -669,9 +837,12 @@ TEST(CupsFilter, EveryPrintedSideIsCountedAndQuotasHold) {
                               "-o", "job-quota-period=3600"})
           .ok());
   std::string refusal;
-  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "number-up=1"}), 0);
-  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "number-up=1"}), 0) << "under the limit";
-  EXPECT_EQ(spooler.print({d.file("notes.txt")}, {"-o", "number-up=1"}, &refusal), 0);
+  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "tilo-rows=1", "-o", "tilo-columns=1"}), 0);
+  EXPECT_GT(spooler.print({d.file("notes.txt")}, {"-o", "tilo-rows=1", "-o", "tilo-columns=1"}), 0)
+      << "under the limit";
+  EXPECT_EQ(
+      spooler.print({d.file("notes.txt")}, {"-o", "tilo-rows=1", "-o", "tilo-columns=1"}, &refusal),
+      0);
   EXPECT_NE(refusal.find("Quota limit reached"), std::string::npos) << refusal;
   ASSERT_TRUE(spooler.printer.waitForEnded(2)) << spooler.cups.errorLog();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -715,6 +886,82 @@ std::vector<std::string> pdfPages(const TempDir& d, const std::string& pdf) {
   return pages;
 }
 
+// %us in a header of a spooled job is the job's owner, as the server names the user who sent
+// it, not the account that runs the filter.
+TEST(CupsFilter, TheUserInTheHeadersIsTheJobsOwner) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  ASSERT_EQ(chmod(d.path.c_str(), 0755), 0);
+  d.write("notes.txt", "text\n");
+  chmod(d.file("notes.txt").c_str(), 0644);
+  const std::string image = filterWithStoredSettings([](Settings& s) {
+    HeaderLine& line = s.headerLines.line[0];
+    std::memset(line.text, ' ', kHeaderLineLength);
+    std::memcpy(line.text, "Owner: %us", 10);
+  });
+  ASSERT_FALSE(image.empty());
+  Spooler spooler("tilo.ppd", "laser", image);
+  ASSERT_TRUE(spooler.ok());
+  ASSERT_GT(spooler.print({d.file("notes.txt")}, {"-U", "alice"}), 0);
+  ASSERT_TRUE(spooler.printer.waitForEnded(1)) << spooler.cups.errorLog();
+  const std::vector<std::vector<std::string>> sheets = sheetTexts(spooler.printer.firstJob());
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_NE(std::find(sheets[0].begin(), sheets[0].end(), "Owner: alice"), sheets[0].end())
+      << spooler.cups.errorLog();
+}
+
+// The queue's defaults hold for a plain job: those of its PPD file, as lpadmin or the web pages
+// set them (PageSize, Duplex, the program's own options), and those that lpadmin keeps as the
+// queue's default options (tilo-columns-default); a job's options come on top of them.
+TEST(CupsFilter, TheQueuesDefaultsHoldAndAJobsOptionsComeOnTop) {
+  SKIP_WITHOUT_CUPSD();
+  TempDir d;
+  ASSERT_EQ(chmod(d.path.c_str(), 0755), 0);
+  d.write("notes.txt", notesText());
+  chmod(d.file("notes.txt").c_str(), 0644);
+  Spooler spooler("tilo.ppd");
+  ASSERT_TRUE(spooler.ok());
+  // The program's options are the queue's, as lpoptions and the print dialogs show them.
+  const CommandResult listed = spooler.cups.client("lpoptions", {"-p", "laser", "-l"});
+  ASSERT_TRUE(listed.ok()) << listed.output;
+  for (const char* line : {"tilo-rows/Rows of page boxes: *Default 1 2 3 4 5\n",
+                           "tilo-order/Order of the page boxes: *Default Down Across\n",
+                           "tilo-highlight/Highlighting of source code: *Default None Auto C "}) {
+    EXPECT_NE(listed.output.find(line), std::string::npos) << line << "\n" << listed.output;
+  }
+  const CommandResult set = spooler.cups.client(
+      "lpadmin", {"-p", "laser", "-o", "PageSize=A4", "-o", "Duplex=DuplexNoTumble", "-o",
+                  "tilo-rows=1", "-o", "tilo-columns-default=3", "-o", "tilo-grid=False"});
+  ASSERT_TRUE(set.ok()) << set.output;
+  struct Case {
+    std::vector<std::string> lp;
+    std::function<void(Settings&)> edit;
+  };
+  const Case cases[] = {
+      {{},
+       [](Settings& s) {
+         s.paperSize = 4, s.sides = Sides::DuplexSideEdge, s.rows = 1, s.columns = 3;
+         s.gridLines = false;
+       }},
+      {{"-o", "media=Letter", "-o", "sides=one-sided", "-o", "tilo-columns=2", "-o",
+        "tilo-grid=True"},
+       [](Settings& s) { s.rows = 1; }},
+      {{"-o", "number-up=4"},
+       [](Settings& s) { s.paperSize = 4, s.sides = Sides::DuplexSideEdge, s.gridLines = false; }},
+  };
+  for (std::size_t job = 0; job < std::size(cases); ++job) {
+    const Case& c = cases[job];
+    SCOPED_TRACE(job);
+    const int id = spooler.print({d.file("notes.txt")}, c.lp);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(spooler.printer.waitForEnded(job + 1)) << spooler.cups.errorLog();
+    EXPECT_EQ(layoutOf(spooler.printer.connections()[job].bytes),
+              layoutOf(settingsJob(d, c.edit, "notes.txt")))
+        << spooler.cups.errorLog();
+    EXPECT_EQ(logged(spooler.cups.jobLog(id), 'W'), std::vector<std::string>{});
+  }
+}
+
 // Copies through either queue: the PCL printer makes the copies of each side, or gets the job
 // again as whole sets when they are collated; a PDF holds every copy in the same order, each
 // page as often as the printer would print it, or the whole sets. Every copy of a side counts.
@@ -726,9 +973,11 @@ TEST(CupsFilter, CopiesArePrintedAsTheJobAsks) {
   {
     Spooler spooler("tilo.ppd");
     ASSERT_TRUE(spooler.ok());
-    ASSERT_GT(spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "number-up=1"}), 0);
     ASSERT_GT(spooler.print({d.file("notes.txt")},
-                            {"-n", "3", "-o", "number-up=1", "-o", "collate=true"}),
+                            {"-n", "3", "-o", "tilo-rows=1", "-o", "tilo-columns=1"}),
+              0);
+    ASSERT_GT(spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "tilo-rows=1", "-o",
+                                                    "tilo-columns=1", "-o", "collate=true"}),
               0);
     ASSERT_TRUE(spooler.printer.waitForEnded(2)) << spooler.cups.errorLog();
     const std::string uncollated = spooler.printer.connections()[0].bytes;
@@ -755,8 +1004,8 @@ TEST(CupsFilter, CopiesArePrintedAsTheJobAsks) {
   for (std::size_t job = 0; job < std::size(cases); ++job) {
     const Case& c = cases[job];
     SCOPED_TRACE(c.collate);
-    const int id =
-        spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "number-up=1", "-o", c.collate});
+    const int id = spooler.print({d.file("notes.txt")}, {"-n", "3", "-o", "tilo-rows=1", "-o",
+                                                         "tilo-columns=1", "-o", c.collate});
     ASSERT_GT(id, 0);
     EXPECT_EQ(spooler.logLines(id, "PAGE: "), c.pageLines) << spooler.cups.errorLog();
     ASSERT_TRUE(spooler.printer.waitForEnded(job + 1)) << spooler.cups.errorLog();
@@ -784,7 +1033,10 @@ TEST(CupsFilter, DocumentsHaveTheirNamesAndBannersPrint) {
     std::vector<std::string> order;  // what the sides show, in order
   };
   const Case cases[] = {
-      {"tilo.ppd", {"-o", "number-up=1"}, both, {"File: first.txt", "File: second notes.txt"}},
+      {"tilo.ppd",
+       {"-o", "tilo-rows=1", "-o", "tilo-columns=1"},
+       both,
+       {"File: first.txt", "File: second notes.txt"}},
       {"tilo.ppd",
        {"-o", "job-sheets=standard,standard"},
        both,

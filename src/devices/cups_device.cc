@@ -1,27 +1,35 @@
-// A print job submitted to CUPS. The job is created when the device opens, its one document is
-// raw (the server passes PCL to the printer untouched: CUPS knows no PCL type of its own), and
-// the document is finished, and so accepted, only when the whole job was written; a job that the
+// A print job submitted to CUPS. For a printer that takes PCL the job is created when the device
+// opens, its one document is raw (the server passes PCL to the printer untouched: CUPS knows no
+// PCL type of its own), and the document is finished, and so accepted, only when the whole job
+// was written. For a printer that takes no PCL the job's bytes make a PDF in a folder of the
+// device's own, and the job is created when that is whole, its document the PDF. A job that the
 // server canceled or aborted meanwhile is no success. SIGINT, SIGTERM and SIGHUP while the
 // document is open cancel the job before they take their earlier action. Every wait on the
 // server is bounded.
 #include "devices/cups_device.h"
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/cp437.h"
 #include "platform/device.h"
 #include "platform/devices.h"
+#include "platform/removed_on_signal.h"
 
 namespace {
 
@@ -216,9 +224,16 @@ void CancelOnSignal::awaitCancel() {
 class CupsDevice : public Device {
  public:
   // An empty queue stands for the server's default destination when `named` is false.
-  CupsDevice(const std::string& name, std::string queue, bool named, int answerSeconds)
-      : Device(name), queue_(std::move(queue)), named_(named), answerSeconds_(answerSeconds) {}
+  CupsDevice(const std::string& name, std::string queue, bool named, int answerSeconds,
+             PictureMaker pictures)
+      : Device(name),
+        queue_(std::move(queue)),
+        named_(named),
+        answerSeconds_(answerSeconds),
+        pictures_(std::move(pictures)) {}
   ~CupsDevice() override {
+    if (picture_) picture_->abandon();
+    removeFolder();
     if (sending_) cancel();
     if (http_) httpClose(http_);
   }
@@ -227,6 +242,12 @@ class CupsDevice : public Device {
   bool write(const char* data, std::size_t n) override;
   bool mayWait() const override { return true; }
   bool end() override;
+  // The server's copies option: the server counts them in its page log and quotas.
+  bool takeCopies(int copies) override {
+    copies_ = copies;
+    return true;
+  }
+  void abandon() override;
   std::string receipt() const override {
     return accepted_ ? "Job " + destination_ + "-" + std::to_string(jobId_) + " on " + destination_
                      : std::string();
@@ -247,6 +268,18 @@ class CupsDevice : public Device {
     return refuse("the print server " + server_ + " does not answer: " + lastError());
   }
   bool findDestination();
+  // The text of the queue's PPD file; empty for a queue without one.
+  std::string queuePpd();
+  // Creates the job and opens its one document of that format.
+  bool startJob(const char* format);
+  bool send(const char* data, std::size_t n);
+  // Finishes the document, and so the job, and asks the server whether it kept it.
+  bool finishJob();
+  // The PDF of the job for a printer that takes no PCL: made in a folder of the device's own,
+  // then sent as the job's document.
+  bool openPictures();
+  bool endPictures();
+  void removeFolder();
   // A job that cannot arrive whole is taken back, so that nothing of it prints.
   void cancel();
   // After a signal: the job is being canceled, and the run ends with the signal.
@@ -258,6 +291,11 @@ class CupsDevice : public Device {
   std::string queue_;
   bool named_;
   int answerSeconds_;
+  int copies_ = 1;
+  PictureMaker pictures_;
+  std::unique_ptr<Device> picture_;  // the PDF being made, for a printer that takes no PCL
+  std::string folder_;               // where it is made
+  RemovedOnSignal removedOnSignal_;
   std::string server_;
   std::string destination_;  // the queue the server knows the job by
   http_t* http_ = nullptr;
@@ -311,18 +349,71 @@ bool CupsDevice::open() {
   http_ = connectToServer(ServerAddress(), answerSeconds_);
   if (!http_) return unanswered();
   if (!findDestination()) return false;
+  if (pictures_ && queueFormat(queuePpd()) == QueueFormat::Pdf) return openPictures();
+  return startJob(CUPS_FORMAT_RAW);
+}
+
+// The PPD interface is the one the server offers for a queue's file; CUPS marks it as
+// deprecated, with IPP's attributes instead, which do not say what the printer itself takes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+std::string CupsDevice::queuePpd() {
+  char path[1024] = "";
+  time_t modified = 0;
+  const http_status_t status =
+      cupsGetPPD3(http_, destination_.c_str(), &modified, path, sizeof path);
+  std::string text;
+  if (status == HTTP_STATUS_OK) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    char buffer[16384];
+    for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    if (fd >= 0) close(fd);
+  }
+  if (*path) unlink(path);
+  return text;
+}
+#pragma GCC diagnostic pop
+
+bool CupsDevice::openPictures() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tilo-cups-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    return refuse("the printer of " + destination_ +
+                  " takes PDF, and no folder for it can be made in " +
+                  pattern.substr(0, pattern.rfind('/')) + ": " + std::strerror(errno));
+  }
+  folder_ = pattern;
+  removedOnSignal_.holdFolder(folder_);
+  picture_ = pictures_("pdf:" + folder_ + "/job.pdf");
+  if (!picture_ || !picture_->open()) {
+    const std::string why = picture_ ? picture_->note() : std::string();
+    picture_.reset();
+    removeFolder();
+    return refuse("the printer of " + destination_ + " takes PDF, and the PDF cannot be made" +
+                  (why.empty() ? std::string() : ": " + why));
+  }
+  return true;
+}
+
+bool CupsDevice::startJob(const char* format) {
   const std::string title = spoolerTitle(jobTitle());
   const char* shown = title.empty() ? nullptr : title.c_str();
   // From the job's making until the signals cancel it, they wait: a run ended in between would
   // leave the job held.
   CancelOnSignal::Blocked blocked;
-  jobId_ = cupsCreateJob(http_, destination_.c_str(), shown, 0, nullptr);
+  cups_option_t* options = nullptr;
+  int optionCount = 0;
+  if (copies_ > 1) {
+    optionCount = cupsAddOption("copies", std::to_string(copies_).c_str(), optionCount, &options);
+  }
+  jobId_ = cupsCreateJob(http_, destination_.c_str(), shown, optionCount, options);
+  cupsFreeOptions(optionCount, options);
   if (jobId_ <= 0) {
     jobId_ = 0;
     return refuse("the print server " + server_ + " refused the job: " + lastError());
   }
   sending_ = true;
-  if (cupsStartDocument(http_, destination_.c_str(), jobId_, shown, CUPS_FORMAT_RAW, 1) !=
+  if (cupsStartDocument(http_, destination_.c_str(), jobId_, shown, format, 1) !=
       HTTP_STATUS_CONTINUE) {
     const std::string why = lastError();
     cancel();
@@ -333,6 +424,13 @@ bool CupsDevice::open() {
 }
 
 bool CupsDevice::write(const char* data, std::size_t n) {
+  if (!picture_) return send(data, n);
+  if (picture_->write(data, n)) return true;
+  setNote("the PDF for the printer of " + destination_ + " cannot be made: " + picture_->note());
+  return false;
+}
+
+bool CupsDevice::send(const char* data, std::size_t n) {
   if (!sending_ || failed_) return false;
   if (signals_.interrupted()) return interrupted();
   if (cupsWriteRequestData(http_, data, n) != HTTP_STATUS_CONTINUE) {
@@ -344,6 +442,68 @@ bool CupsDevice::write(const char* data, std::size_t n) {
 }
 
 bool CupsDevice::end() {
+  return picture_ ? endPictures() : finishJob();
+}
+
+void CupsDevice::abandon() {
+  if (!picture_) {
+    end();
+    return;
+  }
+  picture_->abandon();
+  picture_.reset();
+  removeFolder();
+}
+
+bool CupsDevice::endPictures() {
+  const bool made = picture_->end();
+  const std::string why = picture_->note();
+  picture_.reset();
+  if (!made) {
+    removeFolder();
+    return refuse("the PDF for the printer of " + destination_ + " cannot be made" +
+                  (why.empty() ? std::string() : ": " + why));
+  }
+  const std::string pdf = folder_ + "/job.pdf";
+  const int fd = ::open(pdf.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    removeFolder();
+    return refuse("the PDF for the printer of " + destination_ +
+                  " cannot be read: " + std::strerror(error));
+  }
+  bool sent = startJob(CUPS_FORMAT_PDF);
+  char buffer[65536];
+  for (ssize_t n; sent && (n = read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failed_ = true;
+      setNote("the PDF for the printer of " + destination_ +
+              " cannot be read: " + std::strerror(errno));
+      break;
+    }
+    sent = send(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  removeFolder();
+  return finishJob();
+}
+
+void CupsDevice::removeFolder() {
+  if (folder_.empty()) return;
+  if (DIR* dir = opendir(folder_.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string leaf = entry->d_name;
+      if (leaf != "." && leaf != "..") unlink((folder_ + "/" + leaf).c_str());
+    }
+    closedir(dir);
+  }
+  rmdir(folder_.c_str());
+  removedOnSignal_.release();
+  folder_.clear();
+}
+
+bool CupsDevice::finishJob() {
   if (!sending_) return false;
   if (failed_) {
     cancel();
@@ -451,8 +611,66 @@ std::string spoolerTitle(const std::string& name) {
   return title;
 }
 
-std::unique_ptr<Device> makeCupsDevice(const std::string& name, int answerSeconds) {
+std::unique_ptr<Device> makeCupsDevice(const std::string& name, int answerSeconds,
+                                       PictureMaker pictures) {
   const bool named = name.starts_with(kPrefix);
   return std::make_unique<CupsDevice>(name, named ? name.substr(5) : std::string(), named,
-                                      answerSeconds);
+                                      answerSeconds, std::move(pictures));
+}
+
+namespace {
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The quoted value of a PPD line ("*Key: \"value\""), "" when it has none.
+std::string quotedValue(const std::string& line) {
+  const std::size_t open = line.find('"');
+  const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+  return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+}
+
+// A command set of a device ID that is PCL 5 or earlier: PCL, PCL5, PCL5E, PCL5C; not PCL XL
+// (PCLXL, PCL6) nor PCLm, which are other languages.
+bool pclCommandSet(const std::string& set) {
+  if (!set.starts_with("pcl")) return false;
+  const std::string rest = set.substr(3);
+  return rest.empty() || rest[0] == '5' || rest[0] == '4' || rest[0] == '3';
+}
+
+}  // namespace
+
+QueueFormat queueFormat(const std::string& ppd) {
+  if (ppd.empty()) return QueueFormat::Pcl;
+  std::istringstream in(ppd);
+  for (std::string line; std::getline(in, line);) {
+    const std::string l = lowered(line);
+    if (l.starts_with("*cupsfilter2:")) {
+      // "source final cost program": the printer takes the final type.
+      std::istringstream words(quotedValue(l));
+      std::string source, final;
+      words >> source >> final;
+      if (final == "application/vnd.hp-pcl") return QueueFormat::Pcl;
+    } else if (l.starts_with("*1284deviceid:")) {
+      // "MFG:...;CMD:PJL,PCL,POSTSCRIPT;..." (COMMAND SET: is the long form of CMD:).
+      std::istringstream fields(quotedValue(l));
+      for (std::string field; std::getline(fields, field, ';');) {
+        const std::size_t colon = field.find(':');
+        if (colon == std::string::npos) continue;
+        std::size_t start = field.find_first_not_of(' ');
+        const std::string key = field.substr(start, colon - start);
+        if (key != "cmd" && key != "command set") continue;
+        std::istringstream sets(field.substr(colon + 1));
+        for (std::string set; std::getline(sets, set, ',');) {
+          start = set.find_first_not_of(' ');
+          if (start != std::string::npos && pclCommandSet(set.substr(start))) {
+            return QueueFormat::Pcl;
+          }
+        }
+      }
+    }
+  }
+  return QueueFormat::Pdf;
 }

@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
 #include "platform/device.h"
 #include "tests/cups_server.h"
+#include "tests/picture_reader.h"
 #include "tests/print_listener.h"
 #include "tests/test_support.h"
 
@@ -35,8 +37,8 @@ CommandResult tilo(const TempDir& home, const std::string& server,
                     {"CUPS_SERVER=" + server, "LC_ALL=C", "LANG=C", "HOME=" + home.path});
 }
 
-// The job's name as the server recorded it.
-std::string jobName(CupsServer& cups, int id) {
+// An attribute of the job as the server recorded it: a text, or a number written out.
+std::string jobAttribute(CupsServer& cups, int id, const char* attribute) {
   http_t* http = httpConnect2("127.0.0.1", cups.port(), nullptr, AF_INET,
                               HTTP_ENCRYPTION_IF_REQUESTED, 1, 2000, nullptr);
   if (!http) return "(no connection)";
@@ -47,15 +49,20 @@ std::string jobName(CupsServer& cups, int id) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
-  std::string name = "(none)";
+  std::string value = "(none)";
   if (ipp_t* answer = cupsDoRequest(http, request, "/jobs/")) {
-    if (ipp_attribute_t* a = ippFindAttribute(answer, "job-name", IPP_TAG_NAME)) {
-      name = ippGetString(a, 0, nullptr);
+    if (ipp_attribute_t* a = ippFindAttribute(answer, attribute, IPP_TAG_ZERO)) {
+      value = ippGetValueTag(a) == IPP_TAG_INTEGER ? std::to_string(ippGetInteger(a, 0))
+                                                   : ippGetString(a, 0, nullptr);
     }
     ippDelete(answer);
   }
   httpClose(http);
-  return name;
+  return value;
+}
+
+std::string jobName(CupsServer& cups, int id) {
+  return jobAttribute(cups, id, "job-name");
 }
 
 // The id in "Job QUEUE-ID on QUEUE", 0 when the line is not there.
@@ -84,10 +91,11 @@ TEST(CupsDevice, JobsArriveAsTheProgramWritesThem) {
   d.write("notes.txt", notesText());
   d.write("caf\xe9\n.txt", "a name in code page 437, with a line end\n");
   const std::vector<std::string> job = {"-C2", "-R2", d.file("notes.txt")};
+  const std::string kSent = "1 file, 5 pages on 2 sheets, 2 sides\n";
   auto toFile = [&] {
     std::vector<std::string> args = {"-D" + d.file("ref.pcl")};
     args.insert(args.end(), job.begin(), job.end());
-    EXPECT_EQ(tilo(d, cups.address(), args).output, "Completed\n");
+    EXPECT_EQ(tilo(d, cups.address(), args).output, kSent + "Completed\n");
     return readFile(d.file("ref.pcl"));
   };
 
@@ -99,7 +107,7 @@ TEST(CupsDevice, JobsArriveAsTheProgramWritesThem) {
   EXPECT_EQ(r.status, 0) << r.output;
   const int id = receiptId(r.output, "tiloq");
   ASSERT_GT(id, 0) << r.output;
-  EXPECT_EQ(r.output, "Job tiloq-" + std::to_string(id) + " on tiloq\nCompleted\n");
+  EXPECT_EQ(r.output, "Job tiloq-" + std::to_string(id) + " on tiloq\n" + kSent + "Completed\n");
   const JobEnd end = cups.waitForJob(id);
   EXPECT_TRUE(end.completed()) << end.state << " " << end.message << "\n" << cups.errorLog();
   ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
@@ -113,11 +121,68 @@ TEST(CupsDevice, JobsArriveAsTheProgramWritesThem) {
   const CommandResult byDefault = tilo(d, cups.address(), {"-Dcups", d.file("caf\xe9\n.txt")});
   const int second = receiptId(byDefault.output, "tiloq");
   ASSERT_GT(second, id) << byDefault.output;
-  EXPECT_EQ(byDefault.output, "Job tiloq-" + std::to_string(second) + " on tiloq\nCompleted\n");
+  EXPECT_EQ(byDefault.output, "Job tiloq-" + std::to_string(second) +
+                                  " on tiloq\n1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
   EXPECT_TRUE(cups.waitForJob(second).completed()) << cups.errorLog();
   EXPECT_EQ(jobName(cups, second), "caf\u0398?.txt") << "code page 437 E9 is a capital theta";
   ASSERT_TRUE(printer.waitForEnded(2));
   EXPECT_NE(printer.connections()[1].bytes.find("a name in code page 437"), std::string::npos);
+}
+
+// --copies through a queue is the server's copies option, which its page log and quotas count;
+// the job then asks the printer for none, which a file of the job does. A job of several files
+// is titled with the first and their number.
+TEST(CupsDevice, TheServerMakesTheCopies) {
+  SKIP_WITHOUT_CUPSD();
+  PrintListener printer;
+  ASSERT_TRUE(printer.ok()) << printer.error();
+  CupsServer cups;
+  ASSERT_TRUE(cups.ok()) << cups.error();
+  ASSERT_TRUE(cups.addQueue("tiloq", printer.uri()).ok()) << cups.errorLog();
+  TempDir d;
+  d.write("a.txt", "the first file\n");
+  d.write("b.txt", "the second file\n");
+  const std::string kCopies = "\x1b&l3X";
+  const CommandResult file =
+      tilo(d, cups.address(), {"-D" + d.file("ref.pcl"), "--copies=3", d.file("a.txt")});
+  EXPECT_EQ(file.status, 0) << file.output;
+  EXPECT_NE(readFile(d.file("ref.pcl")).find(kCopies), std::string::npos);
+
+  const CommandResult r =
+      tilo(d, cups.address(), {"-Dcups:tiloq", "--copies", "3", d.file("a.txt"), d.file("b.txt")});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const int id = receiptId(r.output, "tiloq");
+  ASSERT_GT(id, 0) << r.output;
+  EXPECT_EQ(r.output, "Job tiloq-" + std::to_string(id) +
+                          " on tiloq\n2 files, 2 pages on 1 sheet, 1 side, 3 copies of each\n"
+                          "Completed\n");
+  EXPECT_EQ(jobAttribute(cups, id, "copies"), "3");
+  EXPECT_EQ(jobName(cups, id), "a.txt (2 files)");
+  EXPECT_TRUE(cups.waitForJob(id).completed()) << cups.errorLog();
+  ASSERT_TRUE(printer.waitForEnded(1)) << cups.errorLog();
+  const std::string arrived = printer.firstJob();
+  EXPECT_NE(arrived.find("the second file"), std::string::npos);
+  EXPECT_EQ(arrived.find(kCopies), std::string::npos);
+}
+
+// The bash completion offers the print server's queues after -Dcups: (bash replaces the part of
+// the word after the colon).
+TEST(CupsDevice, TheCompletionOffersTheQueues) {
+  SKIP_WITHOUT_CUPSD();
+  PrintListener printer;
+  ASSERT_TRUE(printer.ok()) << printer.error();
+  CupsServer cups;
+  ASSERT_TRUE(cups.ok()) << cups.error();
+  for (const char* queue : {"tiloq", "tilor", "other"}) {
+    ASSERT_TRUE(cups.addQueue(queue, printer.uri()).ok()) << cups.errorLog();
+  }
+  const std::string script =
+      "source '" TILO_SOURCE_DIR
+      "/packaging/bash-completion/tilo' && COMP_LINE='tilo -Dcups:ti' "
+      "COMP_POINT=14 && _tilo && for r in \"${COMPREPLY[@]}\"; do echo \"$r\"; done";
+  const CommandResult r =
+      runCommand({"bash", "--norc", "-c", script}, seconds(10), {"CUPS_SERVER=" + cups.address()});
+  EXPECT_EQ(r.output, "tiloq\ntilor\n");
 }
 
 // A name that is no queue, a queue or server that is not there, a job the server refuses: code 5
@@ -183,6 +248,102 @@ TEST(CupsDevice, AServerThatNeverAnswersIsGivenUp) {
   EXPECT_EQ(device->note().rfind("the print server " + server + " does not answer: ", 0), 0u)
       << device->note();
   cupsSetServer(nullptr);
+}
+
+// What a queue's printer is sent, from its PPD file: PCL where the file says the printer takes
+// it, the PDF of the job where it takes no PCL.
+TEST(CupsDevice, TheQueuesPpdSaysWhatItsPrinterTakes) {
+  const std::string driverless = readFile(TILO_SOURCE_DIR "/tests/data/driverless.ppd");
+  ASSERT_NE(driverless.find("*cupsFilter2:"), std::string::npos);
+  auto withId = [&](const std::string& id) {
+    std::string ppd = driverless;
+    const std::size_t at = ppd.find("*1284DeviceID:");
+    ppd.replace(at, ppd.find('\n', at) - at, "*1284DeviceID: \"" + id + "\"");
+    return ppd;
+  };
+  const struct {
+    std::string what, ppd;
+    QueueFormat format;
+  } cases[] = {
+      {"a raw queue", "", QueueFormat::Pcl},
+      {"tilo.ppd", readFile(TILO_SOURCE_DIR "/packaging/tilo.ppd"), QueueFormat::Pcl},
+      {"tilo-pdf.ppd", readFile(TILO_SOURCE_DIR "/packaging/tilo-pdf.ppd"), QueueFormat::Pdf},
+      {"driverless", driverless, QueueFormat::Pdf},
+      {"PCL in the device ID", withId("MFG:HP;MDL:LaserJet;CMD:PJL,PCL,POSTSCRIPT;"),
+       QueueFormat::Pcl},
+      {"PCL 5e, long form", withId("MANUFACTURER:X;COMMAND SET: PJL, PCL5E;"), QueueFormat::Pcl},
+      {"PCL XL only", withId("MFG:X;CMD:PJL,PCLXL,PCL6;"), QueueFormat::Pdf},
+      {"PCLm only", withId("MFG:X;CMD:PCLM,URF;"), QueueFormat::Pdf},
+      {"a filter to PCL",
+       "*PPD-Adobe: \"4.3\"\n*cupsFilter2: \"application/vnd.cups-raster "
+       "application/vnd.hp-pcl 100 rastertohp\"\n",
+       QueueFormat::Pcl},
+      {"a PostScript printer", "*PPD-Adobe: \"4.3\"\n*PSVersion: \"(3010.000) 0\"\n",
+       QueueFormat::Pdf},
+  };
+  for (const auto& c : cases) EXPECT_EQ(queueFormat(c.ppd), c.format) << c.what;
+}
+
+// A queue whose printer takes no PCL gets the job as the PDF of its pictures, the pages that
+// -Dpdf: makes; one whose printer takes PCL gets the PCL, as a raw queue does. The folder where
+// the PDF was made is gone.
+TEST(CupsDevice, AQueueWhosePrinterTakesNoPclGetsThePdf) {
+  SKIP_WITHOUT_CUPSD();
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  PrintListener printer;
+  ASSERT_TRUE(printer.ok()) << printer.error();
+  CupsServer cups;
+  ASSERT_TRUE(cups.ok()) << cups.error();
+  ASSERT_TRUE(cups.addFilter("tilo-cups", readFile(TILO_FILTER_BINARY)));
+  ASSERT_TRUE(
+      cups.addQueue("driverless", printer.uri(), TILO_SOURCE_DIR "/tests/data/driverless.ppd").ok())
+      << cups.errorLog();
+  ASSERT_TRUE(cups.addQueue("laser", printer.uri(), TILO_SOURCE_DIR "/packaging/tilo.ppd").ok());
+  TempDir d;
+  TempDir tmp;
+  d.write("notes.txt", notesText());
+  ASSERT_EQ(tilo(d, cups.address(),
+                 {"--quiet", "-C2", "-R1", "-Dpdf:" + d.file("ref.pdf"), d.file("notes.txt")})
+                .output,
+            "Completed\n");
+  auto pages = [&](const std::string& pdf) {
+    d.write("pages.pdf", pdf);
+    return commandOutput("pdftotext -layout '" + d.file("pages.pdf") + "' - 2>&1");
+  };
+  const std::string expected = pages(readFile(d.file("ref.pdf")));
+  ASSERT_NE(expected.find("line 300 of the notes"), std::string::npos) << expected;
+  int job = 0;
+  for (const char* queue : {"driverless", "laser"}) {
+    SCOPED_TRACE(queue);
+    std::vector<std::string> argv = {
+        TILO_BINARY, "-NoM", "-C2", "-R1", std::string("-Dcups:") + queue, d.file("notes.txt")};
+    const CommandResult r = runCommand(argv, seconds(30),
+                                       {"CUPS_SERVER=" + cups.address(), "LC_ALL=C", "LANG=C",
+                                        "HOME=" + d.path, "TMPDIR=" + tmp.path});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const int id = receiptId(r.output, queue);
+    ASSERT_GT(id, 0) << r.output;
+    const JobEnd end = cups.waitForJob(id);
+    EXPECT_TRUE(end.completed()) << end.state << " " << end.message << "\n" << cups.errorLog();
+    ASSERT_TRUE(printer.waitForEnded(++job)) << cups.errorLog();
+    const std::string arrived = printer.connections()[job - 1].bytes;
+    if (std::string(queue) == "driverless") {
+      ASSERT_EQ(arrived.substr(0, 5), "%PDF-") << cups.errorLog();
+      // The headers show the time to the minute.
+      std::string got = pages(arrived), want = expected;
+      for (std::string* text : {&got, &want}) {
+        for (char& c : *text) c = std::isdigit(static_cast<unsigned char>(c)) ? '#' : c;
+      }
+      EXPECT_EQ(got, want);
+    } else {
+      EXPECT_EQ(arrived.substr(0, 2),
+                "\x1b"
+                "E")
+          << "PCL";
+      EXPECT_NE(arrived.find("line 300 of the notes"), std::string::npos);
+    }
+    EXPECT_EQ(commandOutput("ls -A '" + tmp.path + "'"), "") << "the PDF's folder is left";
+  }
 }
 
 TEST(CupsDevice, TitlesAreUtf8WithoutControls) {

@@ -322,8 +322,10 @@ TEST(SocketDevice, TheProgramPrintsToANetworkPrinter) {
     EXPECT_EQ(attempt, 0) << "the printer's job is not the file's";
   }
 
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dsocket://127.0.0.1:0", "notes.txt"}, &out), 5);
-  EXPECT_EQ(out,
+  std::string err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dsocket://127.0.0.1:0", "notes.txt"}, &out, {}, &err), 5);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err,
             "Unable to access printer.  Use correct device with -D\nsocket://127.0.0.1:0\n"
             "port 0 is out of range; give a number from 1 to 65535\n");
 }

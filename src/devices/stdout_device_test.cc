@@ -44,6 +44,7 @@ std::string longText() {
 // before the device on the command line, and the menu that cannot come up without a terminal.
 // The headers show the time of day, so a pair of runs that a new minute divides is made again.
 TEST(StandardOutput, HoldsTheJobAndEveryMessageGoesToStandardError) {
+  const std::string kSent = "1 file, 1 page on 1 sheet, 1 side\n";
   TempDir d;
   d.write("a.txt", "a line for the printer\n");
   struct Case {
@@ -53,11 +54,12 @@ TEST(StandardOutput, HoldsTheJobAndEveryMessageGoesToStandardError) {
     std::string err;
     bool job;  // standard output holds the job that -D names would hold in a file
   } cases[] = {
-      {"a job", {"-NoM", "-D-", "a.txt"}, 0, "Completed\n", true},
+      {"a job", {"-NoM", "-D-", "a.txt"}, 0, kSent + "Completed\n", true},
+      {"a quiet job", {"-NoM", "-D-", "--quiet", "a.txt"}, 0, "Completed\n", true},
       {"a resident font",
        {"-NoM", "-R", "-N" + kFont, "-D-", "a.txt"},
        0,
-       "Font select: ←&l0O←(10U←(s1p25.00h4.80v0s0b3T\nCompleted\n",
+       "Font select: ←&l0O←(10U←(s1p25.00h4.80v0s0b3T\n" + kSent + "Completed\n",
        true},
       {"a bad option before the device",
        {"-NoM", "-C9", "-D-", "a.txt"},
@@ -131,7 +133,7 @@ TEST(StandardOutput, AnInputThatIsStandardOutputIsSkipped) {
   d.write("b.txt", "the second file\n");
   std::string err;
   ASSERT_EQ(spawnIntoFile(d.path, "a.txt", {"-NoM", "-D-", "a.txt", "b.txt"}, &err, true), 0);
-  EXPECT_EQ(err, "Completed\n");
+  EXPECT_EQ(err, "1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
   const std::string a = readFile(d.file("a.txt"));
   ASSERT_EQ(a.rfind("the first file\n", 0), 0u);
   const PclJob job = readPcl(a.substr(15));

@@ -345,8 +345,11 @@ TEST(SyntaxHighlighter, TheProgram) {
   }
   EXPECT_NE(marked.find("*int *main(*void*) { *return *0; } _// end_"), std::string::npos)
       << marked;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dnot.pcl", "--highlight=nonesuch", "a.c"}, &out), 4);
-  EXPECT_EQ(out,
+  std::string err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dnot.pcl", "--highlight=nonesuch", "a.c"}, &out, {}, &err),
+            4);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err,
             "Bad - code;  enter TILO with no args for list\n--highlight=nonesuch\n"
             "No language of that name: the names are those of the syntax-highlighting library, "
             "such as C, C++, Python, Bash\n");
@@ -358,7 +361,7 @@ TEST(SyntaxHighlighter, TheProgram) {
   ASSERT_EQ(std::system(("cd " + d.path + " && ./tilo -NoM -Dplain.pcl a.c > /dev/null").c_str()),
             0);
   const int status = std::system(
-      ("cd " + d.path + " && ./tilo -NoM -Dhl.pcl --highlight a.c > message.txt").c_str());
+      ("cd " + d.path + " && ./tilo -NoM -Dhl.pcl --highlight a.c 2> message.txt").c_str());
   EXPECT_EQ(WEXITSTATUS(status), 4);
   EXPECT_NE(readFile(d.file("message.txt")).find("Syntax highlighting cannot be loaded: "),
             std::string::npos);

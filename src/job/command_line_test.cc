@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,42 @@ TEST(CommandLine, RangedOptions) {
       EXPECT_EQ(end.context, c.arg);
     }
   }
+}
+
+// --encoding takes any name that iconv reads, in any case, and "auto"; any other name ends the
+// run with code 4 before a file is opened, saying where the names are.
+TEST(CommandLine, EncodingNames) {
+  struct Case {
+    const char* arg;
+    int code;  // -1: accepted
+  };
+  const Case cases[] = {
+      {"--encoding=latin1", -1}, {"--encoding=ISO-8859-15", -1},
+      {"--encoding=CP1252", -1}, {"--encoding=utf-16", -1},
+      {"--encoding=Cp437", -1},  {"--encoding=auto", -1},
+      {"--encoding=klingon", 4}, {"--encoding=", 4},
+      {"--encoding", 4},         {"--encodings=latin1", 4},
+      {"--Encoding=latin1", 4},
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    const Termination end = parseEnd(t, {c.arg});
+    EXPECT_EQ(end.code, c.code) << c.arg;
+    if (c.code == -1) {
+      EXPECT_EQ(t->settings.encoding, std::string(c.arg).substr(11));
+    } else {
+      EXPECT_EQ(end.context, c.arg);
+    }
+  }
+  TestRun t;
+  ASSERT_EQ(parse(t, {"--encoding=latin1", "--encoding=auto"}), -1);
+  EXPECT_EQ(t->settings.encoding, "auto");
+  const JobResult unknown = printJob({{"a.txt", "text\n"}}, {"--encoding=klingon"});
+  EXPECT_EQ(unknown.code, 4);
+  EXPECT_EQ(unknown.currentArg, "--encoding=klingon");
+  EXPECT_NE(unknown.note.find("iconv -l"), std::string::npos) << unknown.note;
+  EXPECT_EQ(unknown.bytes, "");
+  EXPECT_EQ(unknown.events, std::vector<std::string>{});
 }
 
 TEST(CommandLine, OptionsSetTheirFields) {
@@ -190,8 +227,174 @@ TEST(CommandLine, NumbersForThisRunOnly) {
     TestRun t;
     EXPECT_NE(parse(t, {arg}), -1) << arg;
   }
-  EXPECT_NE(std::string(usageText()).find("\n  --numbers  number the lines of each file\n"),
+  EXPECT_NE(std::string(usageText()).find("\n  --numbers        number the lines of each file\n"),
             std::string::npos);
+}
+
+// The header lines of a kind as the settings hold them, trailing blanks taken off.
+std::vector<std::string> headerLines(const Settings& s, HeaderKind kind) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5; ++i) {
+    std::string text = s.headerLines.line[static_cast<int>(kind) * 5 + i].text;
+    EXPECT_EQ(text.size(), 80u);
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+// The first line of a kind replaces that kind's stored lines, each further one is the next line;
+// an empty text leaves the kind without lines and the next one starts again at the first.
+// --no-headers blanks every kind. The other kinds keep their stored lines.
+TEST(CommandLine, HeaderLines) {
+  TestRun t;
+  Settings& s = t->settings;
+  ASSERT_EQ(headerLines(s, HeaderKind::SheetTop)[1].substr(0, 15), "Marlow Products");
+  std::memcpy(s.headerLines.line[10].text, "stored", 6);
+  const std::vector<std::string> storedBottom = headerLines(s, HeaderKind::SheetBottom);
+  ASSERT_EQ(parse(t, {"--sheet-header=Left|%fnm|Page %pn", "--sheet-header", " ",
+                      "--sheet-header=Caf\xc3\xa9", "--box-header", "Box %pn of %pt"}),
+            -1);
+  EXPECT_EQ(headerLines(s, HeaderKind::SheetTop),
+            (std::vector<std::string>{"Left|%fnm|Page %pn", "", "Caf\x82", "", ""}));
+  EXPECT_EQ(headerLines(s, HeaderKind::BoxTop),
+            (std::vector<std::string>{"Box %pn of %pt", "", "", "", ""}));
+  EXPECT_EQ(headerLines(s, HeaderKind::SheetBottom), storedBottom);
+
+  ASSERT_EQ(parse(t, {"--sheet-footer=", "--box-header=", "--box-header=again"}), -1);
+  EXPECT_EQ(headerLines(s, HeaderKind::SheetBottom), std::vector<std::string>(5, ""));
+  EXPECT_EQ(headerLines(s, HeaderKind::BoxTop)[0], "again");
+
+  TestRun none;
+  ASSERT_EQ(parse(none, {"--box-header=gone", "--no-headers", "--sheet-footer=%us"}), -1);
+  EXPECT_EQ(headerLines(none->settings, HeaderKind::SheetTop), std::vector<std::string>(5, ""));
+  EXPECT_EQ(headerLines(none->settings, HeaderKind::BoxTop), std::vector<std::string>(5, ""));
+  EXPECT_EQ(headerLines(none->settings, HeaderKind::SheetBottom)[0], "%us");
+}
+
+TEST(CommandLine, PaperTurnedForTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    int stored, paper;
+  } cases[] = {
+      {{"--landscape"}, 1, 5},
+      {{"--landscape"}, 8, 8},
+      {{"--portrait"}, 7, 3},
+      {{"--portrait"}, 2, 2},
+      {{"-S4", "--landscape"}, 1, 8},
+      {{"--landscape", "-S4"}, 1, 8},
+      {{"--landscape", "-S2", "--portrait"}, 1, 2},
+      {{"--portrait", "-S3"}, 6, 3},
+      {{"-S3"}, 6, 3},  // -Sn alone as before
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    t->settings.paperSize = c.stored;
+    EXPECT_EQ(parse(t, c.args), -1);
+    EXPECT_EQ(t->settings.paperSize, c.paper) << c.args[0] << " from " << c.stored;
+  }
+}
+
+TEST(CommandLine, SheetsCopiesOutputAndQuiet) {
+  TestRun t;
+  ASSERT_EQ(
+      parse(t, {"--sheets=3-5, 8,10-", "--copies", "3", "--output", "-", "--quiet", "notes.txt"}),
+      -1);
+  const Settings& s = t->settings;
+  const std::vector<std::pair<int, int>> ranges = {{3, 5}, {8, 8}, {10, 2147483647}};
+  EXPECT_EQ(s.sideRanges, ranges);
+  EXPECT_EQ(s.copies, 3);
+  EXPECT_EQ(s.deviceName, "-");
+  EXPECT_TRUE(s.quiet);
+  EXPECT_EQ(t->files.fileSpecList, "notes.txt ");
+  // The value that follows its option is taken as it stands, even when it looks like one.
+  TestRun dash;
+  ASSERT_EQ(parse(dash, {"--output", "-DPRINTER", "--sheet-header", "-C3"}), -1);
+  EXPECT_EQ(dash->settings.deviceName, "-DPRINTER");
+  EXPECT_EQ(dash->settings.columns, 2);
+  EXPECT_EQ(headerLines(dash->settings, HeaderKind::SheetTop)[0], "-C3");
+  TestRun encoding;
+  ASSERT_EQ(parse(encoding, {"--encoding", "latin1", "notes.txt"}), -1);
+  EXPECT_EQ(encoding->settings.encoding, "latin1");
+  EXPECT_EQ(encoding->files.fileSpecList, "notes.txt ");
+  TestRun later;
+  ASSERT_EQ(parse(later, {"--output=a.pcl", "-Db.pcl", "--sheets=2", "--sheets=4"}), -1);
+  EXPECT_EQ(later->settings.deviceName, "b.pcl");
+  EXPECT_EQ(later->settings.sideRanges, (std::vector<std::pair<int, int>>{{4, 4}}));
+}
+
+// Every bad value ends the run with code 4, the option as typed, and a line that says what is
+// wrong.
+TEST(CommandLine, BadValuesOfTheLongOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* context;
+    const char* note;  // a part of it
+  } cases[] = {
+      {{"--copies=0"}, "--copies=0", "--copies takes a number of copies from 1 to 999"},
+      {{"--copies", "1000"}, "--copies 1000", "from 1 to 999"},
+      {{"--copies=3x"}, "--copies=3x", "from 1 to 999"},
+      {{"--copies=-2"}, "--copies=-2", "from 1 to 999"},
+      {{"--copies"}, "--copies", "--copies needs a value: --copies=N"},
+      {{"--sheets=5-3"}, "--sheets=5-3", "--sheets takes sheet numbers and ranges such as 3-5,8"},
+      {{"--sheets=0"}, "--sheets=0", "the job's first sheet is 1"},
+      {{"--sheets="}, "--sheets=", "such as 3-5,8"},
+      {{"--sheets=1,,2"}, "--sheets=1,,2", "such as 3-5,8"},
+      {{"--sheets=-4"}, "--sheets=-4", "such as 3-5,8"},
+      {{"--sheets=two"}, "--sheets=two", "such as 3-5,8"},
+      {{"--sheets"}, "--sheets", "--sheets needs a value: --sheets=RANGES"},
+      {{"--output="}, "--output=", "--output names the file or device that takes the job"},
+      {{"--output"}, "--output", "--output needs a value: --output=FILE"},
+      {{"--sheet-header=a\tb"},
+       "--sheet-header=a\tb",
+       "--sheet-header: a header line holds no control characters"},
+      {{"--box-header=\x1b"
+        "E"},
+       "--box-header=\x1b"
+       "E",
+       "no control characters"},
+      {{"--sheet-footer=" + std::string(81, 'x')},
+       nullptr,
+       "--sheet-footer: a header line holds at most 80 characters, not 81"},
+      {{"--box-header=1", "--box-header=2", "--box-header=3", "--box-header=4", "--box-header=5",
+        "--box-header=6"},
+       "--box-header=6",
+       "--box-header: at most five lines, one with each --box-header"},
+      {{"--landscape=yes"}, "--landscape=yes", "--landscape takes no value"},
+      {{"--quiet=1"}, "--quiet=1", "--quiet takes no value"},
+      {{"--sheet"}, "--sheet", ""},
+      {{"--Copies=2"}, "--Copies=2", ""},
+      {{"--=2"}, "--=2", ""},
+  };
+  for (const Case& c : cases) {
+    TestRun t;
+    const Termination end = parseEnd(t, c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(end.code, 4);
+    if (c.context) {
+      EXPECT_EQ(end.context, c.context);
+    }
+    EXPECT_NE(end.note.find(c.note), std::string::npos) << end.note;
+    EXPECT_EQ(std::string(terminationMessage(4)), "Bad - code;  enter TILO with no args for list");
+  }
+  // 80 characters, five lines of a kind: as much as a kind holds.
+  TestRun full;
+  EXPECT_EQ(parse(full, {"--sheet-footer=" + std::string(80, 'x'), "--sheet-footer=2",
+                         "--sheet-footer=3", "--sheet-footer=4", "--sheet-footer=5"}),
+            -1);
+}
+
+// The run's device is the last one named, whichever way, from before the first argument is
+// applied: a bad option's message then already goes where that device's messages go.
+TEST(CommandLine, TheLastDeviceNamedIsTakenFirst) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-C9", "-Dx.pcl", "--output", "-"},
+        std::vector<std::string>{"-C9", "--output=x.pcl", "-D-"},
+        std::vector<std::string>{"-C9", "--output=-"}}) {
+    TestRun t;
+    EXPECT_EQ(parse(t, args), 10);
+    EXPECT_EQ(t->settings.deviceName, "-") << args.back();
+  }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ void beginFileLoop(Run& run) {
   run.seq.firstBoxPending = true;
   run.reader.includeDepth = 0;
   run.files.specCursor = 0;
+  // The files and those they include are read in the character set named for the job.
+  for (TextFile& file : run.reader.files) file.setEncoding(run.settings.encoding);
 }
 
 }  // namespace
@@ -40,7 +42,8 @@ bool passFiles(Run& run, PageTotals* totals) {
     } else {
       startFileHeaders(run.headers, fileStamp(run.files), run.files.inputPath,
                        run.files.standardInput ? &run.reader.files[0] : nullptr);
-      startFileStyles(run, run.files.inputPath);
+      // A spooled document's language shows in its own name, not in that of the spooler's copy.
+      startFileStyles(run, run.files.shownName.empty() ? run.files.inputPath : run.files.shownName);
       flowInputFile(run);
       file->close();
       if (totals) totals->files.back().boxes = run.seq.boxNumber;

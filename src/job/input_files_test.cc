@@ -223,6 +223,37 @@ TEST(InputFiles, StandardInputSizeIsWhatWasReadSoFar) {
   EXPECT_EQ(sizes.back(), static_cast<long long>(text.size()));
 }
 
+// UTF-16, little-endian, with its byte order mark.
+std::string utf16(const std::u16string& text) {
+  std::string out = "\xff\xfe";
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xff);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+// Standard input (a pipe) and the files it includes are read in the named set, as the files
+// named are: UTF-16 here, whose units hold the bytes of a line feed, Ctrl-Z or a carriage return.
+TEST(InputFiles, StandardInputAndIncludedFilesReadTheNamedSet) {
+  TempDir d;
+  d.write("inner.txt", utf16(u"inner \u00e9\u041a\u0d0a\n"));
+  const std::string inner = d.file("inner.txt");
+  const std::u16string include(inner.begin(), inner.end());
+  const std::string piped = utf16(u"piped \u00e9 \u1a0d\r\n.IN " + include + u"\nend\n");
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  ASSERT_EQ(write(pipeFds[1], piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
+  close(pipeFds[1]);
+  StandardInputFrom in(pipeFds[0]);
+  const JobResult job = printJob({}, {"--encoding=UTF-16", "-"}, false, [](char* block) {
+    storeField(block, BlockFieldId::DotCommands, "D");
+  });
+  ASSERT_EQ(job.code, 0) << job.currentArg;
+  EXPECT_EQ(firstBoxLines(readPcl(job.bytes)),
+            (std::vector<std::string>{"piped \x82 ?", "inner \x82??", "end"}));
+}
+
 // The shown name of a spooled job replaces every file's own in the headers; a path added by
 // name is one file whatever it holds.
 TEST(InputFiles, ShownNameAndFilesAddedByName) {

@@ -14,7 +14,22 @@
 #include "pcl/builtin_font.h"
 #include "textflow/source_styles.h"
 
-void loadSettings(Run& run, int argc, const char* const* argv) {
+namespace {
+
+// --save: the settings of this run become the user's, and nothing prints.
+[[noreturn]] void saveAndEnd(Run& run) {
+  if (!run.files.fileSpecList.empty()) {
+    terminate(4, kSaveOption.data(),
+              "--save stores the settings and prints nothing: name no files with it");
+  }
+  std::string report;
+  const bool saved = saveUserSettings(run.settings, run.styles, run.layers, &report);
+  finishWithText(report + "\n", saved ? 0 : kSettingsNotSaved);
+}
+
+}  // namespace
+
+void loadSettings(Run& run, int argc, const char* const* argv, SettingsFiles files) {
   run.metrics.charWidth = 14;
   run.metrics.lineHeight = 16;
   setAllWidths(run.metrics, 14);
@@ -22,10 +37,18 @@ void loadSettings(Run& run, int argc, const char* const* argv) {
   run.files.searchDone = true;
   run.files.started = run.clock.now();
   decodeSettings(run.block, run.settings);
+  try {
+    applySettingsFiles(run.settings, run.styles, files, run.layers);
+  } catch (Termination&) {
+    takeCommandLineDevice(run.settings, argc, argv);  // the message goes where that device says
+    throw;
+  }
+  bool save = false;
   parseCommandLine(run.settings, run.files, run.styles, run.progress(), storedVersion(run.block),
-                   argc, argv);
+                   argc, argv, files == SettingsFiles::SystemAndUser ? &save : nullptr);
   std::memcpy(run.version, run.block + blockField(BlockFieldId::Version).offset, 3);
   run.version[3] = '\0';
+  if (save) saveAndEnd(run);
 }
 
 void printFiles(Run& run) {

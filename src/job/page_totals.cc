@@ -17,6 +17,7 @@ std::unique_ptr<Run> makeCountingRun(const Run& run) {
   std::memcpy(pass->version, run.version, sizeof pass->version);
   pass->files.fileSpecList = run.files.fileSpecList;
   pass->clock = run.clock;
+  pass->headers.owner = run.headers.owner;
   pass->reader.regularFilesOnly = true;
   pass->streams.discardAll = true;
   return pass;

@@ -58,13 +58,23 @@ void refuseInputAsDevice(const Settings& settings, const std::string& path,
 
 // The files to print, looked at before the device is opened: each that cannot be printed is
 // told with its reason; when files were asked for and none can be printed, the device is never
-// opened (a file would be created or emptied for nothing) and the run ends.
-void checkInputs(const Settings& settings, InputFiles& files, JobView& view,
-                 const std::string& devicePath) {
+// opened (a file would be created or emptied for nothing) and the run ends. The number of files
+// that can be printed.
+std::size_t checkInputs(const Settings& settings, InputFiles& files, JobView& view,
+                        const std::string& devicePath) {
   const InputSurvey survey = surveyInputs(files);
   if (!devicePath.empty()) refuseInputAsDevice(settings, devicePath, survey);
   for (const auto& [name, reason] : survey.problems) tellProblem(files, view, name, reason);
   if (survey.anySpecification && survey.readable.empty()) terminate(kNoFileToPrint);
+  return survey.readable.size();
+}
+
+// What the job is called where it is listed (a queue, a PDF reader): its first file's name, and
+// how many files there are when there are more.
+std::string jobTitle(const InputFiles& files, std::size_t count) {
+  std::string title = firstFileName(files);
+  if (count > 1 && !title.empty()) title += " (" + std::to_string(count) + " files)";
+  return title;
 }
 
 }  // namespace
@@ -79,8 +89,13 @@ void openPrinter(PageLayout& page, InputFiles& files) {
   streams.discard.attachDiscard();
   std::unique_ptr<Device> device =
       streams.discardAll ? std::make_unique<DiscardDevice>() : makeDevice(page.settings.deviceName);
-  device->setJobTitle(firstFileName(files));
-  if (!streams.discardAll) checkInputs(page.settings, files, *page.view, device->filePath());
+  if (!streams.discardAll) {
+    const std::size_t count = checkInputs(page.settings, files, *page.view, device->filePath());
+    device->setJobTitle(jobTitle(files, count));
+  }
+  // A spooler makes the copies itself, and counts them; a printer is asked by the job.
+  const int copies = page.settings.copies;
+  const bool printerCopies = copies > 1 && !device->takeCopies(copies);
   // Opening a port may wait (a printer that is off line, a pipe without reader): what is done so
   // far shows first.
   page.view->beforeWait();
@@ -89,7 +104,7 @@ void openPrinter(PageLayout& page, InputFiles& files) {
   streams.printer.attach(std::move(device));
   streams.output = &streams.printer;
   sendJobSetup(streams.printer, page.settings.sides, page.settings.paperSize);
-  if (page.settings.copies > 1) sendPcl(streams.printer, Pcl::Copies, {page.settings.copies});
+  if (printerCopies) sendPcl(streams.printer, Pcl::Copies, {copies});
   page.pageFonts.start(page.settings);
   loadSoftFont(page);
   streams.printer.setTextMode(true);
@@ -128,10 +143,14 @@ void endJob(PageLayout& page) {
   // The reset ends the job on the printer even when the last sheet was one that is skipped.
   sendReset(page.printerStream());
   if (!page.seq.firstBoxPending && page.streams.output == &page.streams.printer) {
+    countSideSent(page.streams, page.settings, page.seq.sideNumber);
     page.view->sideSent(page.seq.sideNumber);
   }
   const bool arrived = closePrinterStreams(page.streams);
   Device* device = page.printerStream().device();
   if (!arrived) printerStopped(page.streams, page.settings);
   if (device && !device->receipt().empty()) page.view->userLine(device->receipt());
+  JobSummary sent = page.streams.sent;
+  sent.copies = page.settings.copies;
+  page.view->jobSent(sent);
 }

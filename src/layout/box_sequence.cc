@@ -50,6 +50,7 @@ void startPageBox(PageLayout& page) {
     printHeader(page, HeaderKind::SheetTop);
   }
   q.firstBoxPending = false;
+  countPageBox(page.streams, page.headers.fileStamp.serial);
   ++q.boxNumber;
   // The view shows code page 437: a character beyond it as '?'.
   page.view->pageBoxBegins(cp437Cells(page.headers.fileStamp.name), q.boxNumber);
@@ -65,7 +66,10 @@ void startNewSheet(PageLayout& page) {
     printHeader(page, HeaderKind::SheetBottom);
   }
   sendFormFeed(page.outputStream());
-  if (page.streams.output == &page.streams.printer) page.view->sideSent(page.seq.sideNumber);
+  if (page.streams.output == &page.streams.printer) {
+    countSideSent(page.streams, page.settings, page.seq.sideNumber);
+    page.view->sideSent(page.seq.sideNumber);
+  }
   ++page.seq.sideNumber;
   selectOutputStream(page.streams, page.settings, page.seq.sideNumber);
   if (count(page.headers, HeaderKind::SheetTop) != 0) printHeader(page, HeaderKind::SheetTop);

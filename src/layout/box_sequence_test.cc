@@ -131,6 +131,56 @@ TEST(BoxSequence, OddAndEvenSidesDiscardWholeSheets) {
   EXPECT_EQ(oddOfTwo.bytes.substr(oddOfTwo.bytes.size() - 3), esc("\f~E"));
 }
 
+// --sheets prints the sheets of its ranges, counted as the job's own, and the odd or even rule
+// on top; a sheet left out goes to the discard stream whole, while the set-up, the font and the
+// reset reach the printer and %pt stays the job's total. On two-sided paper each printed sheet
+// keeps its face: after skipped ones the printer is sent to the front (Esc&a1G) or past a blank
+// front to the back (Esc&a2G).
+TEST(BoxSequence, AChoiceOfSheetsPrintsThoseSheetsOnTheirFaces) {
+  const std::string text = numberedLines(1500);  // 6 sheets of 264 lines below the header
+  struct Case {
+    std::vector<std::string> options;
+    std::string printed;  // per printed sheet: its face commands (F, B), its sheet number
+  } cases[] = {
+      {{}, "1 2 3 4 5 6"},
+      {{"-X"}, "1 2 3 4 5 6"},
+      {{"--sheets=2-3,5"}, "2 3 5"},
+      {{"--sheets=2-3,5", "-O"}, "3 5"},
+      {{"--sheets", "2-3,5", "-E"}, "2"},
+      {{"-E", "--sheets=1,3"}, ""},
+      {{"--sheets=2-3,5", "-X"}, "B2 3 F5"},
+      {{"--sheets=1,4-", "-X"}, "1 FB4 5 6"},
+      {{"--sheets=3,6", "-X"}, "3 FB6"},
+      {{"--sheets=2,4,7-9"}, "2 4"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = c.options;
+    options.push_back("--sheet-header=|Sheet %pn of %pt");
+    SCOPED_TRACE(options[0]);
+    const JobResult r = printJob({{"a.txt", text}}, options);
+    ASSERT_EQ(r.code, 0);
+    const PclJob job = readPcl(r.bytes);
+    std::string printed;
+    for (const PclSheet& sheet : job.sheets) {
+      std::string shown = sheet.commands.find("~&a1G") != std::string::npos ? "F" : "";
+      if (sheet.commands.find("~&a2G") != std::string::npos) shown += "B";
+      // The header says which sheet of the job this is, and of how many.
+      ASSERT_GE(sheet.texts.size(), 2u);
+      const std::string& header = sheet.texts[0].text;
+      ASSERT_EQ(header.substr(0, 8), "Sheet   ") << header;
+      EXPECT_EQ(header.substr(9), " of 6");
+      const int n = header[8] - '0';
+      char first[16];
+      std::snprintf(first, sizeof first, "L%04d", 264 * (n - 1) + 1);
+      EXPECT_EQ(sheet.texts[1].text, first);
+      printed += (printed.empty() ? "" : " ") + shown + std::to_string(n);
+    }
+    EXPECT_EQ(printed, c.printed);
+    EXPECT_FALSE(job.fontIds.empty());
+    EXPECT_TRUE(job.endsWithReset);
+  }
+}
+
 TEST(BoxSequence, GreyBarsEveryNLines) {
   PclJob job = readPcl(printJob({{"a.txt", numberedLines(10)}}, {"-NoG"}).bytes);
   // Default 5: lines 5-9 of the box shaded, each bar from 16 dots above its baseline, 22 high.

@@ -314,13 +314,23 @@ Stamp stampOf(std::time_t moment) {
   return s;
 }
 
-void prepareHeaders(HeaderState& h, HeaderSet& set, std::time_t now) {
+void countHeaderLines(HeaderState& h, const HeaderSet& set) {
   for (int kind = 0; kind < 3; ++kind) {
     h.counts[kind] = 0;
     for (int i = 0; i < 5; ++i) {
       if (!blankLine(set.line[kind * 5 + i].text)) h.counts[kind] = i + 1;
     }
   }
+}
+
+int boxHeaderDepth(const HeaderState& h, const TextMetrics& metrics) {
+  const int n = h.counts[static_cast<int>(HeaderKind::BoxTop)];
+  const int charWidth = metrics.charWidth;
+  return n == 0 ? 0 : n * ((charWidth * 5) / 4) + charWidth + (charWidth * 6) / 4;
+}
+
+void prepareHeaders(HeaderState& h, HeaderSet& set, std::time_t now) {
+  countHeaderLines(h, set);
   h.printStamp = stampOf(now);
   for (auto& line : h.made) {
     for (MadePart& part : line) part.serial = 0;  // the lines may have changed since
@@ -342,7 +352,9 @@ void prepareHeaders(HeaderState& h, HeaderSet& set, std::time_t now) {
     }
   }
   // The user database may be slow to ask (a network directory): only when a header needs it.
-  h.userName = headersShow(h, set, "%us") ? toInternal(loginName()) : std::string();
+  h.userName = !headersShow(h, set, "%us") ? std::string()
+               : h.owner.empty()           ? toInternal(loginName())
+                                           : toInternal(h.owner);
   h.hostName = headersShow(h, set, "%hn") ? toInternal(hostName()) : std::string();
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/settings.h"
 #include "layout/header_parts.h"
+#include "pcl/text_metrics.h"
 
 class TextFile;
 struct PageLayout;
@@ -61,6 +62,9 @@ struct HeaderState {
   PageTotals totals;
   int fileBoxes = -1;    // the page boxes of the file printing now, -1 when not known
   std::string userName;  // looked up only when a header line shows it
+  // Whose job this is when it is not the process's own user's (a print server's job, as the
+  // server names its user, UTF-8): %us shows it; empty for the process's user.
+  std::string owner;
   std::string hostName;
   int filesStamped = 0;
   // Every box and sheet prints its header lines: what stays the same within a file is made once,
@@ -78,6 +82,11 @@ Stamp stampOf(std::time_t moment);
 // A page box begins: the sheet it is on keeps its settings for the bottom header.
 void noteBoxStarted(HeaderState& headers, const Settings& settings);
 
+// Counts the lines of each kind that print: up to the last line of the kind that is not blank.
+void countHeaderLines(HeaderState& headers, const HeaderSet& lines);
+// How far the in-box header moves a box's first baseline down (printHeader, HeaderKind::BoxTop):
+// its lines, the rule under them and the gap to the text.
+int boxHeaderDepth(const HeaderState& headers, const TextMetrics& metrics);
 // Counts the lines of each kind, splits every line into its parts and puts the print-time
 // variables of `now` in; looks the user and the host up when a line shows them.
 void prepareHeaders(HeaderState& headers, HeaderSet& lines, std::time_t now);

@@ -2,7 +2,27 @@
 #include "layout/printer_streams.h"
 
 #include "base/termination.h"
+#include "pcl/pcl.h"
 #include "platform/device.h"
+
+namespace {
+
+bool twoSided(Sides sides) {
+  return sides == Sides::DuplexSideEdge || sides == Sides::DuplexTopEdge;
+}
+
+// Side n of a two-sided job is the front (n odd) or the back (n even) of sheet (n + 1) / 2. The
+// printer takes the sides it gets as fronts and backs in turn; after skipped sides it is sent to
+// the next side's face: to the front of a new sheet (its last side was a front whose back stays
+// blank), then, for a back, past that front, which stays blank.
+void turnToFace(PrinterStreams& streams, int side) {
+  const int last = streams.lastSideSent;
+  if (side == last + 1) return;
+  if (last % 2 == 1) sendPcl(streams.printer, Pcl::FrontSide);
+  if (side % 2 == 0) sendPcl(streams.printer, Pcl::BackSide);
+}
+
+}  // namespace
 
 void selectOutputStream(PrinterStreams& streams, const Settings& settings, int sideNumber) {
   const Sides sides = settings.sides;
@@ -16,6 +36,23 @@ void selectOutputStream(PrinterStreams& streams, const Settings& settings, int s
     skip = skip || !listed;
   }
   streams.output = skip ? &streams.discard : &streams.printer;
+  if (skip) return;
+  if (twoSided(sides)) turnToFace(streams, sideNumber);
+  streams.lastSideSent = sideNumber;
+}
+
+void countPageBox(PrinterStreams& streams, int fileSerial) {
+  if (streams.output != &streams.printer) return;
+  ++streams.sent.pages;
+  if (fileSerial != streams.lastFileSent) ++streams.sent.files;
+  streams.lastFileSent = fileSerial;
+}
+
+void countSideSent(PrinterStreams& streams, const Settings& settings, int sideNumber) {
+  ++streams.sent.sides;
+  const int paper = twoSided(settings.sides) ? (sideNumber + 1) / 2 : sideNumber;
+  if (paper != streams.lastPaperSent) ++streams.sent.sheets;
+  streams.lastPaperSent = paper;
 }
 
 void printerFailed(const std::string& deviceName, std::string note) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/job_view.h"
 #include "base/settings.h"
 #include "platform/out_stream.h"
 
@@ -18,10 +19,23 @@ struct PrinterStreams {
   bool identified = false;
   dev_t device = 0;
   ino_t inode = 0;
+  // What the printer took so far: the side it took last (0: none yet), the counts of the job's
+  // end, and the file (its stamp's serial) and sheet of paper counted last.
+  int lastSideSent = 0;
+  JobSummary sent;
+  int lastFileSent = 0;
+  int lastPaperSent = 0;
 };
 
 // The stream of sheet side `sideNumber`: the discard stream for a side that the settings skip.
+// On two-sided paper each side that prints keeps its own face of its own sheet: after skipped
+// sides the printer is turned to that face first.
 void selectOutputStream(PrinterStreams& streams, const Settings& settings, int sideNumber);
+
+// A page box begins on the side being printed; fileSerial is its file's stamp serial.
+void countPageBox(PrinterStreams& streams, int fileSerial);
+// Side `sideNumber` went to the printer whole.
+void countSideSent(PrinterStreams& streams, const Settings& settings, int sideNumber);
 
 // Ends the run with code 5: the device's name, and the note (control bytes shown as '?').
 [[noreturn]] void printerFailed(const std::string& deviceName, std::string note);

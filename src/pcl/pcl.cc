@@ -45,6 +45,8 @@ const PclCommand pclCatalogue[] = {
     {Pcl::SelectResident, ESC "&l%dO" ESC "(%s" ESC "(s%dp%sh%sv%ds%db%dT",
      "select a resident user font by its attributes"},
     {Pcl::Copies, ESC "&l%dX", "number of copies of every page"},
+    {Pcl::FrontSide, ESC "&a1G", "two-sided: the next side prints on the front of a sheet"},
+    {Pcl::BackSide, ESC "&a2G", "two-sided: the next side prints on the back of a sheet"},
 };
 
 const int pclCatalogueSize = sizeof pclCatalogue / sizeof pclCatalogue[0];

@@ -43,6 +43,8 @@ enum class Pcl {
   SelectHeader,
   SelectResident,
   Copies,
+  FrontSide,
+  BackSide,
 };
 
 struct PclCommand {

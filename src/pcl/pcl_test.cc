@@ -20,7 +20,7 @@ TEST(Pcl, CatalogueIsIndexedByItsOperations) {
   for (int i = 0; i < pclCatalogueSize; ++i) {
     EXPECT_EQ(static_cast<int>(pclCatalogue[i].id), i);
   }
-  EXPECT_EQ(static_cast<int>(Pcl::Copies), pclCatalogueSize - 1);
+  EXPECT_EQ(static_cast<int>(Pcl::BackSide), pclCatalogueSize - 1);
 }
 
 TEST(Pcl, CommandsByteForByte) {

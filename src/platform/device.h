@@ -52,6 +52,12 @@ class Device {
   // given before open(); empty when the job has no file.
   void setJobTitle(std::string title) { jobTitle_ = std::move(title); }
   const std::string& jobTitle() const { return jobTitle_; }
+  // Asked before open() when the job wants more than one copy: true when the device makes the
+  // copies itself (a spooler, by its own copies option), false when the job asks the printer.
+  virtual bool takeCopies(int copies) {
+    (void)copies;
+    return false;
+  }
 
  protected:
   void setNote(std::string note) { note_ = std::move(note); }

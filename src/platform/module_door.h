@@ -15,7 +15,7 @@ extern "C" {
 
 // The revision of every table below: one more on any change to them, so that the program never
 // calls a module of another revision.
-#define TILO_MODULE_VERSION 2
+#define TILO_MODULE_VERSION 3
 #define TILO_MODULE_ENTRY "tiloModule"
 
 // Text that the module keeps: valid until the next call with the same handle (or until the
@@ -45,6 +45,9 @@ typedef struct TiloDeviceTable {
   TiloText (*filePath)(TiloDevice* device);  // the file it writes, empty for no file
   int (*mayWait)(TiloDevice* device);        // a write may have to wait
   void (*setJobTitle)(TiloDevice* device, const char* title, size_t length);
+  // 1 when the device makes that many copies of the job itself (told before open), 0 when the
+  // job must ask the printer for them.
+  int (*takeCopies)(TiloDevice* device, int copies);
   void (*destroy)(TiloDevice* device);
 } TiloDeviceTable;
 

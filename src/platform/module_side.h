@@ -138,6 +138,9 @@ const TiloDeviceTable* deviceTable() {
           return true;
         });
       },
+      [](TiloDevice* d, int copies) noexcept {
+        return deviceCall(d, [&](Device& v) { return v.takeCopies(copies); });
+      },
       [](TiloDevice* d) noexcept { delete d; },
   };
   return &table;

@@ -47,7 +47,7 @@ Loaded open(const std::string& file) {
 // Every function of a table is there.
 bool whole(const TiloDeviceTable* t) {
   return t && t->make && t->open && t->write && t->end && t->abandon && t->identity && t->note &&
-         t->receipt && t->filePath && t->mayWait && t->setJobTitle && t->destroy;
+         t->receipt && t->filePath && t->mayWait && t->setJobTitle && t->takeCopies && t->destroy;
 }
 bool whole(const TiloRenderTable* t) {
   return t && t->render && t->release;
@@ -109,6 +109,7 @@ class ModuleDevice final : public Device {
     return true;
   }
   std::string receipt() const override { return text(table_.receipt(device_)); }
+  bool takeCopies(int copies) override { return table_.takeCopies(device_, copies) == 1; }
 
  private:
   // A device's notes speak of failures: a call that went well leaves the note as it is.

@@ -23,3 +23,21 @@ std::string hostName() {
   if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "?";
   return name;
 }
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return home;
+  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] != '\0') {
+    return pw->pw_dir;
+  }
+  return "";
+}
+
+std::string configFolder() {
+  // A relative XDG_CONFIG_HOME is to be ignored: it would name a folder of the current one.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return config;
+  const std::string home = homeFolder();
+  if (home.empty()) return "";
+  return home + (home.back() == '/' ? "" : "/") + ".config";
+}

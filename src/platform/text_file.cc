@@ -24,6 +24,10 @@ bool namesRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void TextFile::setEncoding(std::string_view name) {
+  encodingName_ = name;
+}
+
 bool TextFile::open(const std::string& path) {
   close();
   return openDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -37,6 +41,18 @@ bool TextFile::openStandardInput() {
 
 bool TextFile::openDescriptor(int fd) {
   if (fd < 0) return false;
+  const TextEncoding kind = textEncodingOf(encodingName_);
+  converting_ = kind == TextEncoding::Converted;
+  if (converting_ && !converter_.open(encodingName_)) {
+    ::close(fd);
+    errno = EINVAL;
+    return false;
+  }
+  named_ = kind == TextEncoding::Cp437  ? Encoding::Cp437
+           : kind == TextEncoding::Auto ? Encoding::Undecided
+                                        : Encoding::Utf8;
+  converter_.restart();
+  inputEnded_ = false;
   struct stat st;
   const bool known = fstat(fd, &st) == 0;
   if (!known || S_ISDIR(st.st_mode)) {
@@ -74,22 +90,49 @@ bool TextFile::fill() {
     end_ -= pos_;
     pos_ = 0;
   }
+  if (converting_) return fillConverted();
   while (end_ < sizeof buffer_) {
-    if (!regular_ && waitHook_) {
-      pollfd ready{fd_, POLLIN, 0};
-      if (poll(&ready, 1, 0) == 0) waitHook_(waitArg_);
-    }
-    ssize_t n =
-        retryInterrupted([&] { return ::read(fd_, buffer_ + end_, sizeof buffer_ - end_); });
+    ssize_t n = readSome(buffer_ + end_, sizeof buffer_ - end_);
     if (n <= 0) {
       ended_ = true;
       return false;
     }
     end_ += static_cast<std::size_t>(n);
-    bytesRead_ += n;
     return true;
   }
   return true;
+}
+
+// The file's bytes go into the converter, and the UTF-8 it makes of them into the buffer.
+bool TextFile::fillConverted() {
+  for (;;) {
+    const std::size_t room = sizeof buffer_ - end_;
+    if (room < Utf8Converter::kCharacterRoom) return true;  // full
+    const std::size_t n = converter_.convert(buffer_ + end_, room, inputEnded_);
+    end_ += n;
+    if (n > 0) return true;
+    if (inputEnded_) {
+      ended_ = true;
+      return false;
+    }
+    const std::span<unsigned char> space = converter_.room();
+    const ssize_t got = readSome(space.data(), space.size());
+    if (got > 0) {
+      converter_.added(static_cast<std::size_t>(got));
+    } else {
+      inputEnded_ = true;  // what is still in hand is converted first
+    }
+  }
+}
+
+ssize_t TextFile::readSome(unsigned char* to, std::size_t size) {
+  if (!regular_ && waitHook_) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (poll(&ready, 1, 0) == 0) waitHook_(waitArg_);
+  }
+  const ssize_t n = retryInterrupted([&] { return ::read(fd_, to, size); });
+  if (n > 0) bytesRead_ += n;
+  return n;
 }
 
 bool TextFile::more() {
@@ -268,9 +311,12 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       ++pos_;
       continue;
     }
-    // A byte above 127: the first one of a line decides how the whole line is read.
+    // A byte above 127: the first one of a line decides how the whole line is read, unless the
+    // file's character set is named.
     if (encoding_ == Encoding::Undecided) {
-      encoding_ = lineIsUtf8() ? Encoding::Utf8 : Encoding::Cp437;
+      encoding_ = named_ != Encoding::Undecided ? named_
+                  : lineIsUtf8()                ? Encoding::Utf8
+                                                : Encoding::Cp437;
       lineDecoded_ = encoding_ == Encoding::Utf8;
       continue;  // the look ahead may have moved the buffer
     }
@@ -286,10 +332,10 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     if (len == 0 && utf8Incomplete(buffer_ + pos_, end_ - pos_) && more()) {
       continue;  // fill() moved the unread bytes to the start; decide again with more of them
     }
-    if (len == 0) {  // only past what the look ahead could see
+    if (len == 0) {  // in a file named UTF-8; otherwise only past what the look ahead could see
       if (runLength_ > 0) count = flushRun(dest, count);
       starterAt_ = -1;
-      dest[count++] = static_cast<char>(c);
+      dest[count++] = named_ == Encoding::Utf8 ? '?' : static_cast<char>(c);
       ++pos_;
       continue;
     }

@@ -1,6 +1,7 @@
 // An input text file read the DOS way: carriage returns are dropped, a Ctrl-Z byte ends the
 // file, and a line that is UTF-8 becomes code page 437 codes; any other line keeps its bytes.
-// Reads go through a fixed buffer.
+// A file in a character set named for it is converted to UTF-8 as it is read, so that those rules
+// apply to its characters. Reads go through fixed buffers.
 #pragma once
 
 #include <sys/types.h>
@@ -8,6 +9,9 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <string_view>
+
+#include "platform/text_encoding.h"
 
 #include "platform/unicode_text.h"
 
@@ -57,6 +61,11 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
   ~TextFile() { close(); }
 
+  // The character set of the files opened from now on, by its name (textEncodingOf): "auto" or
+  // none, each line is UTF-8 when it wholly is and code page 437 otherwise. With a name that
+  // iconv does not know, opening fails with EINVAL.
+  void setEncoding(std::string_view name);
+
   // Opens a regular file (or anything readable that is not a directory) for reading.
   bool open(const std::string& path);
   // Reads the process's standard input, from where it stands; closing leaves it open.
@@ -101,7 +110,9 @@ class TextFile {
 
  private:
   bool openDescriptor(int fd);
-  bool fill();  // keeps the unread bytes and reads more; false when none came
+  bool fill();           // keeps the unread bytes and reads more; false when none came
+  bool fillConverted();  // fill() through the converter
+  ssize_t readSome(unsigned char* to, std::size_t size);
   bool more();  // fill(), true only when bytes were added
   bool lineIsUtf8();
   // Writes the characters of the run waiting for its normalisation at dest + count; the new count.
@@ -118,6 +129,10 @@ class TextFile {
   bool full_ = false;
   bool lineDecoded_ = false;
   Encoding encoding_ = Encoding::Undecided;  // of the line being read
+  Encoding named_ = Encoding::Undecided;     // of every line, when the file's set is named
+  std::string encodingName_;                 // as given to setEncoding
+  bool converting_ = false;                  // the bytes go through converter_
+  bool inputEnded_ = false;                  // converting: the file has no more bytes
   bool regular_ = true;                      // a regular file never makes a read wait
   bool readAgain_ = false;
   void (*waitHook_)(void*) = nullptr;
@@ -137,4 +152,5 @@ class TextFile {
   long starterAt_ = -1;
   char32_t starter_ = 0;
   unsigned char buffer_[1 << 16];
+  Utf8Converter converter_;
 };

@@ -80,7 +80,7 @@ std::string oneLine(std::string text) {
 
 bool prepare(Run& run, const TextJobRequest& request, std::string* highlight, std::string* error) {
   const char* program[] = {"tilo-printer-app"};
-  loadSettings(run, 1, program);
+  loadSettings(run, 1, program, SettingsFiles::System);  // the administrator's, never a user's
   Settings& s = run.settings;
   if (!applyIppOptions(request.defaults, s, highlight, error) ||
       !applyIppOptions(request.options, s, highlight, error)) {

@@ -14,6 +14,8 @@
 
 #include "render/glyph_store.h"
 
+struct DocumentInfo;
+
 struct PaperFrame {
   int width = 0, height = 0;         // dots
   double widthPt = 0, heightPt = 0;  // points, for a PDF page
@@ -75,7 +77,8 @@ class Canvas {
   std::string reason_;
 };
 
-std::unique_ptr<Canvas> makePdfCanvas(const GlyphStore& store, const std::string& path);
+std::unique_ptr<Canvas> makePdfCanvas(const GlyphStore& store, const std::string& path,
+                                      const DocumentInfo& info);
 std::unique_ptr<Canvas> makePngCanvas(const GlyphStore& store, const std::string& prefix,
                                       bool grey);
 // Draws every side and writes nothing: for the fuzzer and for timing the interpreter.

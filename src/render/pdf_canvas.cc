@@ -18,14 +18,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "render/atomic_file.h"
 #include "render/canvas.h"
+#include "render/render.h"
 
 namespace {
 
@@ -104,6 +107,62 @@ void putCode(std::string& out, unsigned char c) {
   }
 }
 
+// A text of the document's information as a PDF text string: UTF-16BE with its byte order mark,
+// in hex, so that no byte of it needs escaping. The text is taken as file names are (UTF-8 when
+// it is wholly that, else code page 437 bytes); a control character shows as '?'.
+std::string textString(std::string_view text) {
+  std::vector<char32_t> chars;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const bool utf8 = isUtf8Text(text);
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t u = p[i];
+    const int length = utf8 ? decodeUtf8(p + i, text.size() - i, &u) : 0;
+    if (length == 0 && p[i] >= 128) u = cp437ToUnicode[p[i]];
+    i += length == 0 ? 1 : length;
+    chars.push_back(u < 32 || u == 127 ? U'?' : u);
+  }
+  std::string out = "<FEFF";
+  auto unit = [&out](unsigned value) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", value);
+    out += hex;
+  };
+  for (char32_t u : chars) {
+    if (u < 0x10000) {
+      unit(static_cast<unsigned>(u));
+    } else {
+      unit(0xD800 + ((u - 0x10000) >> 10));
+      unit(0xDC00 + ((u - 0x10000) & 0x3FF));
+    }
+  }
+  return out + ">";
+}
+
+// A moment as PDF writes dates: local time and its offset from UTC, D:YYYYMMDDHHmmSS+HH'mm'.
+std::string pdfDate(std::time_t moment) {
+  std::tm local{};
+  if (!localtime_r(&moment, &local)) return {};
+  char date[64];
+  const long offset = local.tm_gmtoff / 60;  // minutes east of UTC
+  const int away = static_cast<int>((offset < 0 ? -offset : offset) % (24 * 60));
+  std::snprintf(date, sizeof date, "(D:%04d%02d%02d%02d%02d%02d%c%02d'%02d')", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                offset < 0 ? '-' : '+', away / 60, away % 60);
+  return date;
+}
+
+// The document information dictionary.
+std::string infoDictionary(const DocumentInfo& info) {
+  std::string d = "<< /Creator (tilo) /Producer (tilo)";
+  if (!info.title.empty()) d += " /Title " + textString(info.title);
+  if (!info.author.empty()) d += " /Author " + textString(info.author);
+  if (info.created >= 0) {
+    const std::string date = pdfDate(info.created);
+    if (!date.empty()) d += " /CreationDate " + date;
+  }
+  return d + " >>";
+}
+
 // One font of the document: the glyphs of one job font at one advance.
 struct PdfFont {
   int object = 0;   // the font dictionary, also its resource name /F<object>; 0 until used
@@ -120,7 +179,8 @@ struct PdfFont {
 
 class PdfCanvas : public Canvas {
  public:
-  PdfCanvas(const GlyphStore& store, const std::string& path) : Canvas(store), path_(path) {
+  PdfCanvas(const GlyphStore& store, const std::string& path, const DocumentInfo& info)
+      : Canvas(store), path_(path), info_(infoDictionary(info)) {
     offsets_.assign(kPageTree + 1, 0);
     content_.reserve(kContentChunk + 1024);
     if (std::string problem = whyNotReplaceable(path); !problem.empty()) {
@@ -167,6 +227,7 @@ class PdfCanvas : public Canvas {
   void writeStream(const std::string& dictionary, const std::string& data);
 
   std::string path_;
+  std::string info_;  // the information dictionary, written at the end
   AtomicFile file_;
   std::vector<std::size_t> offsets_;  // of each object, by number
   std::vector<int> pages_;
@@ -602,7 +663,7 @@ bool PdfCanvas::finish() {
   put("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
   const int info = newObject();
   startObject(info);
-  put("<< /Creator (tilo) /Producer (tilo) >>\nendobj\n");
+  put(info_ + "\nendobj\n");
   const std::size_t xref = file_.written();
   std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
   for (std::size_t i = 1; i < offsets_.size(); ++i) {
@@ -626,6 +687,7 @@ bool PdfCanvas::finish() {
 
 }  // namespace
 
-std::unique_ptr<Canvas> makePdfCanvas(const GlyphStore& store, const std::string& path) {
-  return std::make_unique<PdfCanvas>(store, path);
+std::unique_ptr<Canvas> makePdfCanvas(const GlyphStore& store, const std::string& path,
+                                      const DocumentInfo& info) {
+  return std::make_unique<PdfCanvas>(store, path, info);
 }

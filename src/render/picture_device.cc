@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/devices.h"
 #include "platform/removed_on_signal.h"
 #include "platform/retry.h"
+#include "platform/system_names.h"
 #include "render/atomic_file.h"
 #include "render/render.h"
 
@@ -148,6 +151,11 @@ std::string stagedNote(const StagedPdf& staged, const std::string& error,
   return "standard output: the PDF cannot be made in " + staged.folder() + ": " + reason;
 }
 
+// A PDF made now by this user, titled as given.
+DocumentInfo documentInfo(std::string title) {
+  return {std::move(title), loginName(), std::time(nullptr)};
+}
+
 class PictureDevice : public Device {
  public:
   PictureDevice(const std::string& name, const PictureForm& form)
@@ -175,7 +183,7 @@ class PictureDevice : public Device {
       }
       options_.path = staged_.path();
     }
-    sink_ = std::make_unique<PictureSink>(options_);
+    sink_ = std::make_unique<PictureSink>(options_, documentInfo(jobTitle()));
     if (!sink_->error().empty()) {
       setNote(shown(toStandardOutput() ? stagedNote(staged_, sink_->error(), sink_->reason())
                                        : sink_->error()));
@@ -314,7 +322,8 @@ RenderCommandResult renderCommand(int argc, const char* const* argv) {
     if (!staged.make(&note)) return picturesFailed(device, note);
     options.path = staged.path();
   }
-  const RenderResult result = renderPclFile(job, options);
+  const RenderResult result =
+      renderPclFile(job, options, documentInfo(job.substr(job.rfind('/') + 1)));
   RenderCommandResult r;
   r.device = device;
   if (result.unreadable) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/system_names.h"
 #include "tests/pcl_reader.h"
 #include "tests/picture_reader.h"
 #include "tests/test_support.h"
@@ -24,7 +26,8 @@ std::string sampleText() {
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    if (e.is_regular_file() && e.path().filename() != ".stdout") {
+    const std::string name = e.path().filename();
+    if (e.is_regular_file() && name != ".stdout" && name != ".stderr") {
       names.push_back(e.path().filename());
     }
   }
@@ -229,6 +232,67 @@ TEST(Pictures, TheSampleAsPdfHasAPageOfItsPaperPerSide) {
   }
 }
 
+// The value of a line of pdfinfo ("Title:", "Author:", ...), empty when there is none.
+std::string infoLine(const std::string& info, const std::string& key) {
+  const std::string lines = "\n" + info;
+  const std::size_t at = lines.find("\n" + key + ":");
+  if (at == std::string::npos) return {};
+  const std::size_t from = lines.find_first_not_of(' ', at + key.size() + 2);
+  return lines.substr(from, lines.find('\n', from) - from);
+}
+
+// A PDF names what readers and print queues show: the title (the file's name, shown as it is
+// printed, or the first file's and the count of the files that print), the author (the user)
+// and the moment it was made, in local time with its offset from UTC (the tests run in UTC). So
+// does the PDF of
+// --render, titled with the job file's name.
+TEST(Pictures, APdfHasItsTitleAuthorAndCreationDate) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  TempDir d;
+  d.write("a.txt", "the first file\n");
+  d.write("b.txt", "the second file\n");
+  d.write("caf\x82.txt", "a name in code page 437\n");
+  struct Case {
+    std::vector<std::string> files;
+    const char* title;
+  } cases[] = {
+      {{"a.txt"}, "a.txt"},
+      {{"caf\x82.txt"}, "caf\u00e9.txt"},
+      {{"*.txt"}, "a.txt (3 files)"},
+      {{"nosuch.txt", "b.txt", "a.txt"}, "b.txt (2 files)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<std::string> args = {"-NoM", "--quiet", "-Dpdf:out.pdf"};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    const std::time_t before = std::time(nullptr);
+    std::string out;
+    ASSERT_EQ(runTilo(d.path, args, &out), 0) << out;
+    const std::time_t after = std::time(nullptr);
+    const std::string info = commandOutput("pdfinfo -isodates '" + d.file("out.pdf") + "' 2>&1");
+    EXPECT_EQ(infoLine(info, "Title"), c.title) << info;
+    EXPECT_EQ(infoLine(info, "Author"), loginName());
+    std::tm made{};
+    ASSERT_NE(strptime(infoLine(info, "CreationDate").c_str(), "%Y-%m-%dT%H:%M:%SZ", &made),
+              nullptr)
+        << info;
+    EXPECT_GE(timegm(&made), before);
+    EXPECT_LE(timegm(&made), after);
+  }
+  std::string out;
+  ASSERT_EQ(runTilo(d.path, {"-NoM", "-Djob.pcl", "a.txt"}, &out), 0);
+  setenv("TZ", "IST-05:30", 1);
+  const int rendered = runTilo(d.path, {"--render", "job.pcl", "-Dpdf:job.pdf"}, &out);
+  setenv("TZ", "UTC", 1);
+  ASSERT_EQ(rendered, 0) << out;
+  const std::string info = commandOutput("pdfinfo '" + d.file("job.pdf") + "' 2>&1");
+  EXPECT_EQ(infoLine(info, "Title"), "job.pcl");
+  const std::string pdf = readFile(d.file("job.pdf"));
+  const std::size_t date = pdf.find("/CreationDate (D:");
+  ASSERT_NE(date, std::string::npos);
+  EXPECT_EQ(pdf.substr(date + 31, 8), "+05'30')") << pdf.substr(date, 40);
+}
+
 // pdf:- puts the PDF on standard output and nothing else; it is made in the temporary directory
 // and nothing of it stays there.
 TEST(Pictures, APdfOnStandardOutputIsThePdfOfTheJob) {
@@ -247,9 +311,10 @@ TEST(Pictures, APdfOnStandardOutputIsThePdfOfTheJob) {
   const std::string text = commandOutput("pdftotext '" + d.file("out.pdf") + "' - 2>&1");
   EXPECT_NE(text.find("the quick brown fox jumps over the lazy dog"), std::string::npos);
   // PNG sides are files: there is no standard output form of them.
-  std::string out;
-  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dpng:-", "sample.txt"}, &out), 5);
-  EXPECT_NE(out.find("name a prefix"), std::string::npos) << out;
+  std::string out, err;
+  EXPECT_EQ(runTilo(d.path, {"-NoM", "-Dpng:-", "sample.txt"}, &out, {}, &err), 5);
+  EXPECT_NE(err.find("name a prefix"), std::string::npos) << err;
+  EXPECT_EQ(out, "");
 }
 
 TEST(Pictures, AResidentFontIsSaidInOneLineBeforeCompleted) {
@@ -276,9 +341,10 @@ TEST(Pictures, PicturesThatCannotBeWrittenEndWithCode5AndLeaveNoFile) {
     SCOPED_TRACE(c.device);
     TempDir d;
     d.write("a.txt", "x\n");
-    std::string out;
-    EXPECT_EQ(runTilo(d.path, {"-NoM", "-D" + c.device, "a.txt"}, &out), 5);
-    EXPECT_EQ(out, kNoAccess + c.device + "\n" + c.note + "\n");
+    std::string out, err;
+    EXPECT_EQ(runTilo(d.path, {"-NoM", "-D" + c.device, "a.txt"}, &out, {}, &err), 5);
+    EXPECT_EQ(err, kNoAccess + c.device + "\n" + c.note + "\n");
+    EXPECT_EQ(out, "");
     EXPECT_EQ(filesIn(d.path), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(readFile(d.file("a.txt")), "x\n");
   }
@@ -351,9 +417,10 @@ TEST(Pictures, RenderRefusesWhatItCannotDoAndLeavesNoFile) {
     std::filesystem::create_directory(d.file("folder"));
     std::vector<std::string> args = {"--render"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    std::string out;
-    EXPECT_EQ(runTilo(d.path, args, &out), c.code);
-    EXPECT_EQ(out, c.out);
+    std::string out, err;
+    EXPECT_EQ(runTilo(d.path, args, &out, {}, &err), c.code);
+    EXPECT_EQ(err, c.out);  // the messages of a run that fails are errors
+    EXPECT_EQ(out, "");
     EXPECT_EQ(filesIn(d.path), std::vector<std::string>{"job.pcl"});
     EXPECT_EQ(readFile(d.file("job.pcl")), esc("~EHello~E"));
   }

@@ -320,7 +320,7 @@ TEST(PictureFiles, APdfForStandardOutputIsMadeInTheTemporaryDirectoryOrInTmp) {
   std::string err;
   EXPECT_EQ(spawnTilo(d.path, {"-NoM", "-Dpdf:-", "in.txt"}, out, &err), 0);
   close(out);
-  EXPECT_EQ(err, "Completed\n");
+  EXPECT_EQ(err, "1 file, 1 page on 1 sheet, 1 side\nCompleted\n");
   EXPECT_EQ(readFile(d.file(".stdout")).substr(0, 5), "%PDF-");
 
   // With /tmp read-only too (the program itself must lie elsewhere).

@@ -15,8 +15,8 @@
 
 class RenderEngine {
  public:
-  explicit RenderEngine(const RenderOptions& options)
-      : canvas(options.kind == PictureKind::Pdf ? makePdfCanvas(store, options.path)
+  RenderEngine(const RenderOptions& options, const DocumentInfo& info)
+      : canvas(options.kind == PictureKind::Pdf ? makePdfCanvas(store, options.path, info)
                                                 : makePngCanvas(store, options.path, options.grey)),
         interpreter(store, *canvas) {}
 
@@ -25,8 +25,8 @@ class RenderEngine {
   PclInterpreter interpreter;
 };
 
-PictureSink::PictureSink(const RenderOptions& options)
-    : engine_(std::make_unique<RenderEngine>(options)) {}
+PictureSink::PictureSink(const RenderOptions& options, const DocumentInfo& info)
+    : engine_(std::make_unique<RenderEngine>(options, info)) {}
 
 PictureSink::~PictureSink() = default;
 
@@ -65,7 +65,8 @@ bool PictureSink::fileIdentity(dev_t* device, ino_t* inode) const {
   return !finished_ && engine_->canvas->fileIdentity(device, inode);
 }
 
-RenderResult renderPclFile(const std::string& pclPath, const RenderOptions& options) {
+RenderResult renderPclFile(const std::string& pclPath, const RenderOptions& options,
+                           const DocumentInfo& info) {
   const int fd = ::open(pclPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     RenderResult result;
@@ -73,7 +74,7 @@ RenderResult renderPclFile(const std::string& pclPath, const RenderOptions& opti
     result.unreadable = true;
     return result;
   }
-  PictureSink sink(options);
+  PictureSink sink(options, info);
   static char buffer[1 << 16];
   std::string readError;
   for (;;) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@ enum class PictureKind {
 // The most copies of a page that the pictures make, as a printer does: a job that asks for more
 // (Esc&l#X) gets these.
 constexpr int kMostCopies = 999;
+
+// What a PDF says of itself, where readers and print queues show it: the title (a file name's
+// bytes, UTF-8 or code page 437), the author (the user) and when it was made; empty or -1: not
+// said.
+struct DocumentInfo {
+  std::string title;
+  std::string author;
+  std::time_t created = -1;
+};
 
 struct RenderOptions {
   PictureKind kind = PictureKind::Pdf;
@@ -44,7 +54,8 @@ class RenderEngine;
 // finish() leaves every earlier picture under the target names as it was, and nothing else.
 class PictureSink {
  public:
-  explicit PictureSink(const RenderOptions& options);
+  // `info` is what a PDF says of itself.
+  explicit PictureSink(const RenderOptions& options, const DocumentInfo& info = {});
   ~PictureSink();
   PictureSink(const PictureSink&) = delete;
   PictureSink& operator=(const PictureSink&) = delete;
@@ -69,4 +80,5 @@ class PictureSink {
 };
 
 // Turns a whole PCL file into pictures.
-RenderResult renderPclFile(const std::string& pclPath, const RenderOptions& options);
+RenderResult renderPclFile(const std::string& pclPath, const RenderOptions& options,
+                           const DocumentInfo& info = {});

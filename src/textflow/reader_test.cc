@@ -46,8 +46,9 @@ TEST(Reader, DosTextAndBytes) {
   // A NUL prints as a blank, and the rest of its line after it.
   EXPECT_EQ(printed("ab\0cd\nef\n"s), (Lines{"ab cd", "ef"}));
   EXPECT_EQ(printed("\0\0x\0\n"s, {"-W"}), (Lines{"  x  "}));
-  // A UTF-8 line becomes code page 437 where the code page has its characters.
-  EXPECT_EQ(printed("caf\xc3\xa9 \xc2\xbd \xe2\x94\x80\n"), (Lines{"caf\x82 \xab \xc4"}));
+  // A UTF-8 line becomes code page 437; a character it lacks prints from a page font ("?" here).
+  EXPECT_EQ(printed("caf\xc3\xa9 \xc2\xbd \xe2\x94\x80 \xe2\x82\xac\n"),
+            (Lines{"caf\x82 \xab \xc4 ?"}));
   // A sequence cut at the end of the file, and a lone continuation byte.
   EXPECT_EQ(printed("x\xe2\x94"), (Lines{"x\xe2\x94"}));
   EXPECT_EQ(printed("\x80y\n"), (Lines{"\x80y"}));
@@ -83,6 +84,76 @@ TEST(Reader, EncodingIsChosenPerLine) {
   for (const Case& c : cases) EXPECT_EQ(printed(c.text), c.lines) << c.what;
   // A line longer than the buffer is decided once for all its pieces.
   EXPECT_EQ(allText("\xc4 " + rule + " \xc3\xa9\n"), "\xc4 " + rule + " \xc3\xa9");
+}
+
+// UTF-16, little-endian, with its byte order mark.
+std::string utf16(const std::u16string& text) {
+  std::string out = "\xff\xfe";
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xff);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+// A named character set decides for every line of the file; without one (auto) each line does.
+// Characters that code page 437 lacks print as "?", as bytes that are no character of the set.
+TEST(Reader, NamedEncodings) {
+  struct Case {
+    const char* encoding;
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"auto", "\xe9t\xe9 caf\xe9\n\xc3\xa9t\xc3\xa9\n", {"\xe9t\xe9 caf\xe9", "\x82t\x82"}},
+      {"latin1", "\xe9t\xe9 caf\xe9 \xbd\n", {"\x82t\x82 caf\x82 \xab"}},
+      {"ISO-8859-1", "\xe9t\xe9\n", {"\x82t\x82"}},
+      {"LATIN1",
+       "a\r\nb\x1a"
+       "c\n",
+       {"a", "b"}},
+      // Curly quotes, the euro sign, e acute, and a byte that cp1252 leaves undefined.
+      {"cp1252", "\x93quoted\x94 \x80 \xe9\x81!\n", {"?quoted? ? \x82?!"}},
+      // The euro sign and oe, where latin1 has the currency sign and one half.
+      {"latin9", "\xa4 \xbd \xe9\n", {"? ? \x82"}},
+      // Bytes that read as UTF-8 stay code page 437.
+      {"cp437",
+       "\xc4\xbf \xda\xc4\xc4\xbf caf\xc3\xa9\n",
+       {"\xc4\xbf \xda\xc4\xc4\xbf caf\xc3\xa9"}},
+      {"IBM437", "\xc4\xbf\n", {"\xc4\xbf"}},
+      // Every line UTF-8: a byte of no valid sequence is the replacement.
+      {"utf-8",
+       "caf\xc3\xa9 \xc4 \xe2\x94\x80\n\xda\xc4\xc4\xbf\nx\xe2\x94",
+       {"caf\x82 ? \xc4", "???", "x??"}},
+      // The byte order mark goes; the line feed, Ctrl-Z and carriage return are the characters
+      // of UTF-16, never a byte of another one (U+041A, U+0D0A).
+      {"utf-16", utf16(u"h \u00e9 \u041a \u0d0a\r\nok\n\u001az\n"), {"h \x82 ? ?", "ok"}},
+      {"utf-16", utf16(u"odd") + "\x21", {"odd?"}},
+      // No ASCII at all: EBCDIC.
+      {"IBM037", "\xc8\x85\x93\x93\x96\x25\xc1\x25", {"Hello", "A"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(printed(c.text, {std::string("--encoding=") + c.encoding}), c.lines) << c.encoding;
+  }
+}
+
+// Converted text keeps every character across the ends of the buffers: EUC-JP spends three
+// bytes on e acute, so they meet a buffer's end inside characters.
+TEST(Reader, ConvertedTextKeepsEveryCharacter) {
+  std::string text, expected;
+  for (int line = 0; line < 1500; ++line) {
+    for (int i = 0; i < 40 + line % 7; ++i) text += "\x8f\xab\xb1";
+    expected.append(40 + line % 7, '\x82');
+    text += "\n";
+  }
+  JobResult r = printJob({{"a.txt", text}}, {"-C1", "-R1", "--encoding=EUC-JP"});
+  ASSERT_EQ(r.code, 0);
+  std::string all;
+  for (const PclSheet& sheet : readPcl(r.bytes).sheets) {
+    for (const PclText& t : sheet.texts) all += t.text;
+  }
+  EXPECT_EQ(all.size(), expected.size());
+  EXPECT_EQ(all.find_first_not_of('\x82'), std::string::npos);
 }
 
 // Symbols whose codes a printer obeys as controls print as their glyphs, one character wide:

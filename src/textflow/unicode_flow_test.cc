@@ -15,34 +15,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The ID that a selection by ID names, -1 for any other selection.
-int selectedId(const std::string& selection) {
-  if (selection.size() < 4 || selection.compare(0, 2, "~(") != 0 || selection.back() != 'X') {
-    return -1;
-  }
-  for (std::size_t i = 2; i + 1 < selection.size(); ++i) {
-    if (selection[i] < '0' || selection[i] > '9') return -1;
-  }
-  return std::stoi(selection.substr(2));
-}
-
-// The page of Unicode whose characters the font of this ID holds, by its name ("TILO U+04xx"),
-// -1 for a font of code page 437.
-int pageOfFont(const PclJob& job, int id) {
-  int page = -1;
-  for (std::size_t i = 0; i < job.fontIds.size() && i < job.descriptors.size(); ++i) {
-    if (job.fontIds[i] != id || job.descriptors[i].size() < 64) continue;
-    const std::string name = job.descriptors[i].substr(48, 16);
-    page = name.compare(4, 4, " U+0") == 0 || name.compare(5, 3, " U+") == 0
-               ? std::stoi(name.substr(8), nullptr, 16)
-               : -1;
-  }
-  return page;
-}
-
 // The text of a run as the printer prints it, in UTF-8.
 std::string unicodeText(const PclJob& job, const PclText& t) {
-  const int page = t.font >= 0 ? pageOfFont(job, selectedId(job.selections[t.font])) : -1;
+  const int page = unicodePageOf(job, t);
   std::string out;
   for (char c : t.text) {
     const auto b = static_cast<unsigned char>(c);

@@ -24,6 +24,7 @@ void showRow(Screen& screen, unsigned char attr, int row, const std::string& tex
 // the screen. A run that needs the menu cannot go on without one.
 void startScreen(FrontEnd& fe) {
   TerminalStatus status = TerminalStatus::NotATerminal;
+  fe.jobMayUseStandardOutput = jobOnStandardOutput(fe.settings);
   if (fe.useTerminal) {
     const TerminalPlace place = jobOnStandardOutput(fe.settings) ? TerminalPlace::Controlling
                                                                  : TerminalPlace::StandardStreams;
@@ -104,6 +105,17 @@ void ScreenView::inputProblem(std::string_view name, std::string_view reason) {
   std::fputs(line.c_str(), stderr);
 }
 
+// After the job, on standard error, where it never mixes with a job on standard output.
+void ScreenView::jobSent(const JobSummary& summary) {
+  if (fe_.settings.quiet) return;
+  const std::string line = summaryLine(summary) + "\n";
+  if (fe_.screen.backend) {
+    fe_.deferredErrors.push_back(line);
+    return;
+  }
+  std::fputs(line.c_str(), stderr);
+}
+
 void ScreenView::runEnds(int code) {
   if (!fe_.screen.backend) return;
   if (code != 0) {
@@ -115,11 +127,24 @@ void ScreenView::runEnds(int code) {
 
 FrontEnd::FrontEnd(Run& run)
     : settings(run.settings),
+      styles(run.styles),
       files(run.files),
       block(run.block),
+      layers(run.layers),
       version(run.version),
       clock(run.clock) {
   run.view = &screenView;
+}
+
+std::string summaryLine(const JobSummary& s) {
+  auto count = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string line = count(s.files, "file", "files") + ", " + count(s.pages, "page", "pages") +
+                     " on " + count(s.sheets, "sheet", "sheets") + ", " +
+                     count(s.sides, "side", "sides");
+  if (s.copies > 1) line += ", " + std::to_string(s.copies) + " copies of each";
+  return line;
 }
 
 std::unique_ptr<FrontEnd> makeFrontEnd(Run& run) {
@@ -127,7 +152,7 @@ std::unique_ptr<FrontEnd> makeFrontEnd(Run& run) {
 }
 
 void runJob(FrontEnd& fe, Run& run, int argc, const char* const* argv) {
-  loadSettings(run, argc, argv);
+  loadSettings(run, argc, argv, SettingsFiles::SystemAndUser);
   startScreen(fe);
   if (fe.settings.showMenu) runMainMenu(fe);
 

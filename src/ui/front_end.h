@@ -29,6 +29,7 @@ class ScreenView : public JobView {
   void beforeWait() override;
   void userLine(const std::string& line) override;
   void inputProblem(std::string_view name, std::string_view reason) override;
+  void jobSent(const JobSummary& summary) override;
   void runEnds(int code) override;
 
  private:
@@ -41,11 +42,14 @@ struct FrontEnd {
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
 
-  // The pieces of the run that the screens show and change: the settings the menu edits, the
-  // files it asks for, the stored block it saves into, the version and the clock of the banner.
+  // The pieces of the run that the screens show and change: the settings the menu edits (the
+  // highlighting among them), the files it asks for, the stored block and the settings files it
+  // saves into, the version and the clock of the banner.
   Settings& settings;
+  SourceStyles& styles;
   InputFiles& files;
   char*& block;
+  SettingsLayers& layers;
   char (&version)[4];
   Clock& clock;
 
@@ -59,12 +63,18 @@ struct FrontEnd {
   std::vector<std::string> deferredErrors;
   std::string programPath;   // the running executable, for saving the settings
   bool useTerminal = false;  // the run may take the terminal for its full screen
+  // The job may go to standard output: the screen is not there (the run began so).
+  bool jobMayUseStandardOutput = false;
   // The run's message goes to standard error: it says why the menu could not start, which the
   // user at the terminal must read, and standard output may be a file.
   bool messageToStandardError = false;
 
   ScreenView screenView{*this};
 };
+
+// What a job sent, as one line: "3 files, 41 pages on 6 sheets, 12 sides", and ", 2 copies of
+// each" when the printer makes copies.
+std::string summaryLine(const JobSummary& summary);
 
 // The front end of a run, on the heap beside it.
 std::unique_ptr<FrontEnd> makeFrontEnd(Run& run);

@@ -40,9 +40,9 @@ constexpr const char* kHelpQuit[] = {
 constexpr const char* kHelpCustomize[] = {
     "Every option has a default value, which TILO uses when it starts.",
     " ",
-    "Press " HOT "F" HOT "5 to make the current settings the start-up values.  They are",
-    "written into the program file, the tilo executable, so that every later",
-    "run starts with them.",
+    "Press " HOT "F" HOT "5 to make the current settings the start-up values.  They go into",
+    "your own settings file, ~/.config/tilo/settings, or where you have none",
+    "and may change the tilo program file, into the program file itself.",
     nullptr,
 };
 
@@ -64,16 +64,16 @@ constexpr const char* kHelpPageLayout[] = {
 constexpr const char* kHelpPrintingStyle[] = {
     "Press " HOT "F" HOT "8 to bring up the Printing Style submenu.  Its items set the",
     "output format: wrap, truncate and justify, the font spacing, the line",
-    "separation, grey bars, a page break on each new file, and which sides",
-    "of the paper are printed.",
+    "separation, grey bars, a page break on each new file, the sides of the",
+    "paper that are printed, line numbers and source highlighting.",
     nullptr,
 };
 
 constexpr const char* kHelpPrinter[] = {
     "Press " HOT "F" HOT "9 to bring up the Printer submenu.  Its items tell how the",
-    "printer is attached (a parallel or serial port, or the file PRINTER),",
+    "printer is attached (a port, the file PRINTER or any device you type),",
     "how the soft fonts are handled (permanent, resident, built-in or your",
-    "own), and the size of the paper.",
+    "own), and the size and the orientation of the paper.",
     nullptr,
 };
 
@@ -129,6 +129,22 @@ constexpr const char* kHelpDotCommands[] = {
     "Set this option ON (Use Dot Commands) when your file holds dot commands,",
     "and OFF otherwise.  With the option OFF, a line that begins with a dot",
     "prints as ordinary text.",
+    nullptr,
+};
+
+constexpr const char* kHelpEncoding[] = {
+    "The Encoding says which character set your input files are in.  With",
+    "auto, a line that is wholly UTF-8 is read as UTF-8, and any other line",
+    "as code page 437, the set of DOS, so that DOS files keep their boxes.",
+    " ",
+    "Name the set when that rule guesses wrong: latin1, latin9 or cp1252 for",
+    "most older European text, cp437 for DOS files whose bytes happen to",
+    "read as UTF-8, utf-8 for files that are UTF-8 throughout.  Press + or -",
+    "to step through the common sets; --encoding=NAME names any set that",
+    "iconv knows (iconv -l lists them).",
+    " ",
+    HOT "F" HOT "5 saves the encoding in your own settings file, as a line such as",
+    "--encoding=latin1: the settings in TILO.EXE have no room for it.",
     nullptr,
 };
 
@@ -314,17 +330,38 @@ constexpr const char* kHelpSides[] = {
     nullptr,
 };
 
+constexpr const char* kHelpLineNumbers[] = {
+    "With Number the lines, each line of the input is printed with its",
+    "number at its left, in a column of its own; a line that goes on over",
+    "several output lines shows its number once.  The lines of each file",
+    "count from 1.",
+    " ",
+    "Press + or - to turn the numbers on or off.",
+    nullptr,
+};
+
+constexpr const char* kHelpHighlighting[] = {
+    "Source highlighting prints program text with keywords, control flow",
+    "and types in bold and comments in oblique, as a syntax-highlighting",
+    "library knows them.  The language comes from each file's name (.c,",
+    ".py, Makefile and so on); --highlight=LANG on the command line names",
+    "one for every file instead.",
+    " ",
+    "Press + or - to turn the highlighting on or off.",
+    nullptr,
+};
+
 // The Printer screen.
 
 constexpr const char* kHelpDevice[] = {
-    "The Device option tells TILO how your printer is attached: to a",
-    "parallel port, LPT1 to LPT3 (/dev/lp0 to /dev/lp2), or to a serial",
-    "port, COM1 or COM2 (/dev/ttyS0 or /dev/ttyS1).",
-    " ",
-    "The device Printer writes the output to the file PRINTER in the current",
+    "The Device option tells TILO how your printer is attached: LPT1 to LPT3",
+    "(/dev/lp0 to /dev/lp2), COM1 or COM2 (/dev/ttyS0, /dev/ttyS1).  The",
+    "device Printer writes the output to the file PRINTER in the current",
     "directory instead, for printing later or for transfer to other machines.",
     " ",
-    "Press + or - to step through the devices.",
+    "Press + or - to step through these devices, or Enter to type any other:",
+    "a path, pdf:FILE, png:PREFIX, socket://HOST[:PORT], cups or cups:QUEUE,",
+    "as the -D option of the command line takes them.",
     nullptr,
 };
 
@@ -357,9 +394,9 @@ constexpr const char* kHelpPaperSize[] = {
     "    3  Legal      (8.5 by 14 inches)",
     "    4  A4         (210 by 297 mm)",
     " ",
-    "All of them are printed portrait, the height greater than the width.",
-    "Choose the size of the paper in your printer; press + or - to step",
-    "through the sizes.",
+    "Each is printed portrait, the height greater than the width, unless the",
+    "Orientation row turns it (landscape).  Choose the size of the paper in",
+    "your printer; press + or - to step through the sizes.",
     nullptr,
 };
 
@@ -418,6 +455,29 @@ constexpr const char* kHelpLeadingRange[] = {
     nullptr,
 };
 
+constexpr const char* kHelpOrientation[] = {
+    "Portrait prints each sheet upright, the height greater than the width.",
+    "Landscape turns the paper, so that the page boxes are laid out across",
+    "its longer side; the built-in fonts are turned with it.",
+    " ",
+    "Press + or - to turn the paper.",
+    nullptr,
+};
+
+constexpr const char* kHelpNoHighlighting[] = {
+    "This tilo cannot highlight source text: it was built",
+    "without the syntax-highlighting library, or its module",
+    "tilo-highlight.so is missing.",
+    nullptr,
+};
+
+constexpr const char* kHelpScreenOnOutput[] = {
+    "The screen is on standard output, so the job cannot",
+    "go there: name - or pdf:- with -D on the command line,",
+    "and the screen goes to the terminal instead.",
+    nullptr,
+};
+
 constexpr const char* kHelpTabRange[] = {
     "The value for tabs must be in the",
     "range of 1 to 9.  You cannot exceed",
@@ -434,25 +494,50 @@ constexpr const char* kHelpMarginRange[] = {
 }  // namespace
 
 const HelpTopic helpTopics[] = {
-    {1, false, kHelpMenu},          {2, false, kHelpPrint},
-    {3, false, kHelpQuit},          {5, false, kHelpCustomize},
-    {6, false, kHelpInput},         {7, false, kHelpPageLayout},
-    {8, false, kHelpPrintingStyle}, {9, false, kHelpPrinter},
-    {10, false, kHelpFiles},        {601, false, kHelpSpacing},
-    {602, false, kHelpFormfeeds},   {603, false, kHelpTabs},
-    {604, false, kHelpDotCommands}, {701, false, kHelpGrid},
-    {702, true, kHelpColumnsRows},  {703, false, kHelpMargins},
-    {704, false, kHelpMargins},     {705, false, kHelpMargins},
-    {706, false, kHelpMargins},     {707, false, kHelpHeaders},
-    {801, false, kHelpWrap},        {802, false, kHelpTruncate},
-    {803, false, kHelpJustify},     {804, false, kHelpFontSpacing},
-    {805, false, kHelpLeading},     {806, false, kHelpGreyBars},
-    {807, false, kHelpPageBreak},   {808, false, kHelpSides},
-    {901, false, kHelpDevice},      {902, false, kHelpPermanent},
-    {903, false, kHelpResident},    {904, false, kHelpPaperSize},
-    {905, false, kHelpSoftFont},    {1202, false, kHelpNoMeaning},
-    {1203, false, kHelpLayoutKeys}, {1205, false, kHelpLeadingRange},
-    {1206, false, kHelpTabRange},   {1207, false, kHelpMarginRange},
+    {1, false, kHelpMenu},
+    {2, false, kHelpPrint},
+    {3, false, kHelpQuit},
+    {5, false, kHelpCustomize},
+    {6, false, kHelpInput},
+    {7, false, kHelpPageLayout},
+    {8, false, kHelpPrintingStyle},
+    {9, false, kHelpPrinter},
+    {10, false, kHelpFiles},
+    {601, false, kHelpSpacing},
+    {602, false, kHelpFormfeeds},
+    {603, false, kHelpTabs},
+    {604, false, kHelpDotCommands},
+    {605, false, kHelpEncoding},
+    {701, false, kHelpGrid},
+    {702, true, kHelpColumnsRows},
+    {703, false, kHelpMargins},
+    {704, false, kHelpMargins},
+    {705, false, kHelpMargins},
+    {706, false, kHelpMargins},
+    {707, false, kHelpHeaders},
+    {801, false, kHelpWrap},
+    {802, false, kHelpTruncate},
+    {803, false, kHelpJustify},
+    {804, false, kHelpFontSpacing},
+    {805, false, kHelpLeading},
+    {806, false, kHelpGreyBars},
+    {807, false, kHelpPageBreak},
+    {808, false, kHelpSides},
+    {809, false, kHelpLineNumbers},
+    {810, false, kHelpHighlighting},
+    {901, false, kHelpDevice},
+    {902, false, kHelpPermanent},
+    {903, false, kHelpResident},
+    {904, false, kHelpPaperSize},
+    {905, false, kHelpSoftFont},
+    {906, false, kHelpOrientation},
+    {1202, false, kHelpNoMeaning},
+    {1203, false, kHelpLayoutKeys},
+    {1205, false, kHelpLeadingRange},
+    {1206, false, kHelpTabRange},
+    {1207, false, kHelpMarginRange},
+    {1208, false, kHelpNoHighlighting},
+    {1209, false, kHelpScreenOnOutput},
 };
 
 const int helpTopicCount = sizeof(helpTopics) / sizeof(helpTopics[0]);

@@ -218,6 +218,11 @@ constexpr DialogText kDialogs[] = {
       "The file must contain a laser printer soft font",
       "suited for downloading.  Use a blank name to cancel.", nullptr},
      "File \376Name of User Supplied Soft Font"},
+    {{"Enter the device that receives the job: LPT1-3, COM1-2,",
+      "PRINTER (a file here), a file or device path, pdf:FILE,",
+      "png:PREFIX, socket://HOST[:PORT], cups or cups:QUEUE.",
+      "Use a blank name to keep the device as it was.", nullptr},
+     "\376Device of the Printer"},
 };
 
 // The explanation and the empty framed field; the pointer is hidden for the edit.

@@ -9,7 +9,8 @@
 
 struct FrontEnd;
 
-enum class FileNameKind { ProgramFile = 1, PrintFiles = 2, UserFont = 3 };
+// The kinds of the Part, and the device of the printer (a name of any form the program takes).
+enum class FileNameKind { ProgramFile = 1, PrintFiles = 2, UserFont = 3, Device = 4 };
 
 // The size of a text that may grow without a limit.
 inline constexpr std::size_t kUnlimitedText = SIZE_MAX;

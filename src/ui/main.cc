@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
     std::string out;
     for (const std::string& line : fe->deferredOutput) out += line;
     out += terminationOutput(t);
-    return writeMessage(t, out, jobOnStandardOutput(run->settings) || fe->messageToStandardError);
+    // The messages of a run that failed are errors; "Completed" goes to standard output unless
+    // the job does.
+    return writeMessage(
+        t, out, t.code != 0 || jobOnStandardOutput(run->settings) || fe->messageToStandardError);
   } catch (const std::exception& e) {
     terminalStop();
     std::fprintf(stderr, "tilo: %s\n", e.what());

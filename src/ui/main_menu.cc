@@ -2,11 +2,14 @@
 // columns 5-37 (left) or 43-75 (right); key codes are PC scan codes (F1 = 59 ... F10 = 68).
 #include "ui/main_menu.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "base/termination.h"
+#include "platform/cp437.h"
 #include "ui/front_end.h"
 #include "ui/help_screen.h"
 #include "ui/keys.h"
@@ -30,10 +33,10 @@ constexpr MenuEntry kEntries[] = {
     {2, "Print Now!", 0, 1, 0, 0},
     {3, "Quit Now!", 0, 2, 0, 0},
     {5, "Customize TILO.EXE", 0, 3, 0, 0},
-    {6, "About the Input", 1, 0, 601, 604},
+    {6, "About the Input", 1, 0, 601, 605},
     {7, "About the Page Layout", 1, 1, 701, 707},
-    {8, "About the Printing Style", 1, 2, 801, 808},
-    {9, "About the Printer", 1, 3, 901, 905},
+    {8, "About the Printing Style", 1, 2, 801, 810},
+    {9, "About the Printer", 1, 3, 901, 906},
     {10, "Name the Files", 1, 4, 1001, 1001},
 };
 constexpr int kEntryCount = sizeof kEntries / sizeof kEntries[0];
@@ -68,6 +71,41 @@ const char* const kCustomizeQuestion[] = {
     "Do you want to update TILO.EXE now? [Press Y or N]",
     nullptr,
 };
+
+// The same question when the save goes to the user's own file, whose name takes a line.
+const char* const kCustomizeOwnQuestion[] = {
+    "This command writes the current settings into your own",
+    "settings file:",
+    nullptr,  // the file's name
+    " ",
+    "TILO has several options, such as how many rows or columns",
+    "to print per page, and what margins to use.  All of these",
+    "settings have a default value.  You don't have to make any",
+    "changes if the defaults are what you want.",
+    " ",
+    "Your file keeps the settings that differ from the defaults,",
+    "one option a line, and TILO reads it whenever you run it.",
+    "The program file and other users' settings stay as they are.",
+    " ",
+    "Do you want to save your settings now? [Press Y or N]",
+    nullptr,
+};
+constexpr int kOwnFileLine = 2;
+constexpr std::size_t kShownNameMax = 58;
+constexpr unsigned char kHotKeyMarkerByte = 0xFE;  // doubled, it shows as itself
+
+// A file's name as a line of a window: its end when it is long, the hot-key marker shown as
+// itself.
+std::string shownFileName(const std::string& path) {
+  std::string name = toCp437(path);
+  if (name.size() > kShownNameMax) name = "..." + name.substr(name.size() - (kShownNameMax - 3));
+  std::string line = "    ";
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) == kHotKeyMarkerByte) line += c;
+    line += c;
+  }
+  return line;
+}
 
 int indexOf(int number) {
   for (int i = 0; i < kEntryCount; ++i) {
@@ -274,7 +312,15 @@ void drawMenuEntry(FrontEnd& run, int entry) {
 
 int confirmCustomize(FrontEnd& run) {
   Screen& screen = run.screen;
-  showMessageWindow(run, kCustomizeQuestion, false);
+  if (saveTarget(run) == SaveTarget::ProgramFile) {
+    showMessageWindow(run, kCustomizeQuestion, false);
+  } else {
+    const char* lines[std::size(kCustomizeOwnQuestion)];
+    std::copy(std::begin(kCustomizeOwnQuestion), std::end(kCustomizeOwnQuestion), lines);
+    const std::string name = shownFileName(run.layers.userPath);
+    lines[kOwnFileLine] = name.c_str();
+    showMessageWindow(run, lines, false);
+  }
   int answer = readKey(screen);
   if (answer == 0) {
     readKey(screen);

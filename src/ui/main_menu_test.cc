@@ -263,12 +263,26 @@ TEST(MainMenu, CustomizeAsksAndOnlyYesSaves) {
   TempDir dir;
   const std::string program =
       "head" + std::string(deliveredBlock().data(), kStoredBlockSize) + "tail";
+  dir.write("tilo", program);
   Menu asked({ext(kF5)});
+  asked.t->programPath = dir.file("tilo");
   asked.run();
   EXPECT_TRUE(
       screenShows(asked.s, "║ This command rewrites your TILO.EXE file on disk.  Before  ║"));
   EXPECT_TRUE(
       screenShows(asked.s, "║ Do you want to update TILO.EXE now? [Press Y or N]         ║"));
+  // A save into the user's own file asks about that file, by its name.
+  Menu own({ext(kF5)});
+  own.t->programPath = dir.file("tilo");
+  own.t->layers.userPath = dir.file("settings");
+  dir.write("settings", "");
+  own.run();
+  EXPECT_TRUE(
+      screenShows(own.s, "║ This command writes the current settings into your own       ║"));
+  EXPECT_TRUE(screenShows(own.s, "    " + dir.file("settings")));
+  EXPECT_TRUE(
+      screenShows(own.s, "║ Do you want to save your settings now? [Press Y or N]        ║"));
+  EXPECT_EQ(readFile(dir.file("settings")), "");
   struct Case {
     const char* what;
     Step answer;
@@ -287,8 +301,11 @@ TEST(MainMenu, CustomizeAsksAndOnlyYesSaves) {
     EXPECT_EQ(readFile(dir.file("tilo")) != program, c.saved);
     EXPECT_EQ(m.t->menu.menuCurrent, 5);
     EXPECT_EQ(rowText(m.s, 19, 5, 38), "║ F 5 ║ Customize TILO.EXE      ║");
-    EXPECT_EQ(rowText(m.s, 0),
-              c.saved ? "Settings successfully saved" + std::string(53, ' ') : shade(80));
+    if (c.saved) {
+      EXPECT_EQ(trimmedRow(m.s, 0), "Settings saved in " + dir.file("tilo"));
+    } else {
+      EXPECT_EQ(rowText(m.s, 0), shade(80));
+    }
   }
 }
 

@@ -3,12 +3,16 @@
 // In labels the byte \376 (the hot-key marker) highlights the character after it.
 #include "ui/option_menus.h"
 
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "pcl/paper.h"
 #include "platform/cp437.h"
+#include "platform/devices.h"
+#include "platform/text_encoding.h"
 #include "ui/front_end.h"
 #include "ui/header_editor.h"
 #include "ui/help_screen.h"
@@ -42,7 +46,12 @@ struct OptionItem {
   int low = 0, high = 0, step = 1, complaint = 0;
   std::string (*label)(FrontEnd&, const OptionItem&) = nullptr;  // when one format is not enough
   void (*act)(FrontEnd&, OptionAction) = nullptr;
+  void (*enter)(FrontEnd&) = nullptr;  // what Enter does instead of Increase
 };
+
+// Complaints of the items beyond the Part's: help topics 1200 + n.
+constexpr int kHighlightComplaint = 8;
+constexpr int kStandardOutputComplaint = 9;
 
 std::string format(const char* text, int a, int b = 0, int c = 0) {
   char out[96];
@@ -90,15 +99,20 @@ void cycleSides(FrontEnd& run, OptionAction action) {
   run.settings.sides = static_cast<Sides>(sides);
 }
 
-// The device in force: a name given with -D until the row is changed. The name comes from
-// outside, so it shows as the screen shows names, and a marker byte in it shows as itself.
-std::string deviceLabel(FrontEnd& run, const OptionItem& item) {
-  std::string label = item.labels[0];
-  for (const char c : toCp437(run.settings.deviceName)) {
-    if (static_cast<unsigned char>(c) == run.screen.hotKeyMarker) label += c;
-    label += c;
+// A label and a name from outside after it: the name shows as the screen shows names, and a
+// marker byte in it shows as itself.
+std::string labelWithName(FrontEnd& run, const char* label, const std::string& name) {
+  std::string text = label;
+  for (const char c : toCp437(name)) {
+    if (static_cast<unsigned char>(c) == run.screen.hotKeyMarker) text += c;
+    text += c;
   }
-  return label;
+  return text;
+}
+
+// The device in force: a name given with -D until the row is changed.
+std::string deviceLabel(FrontEnd& run, const OptionItem& item) {
+  return labelWithName(run, item.labels[0], run.settings.deviceName);
 }
 
 // A change steps through the table, whatever name is in force, and names its entry.
@@ -111,6 +125,61 @@ void cycleDevice(FrontEnd& run, OptionAction action) {
   s.deviceName = deviceTable[index];
 }
 
+// Enter on the device row: any device name, typed. A name of the table (in any case) is its
+// entry; a blank name keeps the device. With the screen on standard output, the job cannot go
+// there too.
+void typeDevice(FrontEnd& run) {
+  Settings& s = run.settings;
+  std::string name = s.deviceName;
+  fileNameDialog(run, name, FileNameKind::Device);
+  const std::size_t first = name.find_first_not_of(' ');
+  name =
+      first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  if (!name.empty() && writesStandardOutput(name) && !run.jobMayUseStandardOutput) {
+    errorBeep(run.screen);
+    showHelp(run, 1200 + kStandardOutputComplaint);
+    name.clear();
+  }
+  if (!name.empty()) {
+    s.deviceName = name;
+    for (int i = 0; i < kDeviceCount; ++i) {
+      if (strcasecmp(deviceTable[i], name.c_str()) == 0) {
+        s.deviceIndex = i;
+        s.deviceName = deviceTable[i];
+      }
+    }
+  }
+  drawOptionScreen(run);  // the dialog covered the option screen
+}
+
+// The character sets that the encoding row steps through; any other is named with --encoding.
+constexpr const char* kEncodingChoices[] = {"auto",   "utf-8",  "cp437",  "cp850",  "latin1",
+                                            "latin9", "cp1252", "latin2", "cp1250", "utf-16"};
+constexpr int kEncodingChoiceCount = sizeof kEncodingChoices / sizeof kEncodingChoices[0];
+
+std::string encodingLabel(FrontEnd& run, const OptionItem& item) {
+  const std::string& name = run.settings.encoding;
+  if (textEncodingOf(name) == TextEncoding::Auto) return item.labels[1];
+  return labelWithName(run, item.labels[0], name);
+}
+
+// From a set of the list to the next or the one before; from any other to the list's first or
+// last.
+void cycleEncoding(FrontEnd& run, OptionAction action) {
+  std::string& name = run.settings.encoding;
+  int at = -1;
+  for (int i = 0; i < kEncodingChoiceCount; ++i) {
+    if (sameTextEncodingName(name, kEncodingChoices[i])) at = i;
+  }
+  const bool up = action == OptionAction::Increase;
+  if (at < 0) {
+    at = up ? 0 : kEncodingChoiceCount - 1;
+  } else {
+    at = (at + (up ? 1 : kEncodingChoiceCount - 1)) % kEncodingChoiceCount;
+  }
+  name = kEncodingChoices[at];
+}
+
 std::string paperLabel(FrontEnd& run, const OptionItem& item) {
   const int size = run.settings.paperSize;
   const Paper& paper = paperOf(size);
@@ -118,6 +187,49 @@ std::string paperLabel(FrontEnd& run, const OptionItem& item) {
                          ? (size <= kPaperCount ? paper.name : paper.turnedName)
                          : "";
   return std::string(item.labels[0]) + name;
+}
+
+// The papers of one orientation: 1-4 portrait, 5-8 the same turned. A change of paper keeps the
+// orientation, which a row of its own changes.
+void cyclePaper(FrontEnd& run, OptionAction action) {
+  int& size = run.settings.paperSize;
+  const int turned = size > kPaperCount ? kPaperCount : 0;
+  int paper = size - turned + (action == OptionAction::Increase ? 1 : -1);
+  if (paper > kPaperCount) paper = 1;
+  if (paper < 1) paper = kPaperCount;
+  size = paper + turned;
+}
+
+std::string orientationLabel(FrontEnd& run, const OptionItem& item) {
+  return item.labels[landscapePaper(run.settings) ? 1 : 0];
+}
+
+void turnPaper(FrontEnd& run, OptionAction) {
+  int& size = run.settings.paperSize;
+  size += landscapePaper(run.settings) ? -kPaperCount : kPaperCount;
+}
+
+// Highlighting: by the file name's language, or in the language that the command line named.
+std::string highlightLabel(FrontEnd& run, const OptionItem& item) {
+  const SourceStyles& st = run.styles;
+  if (!st.requested) return item.labels[1];
+  if (st.language.empty()) return item.labels[0];
+  return labelWithName(run, "\376Highlight source as ", st.language);
+}
+
+void toggleHighlight(FrontEnd& run, OptionAction) {
+  SourceStyles& st = run.styles;
+  if (st.requested) {
+    st.requested = false;
+    st.language.clear();
+    return;
+  }
+  std::string why;
+  if (!st.highlighter || !st.highlighter->ready(&why)) {
+    complain(run, kHighlightComplaint);
+    return;
+  }
+  st.requested = true;
 }
 
 std::string fontLabel(FrontEnd& run, const OptionItem& item) {
@@ -152,7 +264,6 @@ constexpr Range kTabRange = {1, 9, 1, 6};
 constexpr Range kMarginRange = {100, 500, 10, 7};
 constexpr Range kLeadingRange = {0, 999, 1, 5};
 constexpr Range kGreyBarCycle = {0, 5, 1, 0};
-constexpr Range kPaperCycle = {1, 4, 1, 0};  // stored landscape sizes 5-8 step down to 4
 
 constexpr OptionItem flagItem(int n, const char* keys, bool S::*flag, const char* whenTrue,
                               const char* whenFalse) {
@@ -176,6 +287,12 @@ constexpr OptionItem specialItem(int n, const char* keys, LabelFn label, ActFn a
   return {n, Kind::Special, keys, {text, text2}, nullptr, nullptr, 0, 0, 1, 0, label, act};
 }
 
+// The item with something of its own for Enter (instead of Increase).
+constexpr OptionItem withEnter(OptionItem item, void (*enter)(FrontEnd&)) {
+  item.enter = enter;
+  return item;
+}
+
 constexpr OptionItem textItem(int n, const char* text) {
   return {n, Kind::Text, "", {text}};
 }
@@ -187,6 +304,8 @@ const OptionItem kItems[] = {
              "Ignore the \376Formfeeds"),
     numberItem(603, "T", &S::tabSize, kTabRange, "\376Tab to %d"),
     flagItem(604, "D", &S::dotCommands, "Use \376Dot Commands", "Don't use \376Dot Commands"),
+    specialItem(605, "E", encodingLabel, cycleEncoding,
+                "\376Encoding: ", "\376Encoding: auto (UTF-8, else cp437)"),
 
     flagItem(701, "G", &S::gridLines, "Draw \376Grid lines", "No\376Grid lines"),
     specialItem(702, "CRZ", layoutLabel, openRowsColumns),
@@ -211,14 +330,19 @@ const OptionItem kItems[] = {
     flagItem(807, "B", &S::breakOnNewFile, "Page \376Break on new file",
              "No Page \376Break on new file"),
     specialItem(808, "DOE", sidesLabel, cycleSides),
+    flagItem(809, "N", &S::numbers, "\376Number the lines", "No line \376numbers"),
+    specialItem(810, "H", highlightLabel, toggleHighlight, "\376Highlight source by file name",
+                "No source \376highlighting"),
 
-    specialItem(901, "D", deviceLabel, cycleDevice, "\376Device is "),
+    withEnter(specialItem(901, "D", deviceLabel, cycleDevice, "\376Device is "), typeDevice),
     flagItem(902, "P", &S::permanentFont, "Make font \376Permanent", "Font Not \376Permanent"),
     flagItem(903, "R", &S::residentFont, "Soft font is \376Resident",
              "Soft font is not \376Resident"),
-    numberItem(904, "S", &S::paperSize, kPaperCycle, "Paper \376Size is: ", nullptr, paperLabel),
+    specialItem(904, "S", paperLabel, cyclePaper, "Paper \376Size is: "),
     specialItem(905, "F", fontLabel, openFontDialog, "User's own soft \376Font",
                 "Built-in soft \376Font"),
+    specialItem(906, "O", orientationLabel, turnPaper, "\376Orientation: Portrait",
+                "\376Orientation: Landscape"),
 
     textItem(1101, "Move cursor to item with"),
     textItem(1102, "arrow keys.  Press + or -"),
@@ -381,6 +505,12 @@ bool hasHotKey(const char* keys, int c) {
 // + and - change the item; any other character selects the next item that has it as hot key.
 void onCharacter(FrontEnd& run, int c, int previous) {
   MenuState& m = run.menu;
+  if (c == key::kEnter) {
+    if (const OptionItem* item = findItem(m.currentItem); item && item->enter) {
+      item->enter(run);
+      return;
+    }
+  }
   if (c == '+' || c == '=' || c == key::kEnter) {
     optionItem(run, kItemLeft, kItemWidth, m.currentItem, OptionAction::Increase);
     return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/devices.h"
 #include "tests/front_end_support.h"
 #include "tests/test_backend.h"
 #include "ui/keys.h"
@@ -17,19 +18,19 @@
 
 namespace {
 
-constexpr int kComplaintTopics[] = {1202, 1203, 1205, 1206, 1207};
+constexpr int kComplaintTopics[] = {1202, 1203, 1205, 1206, 1207, 1208, 1209};
 
 // The first and last item of the screen an item belongs to.
 std::pair<int, int> screenOf(int item) {
   switch (item / 100) {
     case 6:
-      return {601, 604};
+      return {601, 605};
     case 7:
       return {701, 707};
     case 8:
-      return {801, 808};
+      return {801, 810};
     default:
-      return {901, 905};
+      return {901, 906};
   }
 }
 
@@ -134,6 +135,9 @@ TEST(OptionItems, LabelsSayTheValueWithTheirHotKeys) {
       {603, [](Settings& s) { s.tabSize = 4; }, "^Tab to 4"},
       {604, [](Settings& s) { s.dotCommands = true; }, "Use ^Dot Commands"},
       {604, [](Settings& s) { s.dotCommands = false; }, "Don't use ^Dot Commands"},
+      {605, [](Settings& s) { s.encoding = ""; }, "^Encoding: auto (UTF-8, else cp437)"},
+      {605, [](Settings& s) { s.encoding = "Auto"; }, "^Encoding: auto (UTF-8, else cp437)"},
+      {605, [](Settings& s) { s.encoding = "ISO-8859-2"; }, "^Encoding: ISO-8859-2"},
       {701, [](Settings& s) { s.gridLines = true; }, "Draw ^Grid lines"},
       {701, [](Settings& s) { s.gridLines = false; }, "No^Grid lines"},
       {702, [](Settings& s) { s.columns = 3, s.rows = 2, s.zigzag = true; },
@@ -164,6 +168,8 @@ TEST(OptionItems, LabelsSayTheValueWithTheirHotKeys) {
       {808, [](Settings& s) { s.sides = Sides::OddOnly; }, "^Odd pages only"},
       {808, [](Settings& s) { s.sides = Sides::EvenOnly; }, "^Even pages only"},
       {808, [](Settings& s) { s.sides = Sides::Both; }, "Both ^Even and Odd pages"},
+      {809, [](Settings& s) { s.numbers = true; }, "^Number the lines"},
+      {809, [](Settings& s) { s.numbers = false; }, "No line ^numbers"},
       {901, [](Settings& s) { s.deviceName = "COM1"; }, "^Device is COM1"},
       {902, [](Settings& s) { s.permanentFont = true; }, "Make font ^Permanent"},
       {902, [](Settings& s) { s.permanentFont = false; }, "Font Not ^Permanent"},
@@ -180,6 +186,8 @@ TEST(OptionItems, LabelsSayTheValueWithTheirHotKeys) {
       {905, [](Settings& s) { std::strcpy(s.userFontFile, " x.sfp"); }, "Built-in soft ^Font"},
       {905, [](Settings& s) { std::strcpy(s.userFontFile, "x.sfp"); }, "User's own soft ^Font"},
       {905, [](Settings& s) { s.userFontFile[0] = '\0'; }, "User's own soft ^Font"},
+      {906, [](Settings& s) { s.paperSize = 4; }, "^Orientation: Portrait"},
+      {906, [](Settings& s) { s.paperSize = 5; }, "^Orientation: Landscape"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -228,6 +236,39 @@ TEST(OptionItems, TheDeviceRowShowsTheNameInForce) {
   }
 }
 
+// The encoding row steps through the common sets, in a ring; a set named otherwise (with
+// --encoding) steps to the ring's ends. Only the run's settings change.
+TEST(OptionItems, TheEncodingRowStepsThroughTheCommonSets) {
+  struct Case {
+    const char* from;
+    std::vector<Step> steps;
+    const char* to;
+    const char* row;
+  } cases[] = {
+      {"", {ch('e'), ch('+')}, "utf-8", "Encoding: utf-8"},
+      {"", {ch('e'), ch('+'), ch('+'), ch('+'), ch('+')}, "latin1", "Encoding: latin1"},
+      {"auto", {ch('E'), ch('-')}, "utf-16", "Encoding: utf-16"},
+      {"utf-16", {ch('e'), ch('+')}, "auto", "Encoding: auto (UTF-8, else cp437)"},
+      {"LATIN_1", {ch('e'), ch('+')}, "latin9", "Encoding: latin9"},
+      {"ISO-8859-2", {ch('e'), ch('+')}, "auto", "Encoding: auto (UTF-8, else cp437)"},
+      {"ISO-8859-2", {ch('e'), ch('-')}, "utf-16", "Encoding: utf-16"},
+      {"latin1", {ch('e'), ext(key::kF3)}, "latin1", "Encoding: latin1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    std::vector<Step> steps = c.steps;
+    steps.push_back(ext(key::kF3));
+    Options o(steps);
+    o.t->settings.encoding = c.from;
+    o.submenu(601, 605);
+    EXPECT_TRUE(o.returned);
+    EXPECT_EQ(o.t->settings.encoding, c.to);
+    EXPECT_EQ(trimmedRow(o.s, 15, 6, 42), c.row);
+    EXPECT_EQ(trimmedRow(o.s, 16, 3, 5), "╚═");
+    EXPECT_EQ(o.backend.beeps, std::vector<Beep>{});
+  }
+}
+
 TEST(OptionItems, IncreaseAndDecrease) {
   using Setup = std::function<void(Settings&)>;
   using Get = std::function<int(const Settings&)>;
@@ -241,6 +282,7 @@ TEST(OptionItems, IncreaseAndDecrease) {
   const auto paper = [](const Settings& s) { return s.paperSize; };
   const auto wrap = [](const Settings& s) { return s.wrap ? 1 : 0; };
   const auto doubled = [](const Settings& s) { return s.doubleSpaced ? 1 : 0; };
+  const auto numbers = [](const Settings& s) { return s.numbers ? 1 : 0; };
   constexpr auto kUp = OptionAction::Increase, kDown = OptionAction::Decrease;
   struct Case {
     const char* what;
@@ -272,9 +314,14 @@ TEST(OptionItems, IncreaseAndDecrease) {
       {"device LPT1 down", 901, [](Settings& s) { s.deviceIndex = 0; }, kDown, device, 5, 0},
       {"paper 4 up", 904, [](Settings& s) { s.paperSize = 4; }, kUp, paper, 1, 0},
       {"paper 1 down", 904, [](Settings& s) { s.paperSize = 1; }, kDown, paper, 4, 0},
-      {"paper 6 up", 904, [](Settings& s) { s.paperSize = 6; }, kUp, paper, 1, 0},
+      // The paper keeps its orientation, which a row of its own turns.
+      {"paper 6 up", 904, [](Settings& s) { s.paperSize = 6; }, kUp, paper, 7, 0},
+      {"paper 8 up", 904, [](Settings& s) { s.paperSize = 8; }, kUp, paper, 5, 0},
       {"paper 6 down", 904, [](Settings& s) { s.paperSize = 6; }, kDown, paper, 5, 0},
-      {"paper 5 down", 904, [](Settings& s) { s.paperSize = 5; }, kDown, paper, 4, 0},
+      {"paper 5 down", 904, [](Settings& s) { s.paperSize = 5; }, kDown, paper, 8, 0},
+      {"turned up", 906, [](Settings& s) { s.paperSize = 2; }, kUp, paper, 6, 0},
+      {"turned down", 906, [](Settings& s) { s.paperSize = 7; }, kDown, paper, 3, 0},
+      {"numbers", 809, [](Settings& s) { s.numbers = false; }, kUp, numbers, 1, 0},
       {"flag up", 801, [](Settings& s) { s.wrap = false; }, kUp, wrap, 1, 0},
       {"flag down", 601, [](Settings& s) { s.doubleSpaced = true; }, kDown, doubled, 0, 0},
   };
@@ -485,6 +532,62 @@ TEST(OptionScreens, FontDialogFromItsRow) {
     expectRow(o.s, 15, c.label, true);
     EXPECT_EQ(rowText(o.s, 10, 3, 23), "╔═╡About the Printer");
   }
+}
+
+// Enter on the device row opens a field for any device name; a name of the table is its entry
+// whatever its case, a blank one keeps the device, and standard output cannot take the job while
+// the screen is there.
+TEST(OptionScreens, DeviceDialogFromItsRow) {
+  addPrinterDeviceKinds();  // which says that "-" is standard output
+  Options shown({ch(key::kEnter)});
+  shown.submenu(901, 906);
+  EXPECT_TRUE(screenShows(shown.s, "╡Device of the Printer╞"));
+  struct Case {
+    const char* what;
+    const char* typed;
+    bool screenOnOutput;
+    int index;
+    const char* name;
+    int complaint;
+  } cases[] = {
+      {"a path", "out.pcl", false, 0, "out.pcl", 0},
+      {"a picture file", "pdf:side.pdf", false, 0, "pdf:side.pdf", 0},
+      {"a name of the table", "lpt2", false, 1, "LPT2", 0},
+      {"blank", "  ", false, 0, "LPT1", 0},
+      {"standard output under the screen", "-", true, 0, "LPT1", 1209},
+      {"standard output", "-", false, 0, "-", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Step> steps = {ch(key::kEnter), ext(key::kEnd)};
+    for (int i = 0; i < 4; ++i) steps.push_back(ch(key::kBackspace));
+    for (const char* p = c.typed; *p; ++p) steps.push_back(ch(*p));
+    steps.push_back(ch(key::kEnter));
+    Options o(steps);
+    o.t->settings.deviceIndex = 0;
+    o.t->settings.deviceName = "LPT1";
+    o.t->jobMayUseStandardOutput = !c.screenOnOutput;
+    o.submenu(901, 906);
+    EXPECT_EQ(o.t->settings.deviceIndex, c.index);
+    EXPECT_EQ(o.t->settings.deviceName, c.name);
+    EXPECT_EQ(o.complaintShown(), c.complaint);
+    if (c.complaint == 0) expectRow(o.s, 11, std::string("^Device is ") + c.name, true);
+  }
+}
+
+// Highlighting is turned on only where the program can highlight; off, it forgets the language.
+TEST(OptionScreens, TheHighlightingRow) {
+  Options refused({ext(key::kEnd), ch('+')});
+  refused.submenu(801, 810);
+  EXPECT_EQ(refused.complaintShown(), 1208);
+  EXPECT_FALSE(refused.t->styles.requested);
+  Options off({ext(key::kEnd), ch('+')});
+  off.t->styles.requested = true;
+  off.t->styles.language = "Python";
+  off.submenu(801, 810);
+  EXPECT_FALSE(off.t->styles.requested);
+  EXPECT_EQ(off.t->styles.language, "");
+  expectRow(off.s, 20, "No source ^highlighting", true);
 }
 
 TEST(OptionScreens, FilesDialogEditsTheWholeList) {

@@ -1,11 +1,11 @@
-// Saving the settings into the program file. The file is never written in place: a complete
-// new copy is written beside it, flushed, given the original's permission bits and renamed over
-// it, so that a failure at any point, or a signal that ends the run, leaves the original as it
-// was and nothing beside it.
+// Saving the settings into the user's settings file or into the program file. Neither is ever
+// written in place: a complete new copy is written beside it and renamed over it
+// (platform/replace_file), so that a failure at any point, or a signal that ends the run, leaves
+// the file as it was and nothing beside it.
 #include "ui/save_settings.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,16 +17,17 @@
 
 #include "base/settings_block.h"
 #include "base/termination.h"
-#include "platform/removed_on_signal.h"
+#include "job/settings_files.h"
+#include "platform/replace_file.h"
 #include "platform/retry.h"
+#include "platform/text_encoding.h"
 #include "ui/front_end.h"
 #include "ui/keys.h"
-#include "ui/line_editor.h"
 #include "ui/screen.h"
 
 namespace {
 
-constexpr const char* kSaved = "Settings successfully saved";
+constexpr const char* kSaved = "Settings saved in ";
 constexpr const char* kNotSaved = "Unable to save settings";
 constexpr std::size_t kStoredNameLength = 80;  // what the block keeps of the user font name
 
@@ -43,12 +44,16 @@ const char* const kUnrecognised[] = {
     nullptr,
 };
 
-// The whole of a regular file; false when it cannot be opened or read.
+// The whole of a regular file; false, with errno set, when it cannot be opened or read.
 bool readProgramFile(const std::string& path, std::string& contents) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ok = false;
+  }
   contents.clear();
   char buffer[65536];
   while (ok) {
@@ -57,107 +62,10 @@ bool readProgramFile(const std::string& path, std::string& contents) {
     if (n <= 0) break;
     contents.append(buffer, static_cast<std::size_t>(n));
   }
+  const int error = errno;
   close(fd);
+  errno = error;
   return ok;
-}
-
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n =
-        retryInterrupted([&] { return write(fd, data.data() + done, data.size() - done); });
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Gives the copy the original's owner, group and every mode bit. The owner comes first: a change
-// of owner clears the set-user-ID and set-group-ID bits. A copy that cannot be made the same
-// (another user's file, a group the user is not in) is not put in the original's place.
-bool keepOwnerAndMode(int fd, const struct stat& original) {
-  struct stat copy;
-  if (fstat(fd, &copy) != 0) return false;
-  if ((copy.st_uid != original.st_uid || copy.st_gid != original.st_gid) &&
-      fchown(fd, original.st_uid, original.st_gid) != 0) {
-    return false;
-  }
-  const mode_t mode = original.st_mode & 07777;
-  return fchmod(fd, mode) == 0 && fstat(fd, &copy) == 0 && (copy.st_mode & 07777) == mode;
-}
-
-// The new copy beside the program file while it is written: made by mkostemp, so private to
-// the user (0600) until it gets the original's bits, and removed on every way out but the rename
-// into place, a run ended by SIGINT, SIGTERM or SIGHUP included.
-class NewCopy {
- public:
-  explicit NewCopy(const std::string& directory) : path_(directory + ".tilo-save-XXXXXX") {
-    // A signal between the making and the hold would leave the copy behind: those signals wait
-    // until it is held, then remove it.
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
-    pthread_sigmask(SIG_BLOCK, &ending, &before);
-    fd_ = mkostemp(path_.data(), O_CLOEXEC);
-    made_ = fd_ >= 0;
-    if (made_ && !held_.hold(path_)) remove();  // a copy that is not held is not used
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  }
-  ~NewCopy() { remove(); }
-  NewCopy(const NewCopy&) = delete;
-  NewCopy& operator=(const NewCopy&) = delete;
-
-  int fd() const { return fd_; }
-  // Closes the copy; false when what was written may not all have arrived.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-  // Renames the closed copy over the target; from then on it is the target's.
-  bool renameOver(const std::string& target) {
-    if (rename(path_.c_str(), target.c_str()) != 0) return false;
-    made_ = false;
-    held_.release();
-    return true;
-  }
-
- private:
-  void remove() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (made_) unlink(path_.c_str());
-    made_ = false;
-    held_.release();
-  }
-
-  std::string path_;
-  int fd_ = -1;
-  bool made_ = false;
-  RemovedOnSignal held_;
-};
-
-// Writes a copy beside the file and renames it over the file. A file the user may not change
-// (its permission bits, a read-only directory or file system) is left alone.
-bool replaceFile(const std::string& path, const std::string& contents) {
-  char resolved[PATH_MAX];
-  if (!realpath(path.c_str(), resolved)) return false;
-  const std::string target = resolved;
-  struct stat st;
-  if (stat(target.c_str(), &st) != 0 || access(target.c_str(), W_OK) != 0) return false;
-  const std::string directory = target.substr(0, target.rfind('/') + 1);
-  NewCopy copy(directory);
-  if (copy.fd() < 0) return false;
-  bool ok = writeAll(copy.fd(), contents) && keepOwnerAndMode(copy.fd(), st);
-  ok = ok && fsync(copy.fd()) == 0;
-  ok = copy.close() && ok;
-  if (!ok || !copy.renameOver(target)) return false;
-  const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 // The name without its trailing blanks, which are padding.
@@ -173,28 +81,75 @@ void showUnrecognised(FrontEnd& run) {
   if (readKey(run.screen) == 0) readKey(run.screen);
 }
 
-}  // namespace
+// Whether the program file can be read and replaced by this user.
+bool programFileWritable(const std::string& path) {
+  char resolved[PATH_MAX];
+  struct stat st;
+  if (!realpath(path.c_str(), resolved) || stat(resolved, &st) != 0 || !S_ISREG(st.st_mode)) {
+    return false;
+  }
+  const std::string target = resolved;
+  const std::string folder = target.substr(0, target.rfind('/') + 1);
+  return access(target.c_str(), R_OK | W_OK) == 0 && access(folder.c_str(), W_OK | X_OK) == 0;
+}
 
-void saveSettings(FrontEnd& run) {
-  if (nameLength(run.settings.userFontFile) > kStoredNameLength) {
-    run.screenView.userLine(kNotSaved);  // the block would keep only a part of the name
+// The block stores every setting of the run: the device by its table entry, the font name up
+// to 80 characters, and none of the settings it has no room for (line numbers, highlighting, a
+// character set).
+bool blockHoldsTheSettings(const FrontEnd& run) {
+  const Settings& s = run.settings;
+  bool tableDevice = false;
+  for (const char* name : deviceTable) {
+    tableDevice = tableDevice || strcasecmp(name, s.deviceName.c_str()) == 0;
+  }
+  return tableDevice && !s.numbers && !run.styles.requested &&
+         textEncodingOf(s.encoding) == TextEncoding::Auto &&
+         nameLength(s.userFontFile) <= kStoredNameLength;
+}
+
+void saveIntoProgramFile(FrontEnd& run) {
+  const std::string& path = run.programPath;
+  std::string contents;
+  if (!readProgramFile(path, contents)) {
+    run.screenView.userLine(std::string(kNotSaved) + " in " + path + ": " + std::strerror(errno));
     return;
   }
-  std::string path = run.programPath;
-  std::string contents;
-  while (!readProgramFile(path, contents)) {
-    if (fileNameDialog(run, path, FileNameKind::ProgramFile) == key::kF3) terminate(0);
-  }
-  run.programPath = path;
   const std::size_t at = findSettingsBlock(contents, std::string_view(run.block, kMarkerSize));
   if (at == std::string::npos) {
     showUnrecognised(run);
-    run.screenView.userLine(kNotSaved);
+    run.screenView.userLine(std::string(kNotSaved) + " in " + path +
+                            ": it holds no settings block");
     return;
   }
   // The block in memory is the stored form of this run too: what it shows from there (the
   // title) is what was saved.
   encodeSettings(run.settings, run.block);
   contents.replace(at, kBlockSize, run.block, kBlockSize);
-  run.screenView.userLine(replaceFile(path, contents) ? kSaved : kNotSaved);
+  std::string reason;
+  run.screenView.userLine(replaceFileWhole(path, contents, &reason)
+                              ? std::string(kSaved) + path
+                              : std::string(kNotSaved) + " in " + path + ": " + reason);
+}
+
+}  // namespace
+
+SaveTarget saveTarget(const FrontEnd& run) {
+  const SettingsLayers& layers = run.layers;
+  struct stat st;
+  const bool userFile =
+      layers.userFileRead || (!layers.userPath.empty() && lstat(layers.userPath.c_str(), &st) == 0);
+  if (userFile || !programFileWritable(run.programPath) || !blockHoldsTheSettings(run)) {
+    return SaveTarget::UserFile;
+  }
+  return SaveTarget::ProgramFile;
+}
+
+void saveSettings(FrontEnd& run) {
+  if (saveTarget(run) == SaveTarget::ProgramFile) {
+    saveIntoProgramFile(run);
+    return;
+  }
+  std::string report;
+  saveUserSettings(run.settings, run.styles, run.layers, &report);
+  run.screenView.userLine(report);
 }

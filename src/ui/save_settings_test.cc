@@ -1,5 +1,6 @@
-// Tests of saving the settings into a program file: program files built in a temporary directory
-// around a settings block, saved into, read back byte for byte and decoded again.
+// Tests of saving the settings: program files built in a temporary directory around a settings
+// block, saved into, read back byte for byte and decoded again; which file a save goes to; saves
+// into the user's own file.
 #include "ui/save_settings.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,6 @@
 namespace {
 
 const std::string kMarker = "PARM=3.3";
-const std::string kSaved = "Settings successfully saved\n";
-const std::string kNotSaved = "Unable to save settings\n";
 
 std::string storedBlock() {
   return std::string(deliveredBlock().data(), kStoredBlockSize);
@@ -67,12 +66,23 @@ struct Save {
   int code = -1;       // the termination code, when the save ended the run
   bool ended = false;  // the script ran out
 
+  TempDir home;  // the user's configuration folder, without a settings file at first
+  std::string userFile = home.file("tilo/settings");
+
   explicit Save(const std::string& program = kProgram) {
     backend.idlePollLimit = 50;
     detectDisplay(s);
     dir.write("tilo", program);
     chmod(path.c_str(), 0750);
     t->programPath = path;
+    t->layers.userPath = userFile;
+  }
+
+  // The report of a save into the program file or the user's file, and of one that failed.
+  std::string saved() const { return "Settings saved in " + path + "\n"; }
+  std::string savedInUserFile() const { return "Settings saved in " + userFile + "\n"; }
+  std::string notSaved(const std::string& reason) const {
+    return "Unable to save settings in " + path + ": " + reason + "\n";
   }
 
   Save& run() {
@@ -94,6 +104,49 @@ struct Save {
   }
 };
 
+// The program file takes a save only where it can hold the settings and the user has no file of
+// their own; a save into the user's file leaves the program file as it was.
+TEST(SaveSettings, WhereASaveGoes) {
+  struct Case {
+    const char* what;
+    void (*prepare)(Save&);
+    SaveTarget target;
+  } cases[] = {
+      {"the program file", [](Save&) {}, SaveTarget::ProgramFile},
+      {"a user's file of their own",
+       [](Save& s) {
+         s.home.write("tilo", "");
+         unlink(s.home.file("tilo").c_str());
+         mkdir(s.home.file("tilo").c_str(), 0700);
+         s.home.write("tilo/settings", "# mine\n");
+       },
+       SaveTarget::UserFile},
+      {"one the run made", [](Save& s) { s.t->layers.userFileRead = true; }, SaveTarget::UserFile},
+      {"line numbers", [](Save& s) { s.t->settings.numbers = true; }, SaveTarget::UserFile},
+      {"highlighting", [](Save& s) { s.t->styles.requested = true; }, SaveTarget::UserFile},
+      {"a device of no table entry", [](Save& s) { s.t->settings.deviceName = "out.pcl"; },
+       SaveTarget::UserFile},
+      {"a device of the table in any case", [](Save& s) { s.t->settings.deviceName = "com2"; },
+       SaveTarget::ProgramFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Save save;
+    save.t->settings.columns = 4;
+    c.prepare(save);
+    EXPECT_EQ(saveTarget(*save.t), c.target);
+    save.run();
+    if (c.target == SaveTarget::ProgramFile) {
+      EXPECT_EQ(save.reports(), save.saved());
+      EXPECT_EQ(decodeAt(save.file(), kHead.size()).columns, 4);
+    } else {
+      EXPECT_EQ(save.reports(), save.savedInUserFile());
+      EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
+      EXPECT_NE(readFile(save.userFile).find("\n-C4\n"), std::string::npos);
+    }
+  }
+}
+
 TEST(SaveSettings, TheCopyDecodesToTheNewValues) {
   Save save;
   Settings& s = save.t->settings;
@@ -104,8 +157,8 @@ TEST(SaveSettings, TheCopyDecodesToTheNewValues) {
   std::strcpy(s.headerLines.line[0].text, "Edited in the menu");
   const std::string blockBefore(save.t->block, kStoredBlockSize);
   save.run();
-  EXPECT_EQ(save.reports(), kSaved);
-  EXPECT_EQ(trimmedRow(save.s, 0), "Settings successfully saved");
+  EXPECT_EQ(save.reports(), save.saved());
+  EXPECT_EQ(trimmedRow(save.s, 0), "Settings saved in " + save.path);
   const std::string after = save.file();
   ASSERT_EQ(after.size(), kProgram.size());
   EXPECT_EQ(after.substr(0, kHead.size()), kHead);
@@ -138,7 +191,7 @@ TEST(SaveSettings, TheSameRunShowsTheSavedTitle) {
   decodeSettings(save.t->block, save.t->settings);
   ASSERT_STREQ(save.t->settings.title, "TILO");
   save.run();
-  EXPECT_EQ(save.reports(), kSaved);
+  EXPECT_EQ(save.reports(), save.saved());
   const std::string shown = save.t->settings.title;
   EXPECT_EQ(shown, "TILO - HP LaserJet Utility" + std::string(49, ' '));
   std::string saved = save.file().substr(kHead.size(), kStoredBlockSize);
@@ -158,7 +211,7 @@ TEST(SaveSettings, TheCopyKeepsTheOwnerAndEveryModeBit) {
     ASSERT_EQ(stat(save.path.c_str(), &before), 0);
     save.t->settings.columns = 4;
     save.run();
-    EXPECT_EQ(save.reports(), kSaved);
+    EXPECT_EQ(save.reports(), save.saved());
     struct stat after;
     ASSERT_EQ(stat(save.path.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, mode);
@@ -175,7 +228,7 @@ TEST(SaveSettings, SavingTwiceWritesTheSamePlace) {
   save.run();
   save.t->settings.columns = 4;
   save.run();
-  EXPECT_EQ(save.reports(), kSaved + kSaved);
+  EXPECT_EQ(save.reports(), save.saved() + save.saved());
   const std::string after = save.file();
   ASSERT_EQ(after.size(), decoy.size() + kProgram.size());
   EXPECT_EQ(after.substr(0, decoy.size() + kHead.size()), decoy + kHead);
@@ -209,15 +262,17 @@ TEST(SaveSettings, AFileWithoutTheBlockGetsTheNoteAndStaysAsItWas) {
     EXPECT_EQ(save.code, -1) << "back to the menu, not the end of the run";
     EXPECT_FALSE(save.ended);
     EXPECT_EQ(save.backend.scriptLeft(), 0u);
-    EXPECT_EQ(save.reports(), kNotSaved);
+    EXPECT_EQ(save.reports(), save.notSaved("it holds no settings block"));
     EXPECT_TRUE(save.file() == cut) << "the program file changed";
   }
 }
 
-TEST(SaveSettings, AUserFontNameLongerThanTheBlockHoldsIsNotSaved) {
+// The block keeps 80 characters of a font's name: a longer name goes into the user's file, and
+// the program file stays as it was.
+TEST(SaveSettings, AUserFontNameLongerThanTheBlockHoldsGoesToTheUserFile) {
   struct Case {
     std::string name;
-    bool saved;
+    bool inProgram;
   } cases[] = {
       {std::string(81, 'f'), false},
       {std::string(80, 'f') + std::string(20, ' '), true},
@@ -227,12 +282,14 @@ TEST(SaveSettings, AUserFontNameLongerThanTheBlockHoldsIsNotSaved) {
     Save save;
     std::strcpy(save.t->settings.userFontFile, c.name.c_str());
     save.run();
-    EXPECT_EQ(save.reports(), c.saved ? kSaved : kNotSaved);
-    if (c.saved) {
+    if (c.inProgram) {
+      EXPECT_EQ(save.reports(), save.saved());
       EXPECT_EQ(std::string(decodeAt(save.file(), kHead.size()).userFontFile),
                 c.name.substr(0, 80));
     } else {
+      EXPECT_EQ(save.reports(), save.savedInUserFile());
       EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
+      EXPECT_NE(readFile(save.userFile).find("\n-N" + c.name + "\n"), std::string::npos);
     }
   }
 }
@@ -255,7 +312,8 @@ int asUnprivileged(const std::vector<std::string>& paths, const std::function<in
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(SaveSettings, AFileTheUserMayNotChangeStaysAsItWas) {
+// A program file the user may not change stays as it was: the save goes to the user's own file.
+TEST(SaveSettings, AProgramFileTheUserMayNotChangeGivesWayToTheUserFile) {
   struct Case {
     const char* what;
     mode_t file, directory;
@@ -266,14 +324,15 @@ TEST(SaveSettings, AFileTheUserMayNotChangeStaysAsItWas) {
     save.t->settings.columns = 5;
     chmod(save.path.c_str(), c.file);
     chmod(save.dir.path.c_str(), c.directory);
-    const int outcome = asUnprivileged({save.dir.path, save.path}, [&] {
+    const int outcome = asUnprivileged({save.dir.path, save.path, save.home.path}, [&] {
       save.run();
-      return save.reports() == kNotSaved ? 0 : save.reports() == kSaved ? 1 : 2;
+      return save.reports() == save.savedInUserFile() ? 0 : 1;
     });
     chmod(save.dir.path.c_str(), 0755);
     EXPECT_EQ(outcome, 0);
     EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
     EXPECT_EQ(filesIn(save.dir.path), std::vector<std::string>{"tilo"});
+    EXPECT_NE(readFile(save.userFile).find("\n-C5\n"), std::string::npos);
   }
 }
 
@@ -301,13 +360,13 @@ TEST(SaveSettings, ACopyThatFailsIsRemovedAndHoldsNothing) {
       std::string reports;
       for (int i = 0; i < 12; ++i) {
         save.run();
-        reports += kNotSaved;
+        reports += save.notSaved("File too large");
         if (filesIn(save.dir.path) != alone || save.file() != kProgram) return 2;
       }
       limit.rlim_cur = RLIM_INFINITY;
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 9;
       save.run();
-      return save.reports() == reports + kSaved ? 0 : 3;
+      return save.reports() == reports + save.saved() ? 0 : 3;
     });
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(decodeAt(save.file(), kHead.size()).columns, 4);
@@ -323,41 +382,25 @@ TEST(SaveSettings, ACopyThatFailsIsRemovedAndHoldsNothing) {
       taken.push_back(std::move(held));
     }
     save.run();
-    EXPECT_EQ(save.reports(), kNotSaved);
+    EXPECT_EQ(save.reports(),
+              save.notSaved("its new copy could not be held for removal on a signal"));
     EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
     EXPECT_EQ(filesIn(save.dir.path), alone);
   }
 }
 
-TEST(SaveSettings, AProgramFileThatCannotBeOpenedIsAskedFor) {
+// A program file that cannot be opened is not asked for: the save goes to the user's own file.
+TEST(SaveSettings, AProgramFileThatCannotBeOpenedGivesWayToTheUserFile) {
   for (const char* missing : {"/tilo-missing", "/"}) {
     SCOPED_TRACE(missing);
-    const auto make = [&](Save& save) { save.t->programPath = save.dir.path + missing; };
-    Save asked;
-    make(asked);
-    asked.run();
-    EXPECT_TRUE(asked.ended);
-    EXPECT_TRUE(screenShows(asked.s, "The file TILO.EXE could not be found on the current"));
-    EXPECT_EQ(trimmedRow(asked.s, 23, 5, 74), asked.dir.path + missing);
-    // F3 gives up: the end of the run, with code 0.
-    Save quit;
-    make(quit);
-    quit.backend.extendedKey(key::kF3);
-    quit.run();
-    EXPECT_EQ(quit.code, 0);
-    EXPECT_TRUE(quit.file() == kProgram) << "the program file changed";
-    // Any other key tries the edited name: here the directory's tilo.
-    Save named;
-    make(named);
-    named.t->settings.columns = 4;
-    named.backend.extendedKey(key::kEnd);
-    for (std::size_t i = 0; i < std::strlen(missing); ++i) named.backend.key(key::kBackspace);
-    named.backend.type("/tilo");
-    named.backend.extendedKey(key::kDown);
-    named.run();
-    EXPECT_EQ(named.reports(), kSaved);
-    EXPECT_EQ(decodeAt(named.file(), kHead.size()).columns, 4);
-    EXPECT_EQ(named.t->programPath, named.path);
+    Save save;
+    save.t->programPath = save.dir.path + missing;
+    save.t->settings.columns = 4;
+    save.run();
+    EXPECT_FALSE(save.ended) << "no dialog";
+    EXPECT_EQ(save.code, -1);
+    EXPECT_EQ(save.reports(), save.savedInUserFile());
+    EXPECT_TRUE(save.file() == kProgram) << "the program file changed";
   }
 }
 

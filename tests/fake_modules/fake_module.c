@@ -55,6 +55,7 @@ NEVER(neverAbandon, void, TiloDevice* d)
 NEVER(neverIdentity, int, TiloDevice* d, uint64_t* dev, uint64_t* ino)
 NEVER(neverText, TiloText, TiloDevice* d)
 NEVER(neverTitle, void, TiloDevice* d, const char* title, size_t n)
+NEVER(neverCopies, int, TiloDevice* d, int copies)
 NEVER(neverRelease, void, TiloRendering* r)
 NEVER(neverLanguage, int, TiloHighlighter* h, const char* name, size_t n)
 NEVER(neverBegin, int, TiloHighlighter* h, int depth, const char* f, size_t fn, const char* l,
@@ -72,8 +73,9 @@ NEVER(neverDestroy, void, TiloHighlighter* h)
 #endif
 
 static const TiloDeviceTable devices = {
-    refuseDevice, neverOpen, neverWrite, neverOpen, neverAbandon,        neverIdentity,
-    neverText,    neverText, neverText,  neverOpen, MISSING(neverTitle), neverAbandon,
+    refuseDevice,        neverOpen,   neverWrite,   neverOpen, neverAbandon,
+    neverIdentity,       neverText,   neverText,    neverText, neverOpen,
+    MISSING(neverTitle), neverCopies, neverAbandon,
 };
 static const TiloRenderTable render = {refuseRender, MISSING(neverRelease)};
 static const TiloHighlightTable highlight = {
