@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "platform/text_encoding.h"
-
 #include "platform/unicode_text.h"
 
 // A decoded symbol whose code the printer would obey as a control (see isPrinterControl) travels
