@@ -18,6 +18,12 @@ constexpr int kGlyphRows = 18;
 constexpr int kBaseline = 15;  // the top edge of row 15
 constexpr int kExtraRows = 3;  // above and below the 18 rows of the built-in font's raster
 
+// A code that goes to the printer as its byte: not one the printer obeys, not a NUL, and not
+// the blank's, which line output takes for a gap between words.
+bool printsAsItself(unsigned char code) {
+  return code != 0 && code != ' ' && !isPrinterControl(code);
+}
+
 bool drawingCharacter(char32_t u) {
   return u >= 0x2500 && u <= 0x259F;
 }
@@ -311,7 +317,7 @@ int PageFonts::send(OutStream& printer, int form, GlyphStyle style, char32_t u) 
   printer.writeNoLineFeeds(reinterpret_cast<const char*>(scratch_.data()), scratch_.size());
   font.sent[(u & 0xFF) >> 6] |= std::uint64_t{1} << (u & 63);
   const auto code = static_cast<unsigned char>(u & 0xFF);
-  if (cells > 0 && code != 0 && !isPrinterControl(code)) {
+  if (cells > 0 && printsAsItself(code)) {
     font.plain[code >> 6] |= std::uint64_t{1} << (code & 63);
   }
   return font.id;
@@ -348,7 +354,7 @@ char* PageRun::putAny(char* target, char32_t u, GlyphStyle style, int before) {
   const bool moved = g.cells == 0 && fonts.formOf(form).metrics.measured && before / 2 > 0;
   if (moved) target = putMove(target, -(before / 2));
   const auto code = static_cast<unsigned char>(u & 0xFF);
-  if (code == 0 || isPrinterControl(code)) {
+  if (!printsAsItself(code)) {
     std::memcpy(target, kTransparentGlyph.data(), kTransparentGlyph.size());
     target += kTransparentGlyph.size();
   }

@@ -172,8 +172,22 @@ int nextWhere(const char* text, int i, int len) {
     return len;
   }
 #endif
-  while (i < len && (text[i] == ' ') != kBlank) ++i;
+  // A page font's character of the blank's code goes as transparent data: no gap.
+  const std::size_t n = kTransparentGlyph.size();
+  while (i < len && (text[i] == ' ') != kBlank) {
+    if (kBlank && text[i] == 27 && i + static_cast<int>(n) < len &&
+        std::memcmp(text + i, kTransparentGlyph.data(), n) == 0) {
+      i += static_cast<int>(n);
+    }
+    ++i;
+  }
   return i;
+}
+
+// Whether the blank at text[i] is a page font's character, sent as transparent data.
+bool transparentBlank(const char* text, int i) {
+  const int n = static_cast<int>(kTransparentGlyph.size());
+  return i >= n && std::memcmp(text + i - n, kTransparentGlyph.data(), n) == 0;
 }
 
 template <bool kNoEscapes>
@@ -184,7 +198,7 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y) {
   OutputLine& line = flow.line;
   LinePieces pieces(flow.outputStream(), y);
 
-  while (len > 1 && text[len - 1] == ' ') {
+  while (len > 1 && text[len - 1] == ' ' && (kNoEscapes || !transparentBlank(text, len - 1))) {
     text[--len] = '\0';
     line.width -= b;
   }

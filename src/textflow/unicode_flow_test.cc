@@ -128,7 +128,7 @@ TEST(UnicodeText, PageFontsAreDownloadedOnceUnderTheirOwnIds) {
 TEST(UnicodeText, LinesCountCells) {
   const std::string latin = "abcdefghijklmnopqrstuvwxyz";
   const char* const cyrillic[] = {"а", "б", "в", "г", "д", "е", "ж", "з", "и", "й", "к", "л", "м",
-                                  "н", "о", "п", "р", "с", "т", "у", "ф", "х", "ц", "ч", "ш", "щ"};
+                                  "н", "о", "п", "Р", "с", "т", "у", "ф", "х", "ц", "ч", "ш", "щ"};
   std::string a, c;
   for (int w = 0; w < 60; ++w) {
     const int length = 1 + (w * 7) % 11;
