@@ -44,11 +44,17 @@ CharMeasure measureCharGlyph(char32_t u, const CharGlyph& glyph);
 // the cell width, or, in a proportional form, a narrow character as its regular glyph measures
 // (scaled to the form's cell). The characters of no cells (combining marks, the soft hyphen, the
 // zero-width space) advance none.
-inline int formWidth(const FormMetrics& f, char32_t u) {
+struct FormCell {
+  int cells, width;
+};
+inline FormCell formCell(const FormMetrics& f, char32_t u) {
   const CharGlyph g = charGlyph(u, GlyphStyle::Regular);
-  if (!f.measured || g.cells != 1) return g.cells * f.cell;
+  if (!f.measured || g.cells != 1) return {g.cells, g.cells * f.cell};
   const int advance = measureCharGlyph(u, g).advance;
-  return f.cell == 14 ? advance : (advance * f.cell + 7) / 14;
+  return {1, f.cell == 14 ? advance : (advance * f.cell + 7) / 14};
+}
+inline int formWidth(const FormMetrics& f, char32_t u) {
+  return formCell(f, u).width;
 }
 inline int formWidth(const TextMetrics& metrics, char32_t u) {
   return formWidth(metrics.forms, u);

@@ -96,9 +96,9 @@ void appendCharForm(TextFlow& flow, const char* p) {
   std::memcpy(line.text + line.len, p, kCharFormSize);
   line.len += kCharFormSize;
   noteStyles(flow, p, kCharFormSize);
-  const char32_t u = charFormCode(p);
-  line.commandChars += kCharFormSize - charCells(u);
-  line.width += formWidth(flow.metrics, u);
+  const FormCell c = formCell(flow.metrics.forms, charFormCode(p));
+  line.commandChars += kCharFormSize - c.cells;
+  line.width += c.width;
   line.blankEndedLine = false;
 }
 
@@ -272,10 +272,11 @@ void addWord(TextFlow& flow) {
           const int before = width + (hyphen ? widths[static_cast<unsigned char>('-')] : 0);
           if (before < room) place = {length, before, hyphen};
         }
-        width += formWidth(flow.metrics, u);
+        const FormCell cell = formCell(flow.metrics.forms, u);
+        width += cell.width;
         length += kCharFormSize;
         escapes = true;
-        formBytes += kCharFormSize - charCells(u);
+        formBytes += kCharFormSize - cell.cells;
         if (width >= lineWidth) {
           length = wordEnd(word, length);
           break;
