@@ -376,8 +376,9 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     starter_ = u;
     count = putDecoded(dest, count, u);
     pos_ += static_cast<std::size_t>(len);
-    // The characters of two or three bytes after it go on here while they stay as they are and
-    // are no symbol of a control code: a word of Greek or Cyrillic at once.
+    // The characters of two or three bytes after it, and the printable ASCII among them, go on
+    // here while they stay as they are and are no symbol of a control code: a line of Greek,
+    // Cyrillic or accented Latin at once.
     // (Locals: the stores through dest could alias the members.)
     std::size_t at = pos_, made = count;
     const std::size_t end = end_;
@@ -385,7 +386,16 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
     long lastAt = -1;
     char32_t last = 0;
     bool forms = false;
-    while (limit - made >= kCharFormSize && end - at >= 3 && in[at] >= 0xC2 && in[at] < 0xF0) {
+    while (limit - made >= kCharFormSize && end - at >= 3) {
+      const unsigned char b = in[at];
+      if (b >= 0x20 && b < 0x7F) {  // printable ASCII between them: a word of accented Latin
+        lastAt = static_cast<long>(made);
+        last = b;
+        dest[made++] = static_cast<char>(b);
+        ++at;
+        continue;
+      }
+      if (b < 0xC2 || b >= 0xF0) break;
       char32_t w;
       const int n = decodeUtf8(in + at, end - at, &w);
       if (n == 0 || (w >= 0x300 && textClass(w) != TextClass::AsItIs)) break;
