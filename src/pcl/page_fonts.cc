@@ -250,7 +250,11 @@ int PageFonts::send(OutStream& printer, int form, GlyphStyle style, char32_t u) 
     const int id = nextId();
     if (id < 0) return -1;
     slot = static_cast<std::int32_t>(fonts_.size());
-    fonts_.push_back({id, form, styleIndex, page, {0, 0, 0, 0}, {0, 0, 0, 0}});
+    fonts_.push_back({id, form, styleIndex, page, {0, 0, 0, 0}, {0, 0, 0, 0}, {}, 0});
+    Font& made = fonts_.back();
+    std::memcpy(made.select, "\x1b(", 2);
+    made.selectLength = static_cast<int>(formatInt(made.select + 2, id) - made.select);
+    made.select[made.selectLength++] = 'X';
     if (pageById_.empty()) pageById_.assign(32768, -1);
     pageById_[id] = page;
     // The header: as the built-in font's, but proportional, in a symbol set of its own, and
@@ -346,9 +350,9 @@ char* PageRun::putAny(char* target, char32_t u, GlyphStyle style, int before) {
     return target;
   }
   if (id != selected) {
-    std::memcpy(target, "\x1b(", 2);
-    target = formatInt(target + 2, id);
-    *target++ = 'X';
+    const std::string_view select = fonts.selection(fonts.fontIndex(form, style, u));
+    std::memcpy(target, select.data(), select.size());
+    target += select.size();
     selected = id;
   }
   const bool moved = g.cells == 0 && fonts.formOf(form).metrics.measured && before / 2 > 0;

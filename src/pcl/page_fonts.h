@@ -112,6 +112,10 @@ class PageFonts {
   bool printsAsByte(int index, unsigned code) const {
     return fonts_[index].plain[code >> 6] >> (code & 63) & 1;
   }
+  // The selection of the font of that index.
+  std::string_view selection(int index) const {
+    return {fonts_[index].select, static_cast<std::size_t>(fonts_[index].selectLength)};
+  }
   const PageForm& formOf(int form) const { return forms_[form]; }
   // The page whose characters the page font of this ID holds, -1 for any other ID.
   int pageOfId(int id) const {
@@ -124,6 +128,8 @@ class PageFonts {
     int form, style, page;
     std::uint64_t sent[4];
     std::uint64_t plain[4];  // the codes sent that print as their byte alone
+    char select[16];         // the bytes that select it
+    int selectLength;
   };
   struct Slots {
     std::int32_t of[3][0x1100];  // by style and page: the font's index, -1 for none

@@ -179,10 +179,18 @@ bool TextFile::lineIsUtf8() {
     const int len = decodeUtf8(p, avail, &u);
     if (len > 0) {
       at += static_cast<std::size_t>(len);
-      // A run of two-byte characters (Greek, Cyrillic, most accented Latin) at once.
-      for (const unsigned char* q = p + len;
-           end_ - pos_ - at >= 2 && q[0] >= 0xC2 && q[0] < 0xE0 && (q[1] & 0xC0) == 0x80; q += 2) {
-        at += 2;
+      // A run of two-byte characters (Greek, Cyrillic, most accented Latin) and the ASCII among
+      // them at once, up to the line's end.
+      for (const unsigned char* q = p + len; end_ - pos_ - at >= 2;) {
+        if (q[0] < 0x80 && q[0] != '\n' && q[0] != 26) {
+          ++q;
+          ++at;
+        } else if (q[0] >= 0xC2 && q[0] < 0xE0 && (q[1] & 0xC0) == 0x80) {
+          q += 2;
+          at += 2;
+        } else {
+          break;
+        }
       }
     } else if (!utf8Incomplete(p, avail)) {
       return false;
