@@ -156,3 +156,24 @@ std::string describeTexts(const PclSheet& sheet) {
   }
   return out;
 }
+
+int unicodePageOf(const PclJob& job, const PclText& text) {
+  if (text.font < 0) return -1;
+  const std::string& selection = job.selections[text.font];
+  if (selection.size() < 4 || selection.compare(0, 2, "~(") != 0 || selection.back() != 'X') {
+    return -1;
+  }
+  for (std::size_t i = 2; i + 1 < selection.size(); ++i) {
+    if (selection[i] < '0' || selection[i] > '9') return -1;
+  }
+  const int id = std::stoi(selection.substr(2));
+  int page = -1;  // the last download under the ID counts
+  for (std::size_t i = 0; i < job.fontIds.size() && i < job.descriptors.size(); ++i) {
+    if (job.fontIds[i] != id || job.descriptors[i].size() < 64) continue;
+    const std::string name = job.descriptors[i].substr(48, 16);
+    page = name.compare(0, 4, "TILO") == 0 && name.compare(5, 3, " U+") == 0
+               ? std::stoi(name.substr(8), nullptr, 16)
+               : -1;
+  }
+  return page;
+}

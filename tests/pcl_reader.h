@@ -44,3 +44,7 @@ PclJob readPcl(const std::string& bytes);
 
 // The texts of a sheet as "x,y:text" lines, for readable expectations.
 std::string describeTexts(const PclSheet& sheet);
+
+// The page of Unicode whose characters a text run prints (the run's font is selected by an ID
+// whose download is named "TILO U+04xx": code c is U+04cc), or -1 for a font of code page 437.
+int unicodePageOf(const PclJob& job, const PclText& text);

@@ -227,7 +227,8 @@ std::vector<std::string> firstBoxLines(const PclJob& job) {
     int k = (t.y - 118) / 22;
     if (k < 0 || (t.y - 118) % 22 != 0) continue;
     if (static_cast<int>(lines.size()) <= k) lines.resize(k + 1);
-    lines[k] += t.text;
+    // A character beyond code page 437, from a page font, reads as the code page's '?'.
+    lines[k] += unicodePageOf(job, t) < 0 ? t.text : std::string(t.text.size(), '?');
   }
   return lines;
 }

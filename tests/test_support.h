@@ -117,7 +117,8 @@ JobResult printJob(const std::vector<std::pair<std::string, std::string>>& files
 
 // The texts of the first page box of a Letter 2 x 2 job without headers, by line: entry k is
 // what printed on the k-th baseline (18 + 22 k dots below the box top), pieces of one line
-// joined; "" for a line that printed nothing visible.
+// joined; "" for a line that printed nothing visible. A character that prints from a page font
+// (beyond code page 437) is '?' there.
 std::vector<std::string> firstBoxLines(const PclJob& job);
 
 // The text of a header part as it prints for the run's sheet or box under way.

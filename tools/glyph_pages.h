@@ -57,6 +57,17 @@ CellRows placeUnifontGlyph(const UnifontGlyph& glyph, int cells);
 // The replacement box, narrow or wide.
 CellRows replacementGlyph(bool wide);
 
+// What the reader does with a character of a decoded line (platform/text_classes.h): 0 takes it
+// as it is; 1 normalises the run it stands in (to NFC), since the normalisation may change it or
+// join it to the character before (a combining mark, a character that composes as the second of
+// a pair, one that NFC replaces); 2 leaves it out, for it prints nothing and takes no room (the
+// invisible characters but the soft hyphen and the zero-width space, where a line may break).
+int textClassOf(char32_t u);
+
+// The source of platform/text_classes.h's tables: textClassOf of every character, two bits each,
+// in pages of 256 characters, identical pages once.
+std::string textClassesSource();
+
 // The source of the tables (pcl/char_glyphs.h's charGlyphPageOf, charGlyphPages, charGlyphDots
 // and unifontGlyphsBuiltIn) for the glyphs of the three forms and those of Unifont, which may
 // be empty.

@@ -10,7 +10,11 @@
 //
 // writes the page tables of pcl/char_glyphs.h (tools/glyph_pages.h), with Unifont's glyphs for
 // the characters the fonts lack, or without them for "-". Nothing is written when a font cannot
-// be read.
+// be read. And what the reader does with each character of a decoded line:
+//
+//   glyph_tables --text-classes OUT.cc
+//
+// writes the tables of platform/text_classes.h.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -120,10 +124,14 @@ int pages(char** paths) {
 
 int main(int argc, char** argv) {
   if (argc == 7 && std::string(argv[1]) == "--pages") return pages(argv + 2);
+  if (argc == 3 && std::string(argv[1]) == "--text-classes") {
+    return writeSource(argv[2], glyph_pages::textClassesSource());
+  }
   if (argc != 4 || !identifier(argv[2])) {
     std::cerr << "usage: glyph_tables FONT.bdf TABLE OUT.cc\n"
                  "       glyph_tables --pages REGULAR.bdf BOLD.bdf OBLIQUE.bdf UNIFONT.hex|- "
-                 "OUT.cc\n";
+                 "OUT.cc\n"
+                 "       glyph_tables --text-classes OUT.cc\n";
     return 2;
   }
   const std::string fontPath = argv[1], table = argv[2], outPath = argv[3];

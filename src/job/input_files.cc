@@ -13,6 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/text_file.h"
+#include "platform/unicode_text.h"
 
 namespace {
 
@@ -292,8 +293,8 @@ InputSurvey surveyInputs(const InputFiles& files,
 Stamp fileStamp(const InputFiles& files) {
   const FileEntry& entry = files.findBlock;
   Stamp s = stampOf(entry.modified);
-  s.name = toCp437(files.shownName.empty() ? entry.name : files.shownName);
-  s.path = files.shownName.empty() ? toCp437(files.standardInput ? entry.name : files.inputPath)
+  s.name = toInternal(files.shownName.empty() ? entry.name : files.shownName);
+  s.path = files.shownName.empty() ? toInternal(files.standardInput ? entry.name : files.inputPath)
                                    : s.name;
   s.size = entry.size;
   return s;

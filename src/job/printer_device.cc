@@ -113,6 +113,7 @@ void openPrinter(PageLayout& page, InputFiles& files) {
   streams.output = &streams.printer;
   sendJobSetup(streams.printer, page.settings.sides, page.settings.paperSize);
   if (printerCopies) sendPcl(streams.printer, Pcl::Copies, {copies});
+  page.pageFonts.start(page.settings);
   loadSoftFont(page);
   streams.printer.setTextMode(true);
   if (!userFontInUse(page.settings)) {

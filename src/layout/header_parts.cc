@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "pcl/page_fonts.h"
 #include "pcl/pcl_text.h"
 
 namespace {
@@ -15,9 +16,12 @@ struct Unit {
   int width;
 };
 
-Unit unitAt(const std::string& text, std::size_t i, const int* widths) {
-  auto widthOf = [widths](char c) { return widths[static_cast<unsigned char>(c)]; };
+Unit unitAt(const std::string& text, std::size_t i, const PartWidths& widths) {
+  auto widthOf = [&widths](char c) { return widths.codes[static_cast<unsigned char>(c)]; };
   if (text[i] != 27) return {1, widthOf(text[i])};
+  if (i + kCharFormSize <= text.size() && isCharForm(text.data() + i)) {
+    return {kCharFormSize, formWidth(widths.forms, charFormCode(text.data() + i))};
+  }
   const std::size_t command = static_cast<std::size_t>(pclCommandLength(text.c_str() + i));
   if (command == 1) return {1, widthOf(text[i])};  // an escape that starts no command prints
   std::size_t data = 0;
@@ -34,7 +38,7 @@ Unit unitAt(const std::string& text, std::size_t i, const int* widths) {
 }
 
 // Drops leading units while the part starts left of `from`; what stays keeps its place.
-void cutFront(PlacedPart& part, int from, const int* widths) {
+void cutFront(PlacedPart& part, int from, const PartWidths& widths) {
   std::size_t i = 0;
   while (i < part.text.size() && part.x < from) {
     Unit u = unitAt(part.text, i, widths);
@@ -46,7 +50,7 @@ void cutFront(PlacedPart& part, int from, const int* widths) {
 }
 
 // Drops trailing units while the part ends right of `to`.
-void cutBack(PlacedPart& part, int to, const int* widths) {
+void cutBack(PlacedPart& part, int to, const PartWidths& widths) {
   std::size_t keep = 0;
   int width = 0;
   for (std::size_t i = 0; i < part.text.size();) {
@@ -62,7 +66,7 @@ void cutBack(PlacedPart& part, int to, const int* widths) {
 
 }  // namespace
 
-int partWidth(const std::string& text, const int* widths) {
+int partWidth(const std::string& text, const PartWidths& widths) {
   int width = 0;
   for (std::size_t i = 0; i < text.size();) {
     Unit u = unitAt(text, i, widths);
@@ -74,8 +78,9 @@ int partWidth(const std::string& text, const int* widths) {
 
 // The left part says what the line is about (the file, by default), so it is the one that stays
 // whole; the right part ends at the edge and yields at its start, the centre at either end.
-void separateParts(PlacedPart& left, PlacedPart& centre, PlacedPart& right, const int* widths) {
-  const int blank = widths[static_cast<unsigned char>(' ')];
+void separateParts(PlacedPart& left, PlacedPart& centre, PlacedPart& right,
+                   const PartWidths& widths) {
+  const int blank = widths.codes[static_cast<unsigned char>(' ')];
   if (left.width > 0) {
     cutFront(right, left.x + left.width + blank, widths);
     cutFront(centre, left.x + left.width + blank, widths);
@@ -83,7 +88,7 @@ void separateParts(PlacedPart& left, PlacedPart& centre, PlacedPart& right, cons
   if (right.width > 0) cutBack(centre, right.x - blank, widths);
 }
 
-void keepWithin(PlacedPart& part, int from, int to, const int* widths) {
+void keepWithin(PlacedPart& part, int from, int to, const PartWidths& widths) {
   if (part.x < from) cutFront(part, from, widths);
   if (part.x + part.width > to) cutBack(part, to, widths);
 }

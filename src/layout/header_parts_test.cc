@@ -33,8 +33,9 @@ TEST(HeaderParts, CutsAtCharactersOfTheirWidths) {
   };
   for (const Case& c : cases) {
     PlacedPart left = c.left, centre = c.centre, right = c.right;
-    for (PlacedPart* p : {&left, &centre, &right}) p->width = partWidth(p->text, kWidths.data());
-    separateParts(left, centre, right, kWidths.data());
+    for (PlacedPart* p : {&left, &centre, &right})
+      p->width = partWidth(p->text, PartWidths{kWidths.data(), {}});
+    separateParts(left, centre, right, PartWidths{kWidths.data(), {}});
     EXPECT_EQ(left.text, c.left.text) << c.what;
     EXPECT_EQ(left.x, c.left.x) << c.what;
     EXPECT_EQ(centre.text, c.wantCentre.text) << c.what;
@@ -43,10 +44,10 @@ TEST(HeaderParts, CutsAtCharactersOfTheirWidths) {
     if (!centre.text.empty()) {
       EXPECT_EQ(centre.x, c.wantCentre.x) << c.what;
     }
-    EXPECT_EQ(centre.width, partWidth(centre.text, kWidths.data())) << c.what;
+    EXPECT_EQ(centre.width, partWidth(centre.text, PartWidths{kWidths.data(), {}})) << c.what;
   }
   // Commands take no room; the glyphs they announce take theirs.
-  EXPECT_EQ(partWidth("\x1b&d0Dmi" + glyph, kWidths.data()), 16 + 4 + 10);
+  EXPECT_EQ(partWidth("\x1b&d0Dmi" + glyph, PartWidths{kWidths.data(), {}}), 16 + 4 + 10);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/system_names.h"
 #include "platform/text_file.h"
+#include "platform/unicode_text.h"
 
 namespace {
 
@@ -158,6 +159,9 @@ constexpr auto kSheetWidths = [] {
   return widths;
 }();
 
+// The header face's cell and size (10 pitch, 12 point) for the page fonts: a fixed form.
+constexpr FormMetrics kSheetForms{kSheetCharWidth, 50, false};
+
 // The stamp whose file a header of this kind speaks of.
 const Stamp& fileStampFor(const HeaderState& headers, HeaderKind kind) {
   return kind == HeaderKind::SheetBottom ? headers.lastBox.file : headers.fileStamp;
@@ -200,7 +204,7 @@ void fillSheetSettings(const Settings& s, const Stamp& file, SheetSettings& shee
 // `rightEnd`; prints them in the order left, right, centre, each even when empty.
 template <typename CentreX>
 void printParts(PageLayout& page, HeaderKind kind, int line, int y, int left, int rightEnd,
-                CentreX centreX, const int* widths) {
+                CentreX centreX, const PartWidths& widths, std::string_view ownFont) {
   PlacedPart* parts = page.headers.placed;
   for (int k = 0; k < 3; ++k) {
     parts[k].text = madePart(page, kind, line, k);
@@ -212,7 +216,32 @@ void printParts(PageLayout& page, HeaderKind kind, int line, int y, int left, in
   separateParts(parts[0], parts[1], parts[2], widths);
   for (int k = 0; k < 3; ++k) keepWithin(parts[k], left, rightEnd, widths);
   OutStream& out = page.outputStream();
-  for (int k : {0, 2, 1}) printAt(out, parts[k].x, y, parts[k].text);
+  for (int k : {0, 2, 1}) {
+    const std::string& text = parts[k].text;
+    if (text.find('\x1a') == std::string::npos) {
+      printAt(out, parts[k].x, y, text);
+      continue;
+    }
+    // Characters beyond the code page print from the page fonts of the header's font.
+    TextMetrics metrics;
+    metrics.forms = widths.forms;
+    PageRun run = pageRun(page, metrics, ownFont);
+    std::string& printable = page.headers.printable;
+    printable.clear();
+    char piece[PageRun::kMostBytes + kMostOwnFontBytes];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (i + kCharFormSize <= text.size() && isCharForm(text.data() + i)) {
+        printable.append(piece, run.put(piece, charFormCode(text.data() + i), GlyphStyle::Regular,
+                                        widths.forms.cell));
+        i += kCharFormSize - 1;
+        continue;
+      }
+      printable.append(piece, run.end(piece));
+      printable += text[i];
+    }
+    printable.append(piece, run.end(piece));
+    printAt(out, parts[k].x, y, printable);
+  }
 }
 
 void printSheetHeader(PageLayout& page, HeaderKind kind) {
@@ -230,13 +259,15 @@ void printSheetHeader(PageLayout& page, HeaderKind kind) {
   const int orientation = orientationOf(sheet.paperSize);
   OutStream& out = page.outputStream();
   selectHeaderFont(out, orientation);
+  const std::string headerFont = pclCommand(Pcl::SelectHeader, {orientation});
   shadeRectangle(out, x0, y0, d, kSheetLine * n);
   drawBoxOutline(out, page.settings, x0, y0, d, kSheetLine * n, page.box.ruleThickness);
   int y = y0 + (bottom ? 35 : 40);
   for (int i = 0; i < n; ++i, y += kSheetLine) {
     printParts(
         page, kind, headerLineIndex(kind, i), y, x0 + 10, x0 + d - 50,
-        [&](int width) { return x0 - 50 + (d - width) / 2; }, kSheetWidths.data());
+        [&](int width) { return x0 - 50 + (d - width) / 2; },
+        PartWidths{kSheetWidths.data(), kSheetForms}, headerFont);
   }
   if (page.bodyFont.onPrinterStream) {
     page.printerStream().write(page.bodyFont.selection);
@@ -263,7 +294,8 @@ void printBoxHeader(PageLayout& page) {
     b.lineY += (charWidth * 5) / 4;
     printParts(
         page, HeaderKind::BoxTop, headerLineIndex(HeaderKind::BoxTop, i), b.boxY + b.lineY, x,
-        x + width, [&](int w) { return x + width / 2 - w / 2; }, page.metrics.charWidths);
+        x + width, [&](int w) { return x + width / 2 - w / 2; },
+        PartWidths{page.metrics.charWidths, page.metrics.forms}, bodyFontSelection(page));
   }
   b.lineY += charWidth;
   moveCursor(out, b.boxX, b.boxY + b.lineY);
@@ -327,9 +359,9 @@ void prepareHeaders(HeaderState& h, HeaderSet& set, std::time_t now) {
   }
   // The user database may be slow to ask (a network directory): only when a header needs it.
   h.userName = !headersShow(h, set, "%us") ? std::string()
-               : h.owner.empty()           ? toCp437(loginName())
-                                           : toCp437(h.owner);
-  h.hostName = headersShow(h, set, "%hn") ? toCp437(hostName()) : std::string();
+               : h.owner.empty()           ? toInternal(loginName())
+                                           : toInternal(h.owner);
+  h.hostName = headersShow(h, set, "%hn") ? toInternal(hostName()) : std::string();
 }
 
 bool headersShow(const HeaderState& headers, const HeaderSet& lines, std::string_view variable) {
@@ -386,18 +418,18 @@ void makePartText(const HeaderState& headers, const HeaderSet& lines, const Sequ
       continue;
     }
     if ((a == 'u' && b == 's') || (a == 'h' && b == 'n')) {
-      appendPrintable(out, a == 'u' ? headers.userName : headers.hostName);
+      appendPrintableText(out, a == 'u' ? headers.userName : headers.hostName);
       p += 2;
       continue;
     }
     if (a == 'f' && p[2] != '\0' && p[3] != '\0') {
       if (lower(p[2]) == 'n' && lower(p[3]) == 'm') {
-        appendPrintable(out, file.name);  // a name's bytes are never printer commands
+        appendPrintableText(out, file.name);  // a name's bytes are never printer commands
         p += 3;
         continue;
       }
       if (lower(p[2]) == 'p' && lower(p[3]) == 'a') {
-        appendPrintable(out, file.path);
+        appendPrintableText(out, file.path);
         p += 3;
         continue;
       }

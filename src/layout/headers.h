@@ -81,7 +81,8 @@ struct HeaderState {
   // and the parts being placed keep their room from line to line.
   MadePart made[kHeaderLineCount][3];
   PlacedPart placed[3];
-  SheetSettings sheet;  // the settings of the sheet whose top header prints
+  std::string printable;  // a part with characters of the page fonts, as it prints
+  SheetSettings sheet;    // the settings of the sheet whose top header prints
   // Standard input, while it is the file that prints: its size is what has been read of it.
   const TextFile* growingFile = nullptr;
 };

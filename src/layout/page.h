@@ -11,6 +11,7 @@
 #include "layout/geometry.h"
 #include "layout/headers.h"
 #include "layout/printer_streams.h"
+#include "pcl/page_fonts.h"
 #include "pcl/text_metrics.h"
 #include "pcl/user_font.h"
 
@@ -25,6 +26,7 @@ struct PageLayout {
   Sequencing seq;
   HeaderState headers;
   PrinterStreams streams;
+  PageFonts pageFonts;  // the characters beyond the code page, as the job needs them
 
   // The stream that receives page output now, and the printer itself.
   OutStream& outputStream() { return *streams.output; }
@@ -49,3 +51,17 @@ struct PageLayout {
   }
   Progress progress() { return {*view, workSteps}; }
 };
+
+// The selection of the body text's font: the user font's, or the built-in one's.
+inline std::string_view bodyFontSelection(const PageLayout& page) {
+  if (page.bodyFont.onPrinterStream) return page.bodyFont.selection;
+  return page.pageFonts.builtinSelection(page.settings.proportional);
+}
+
+// The printable form of the characters beyond the code page in a text of the page now, set in
+// a font of these metrics that `ownFont` selects.
+inline PageRun pageRun(PageLayout& page, const TextMetrics& metrics, std::string_view ownFont) {
+  const bool landscape = landscapePaper(page.settings);
+  return PageRun{page.pageFonts, page.printerStream(), page.pageFonts.form(metrics, landscape),
+                 ownFont};
+}

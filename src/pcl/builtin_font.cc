@@ -92,6 +92,7 @@ void resetBuiltinMetrics(TextMetrics& metrics, const Settings& settings) {
   metrics.charWidth = landscapePaper(settings) ? 13 : 14;
   metrics.lineHeight = 16;
   setAllWidths(metrics, metrics.charWidth);
+  metrics.forms = FormMetrics{14, 24, settings.proportional};
 }
 
 void loadBuiltinFont(OutStream& out, TextMetrics& metrics, Progress progress,
@@ -173,6 +174,7 @@ void loadBuiltinFont(OutStream& out, TextMetrics& metrics, Progress progress,
     progress.tick(4);
   }
   widthsChanged(metrics);
+  metrics.forms = FormMetrics{14, 24, spacing != 0};
   if (send) {
     if (settings.permanentFont) sendPcl(out, Pcl::MakeBuiltinPermanent, {fontId});
     std::strncat(status, "Completed", sizeof status - std::strlen(status) - 1);

@@ -6,6 +6,7 @@
 #include "pcl/paper.h"
 #include "platform/cp437.h"
 #include "platform/out_stream.h"
+#include "platform/text_file.h"
 
 #define ESC "\x1b"
 
@@ -113,6 +114,22 @@ void appendPrintable(std::string& out, std::string_view text) {
     if (p == end) return;
     out.append(kTransparentGlyph.data(), kTransparentGlyph.size());
     from = p++;  // the control byte leads the next run
+  }
+}
+
+void appendPrintableText(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* p = text.data() + i;
+    if (i + kCharFormSize <= text.size() && isCharForm(p)) {
+      out.append(p, kCharFormSize);
+      i += kCharFormSize - 1;
+    } else if (i + kGlyphFormSize <= text.size() && isGlyphForm(p)) {
+      out.append(kTransparentGlyph.data(), kTransparentGlyph.size());
+      out += static_cast<char>(glyphFormCode(p));
+      i += kGlyphFormSize - 1;
+    } else {
+      appendPrintable(out, std::string_view(p, 1));
+    }
   }
 }
 

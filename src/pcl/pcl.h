@@ -164,5 +164,8 @@ inline constexpr std::string_view kTransparentGlyph = "\x1b&p1X";  // then the o
 // Appends a code page 437 text as bytes that print its glyphs: a code the printer would obey as
 // a control goes as transparent data.
 void appendPrintable(std::string& out, std::string_view text);
+// The same for a text in the program's form (platform/unicode_text.h): a symbol's glyph form as
+// transparent data, a character form kept as it is, for the page fonts to print.
+void appendPrintableText(std::string& out, std::string_view text);
 inline constexpr std::string_view kUnderlineOnInLine = " \x1b\x1b&d0D";
 inline constexpr std::string_view kUnderlineOffInLine = "\x1b\x1b&d@";

@@ -14,6 +14,6 @@ int pclCommandLength(const char* p);
 // input form of a line (two escapes then the command), or 0 when p holds no doubled escape. An
 // escape before a decoded symbol's form is a single escape: the form's escape is not the file's.
 inline int inlineCommandLength(const char* p) {
-  if (p[0] != 27 || p[1] != 27 || isGlyphForm(p + 1)) return 0;
+  if (p[0] != 27 || p[1] != 27 || isGlyphForm(p + 1) || isCharForm(p + 1)) return 0;
   return 1 + pclCommandLength(p + 1);
 }

@@ -126,6 +126,7 @@ void loadUserFont(OutStream& printer, TextMetrics& m, BodyFont& body, Settings& 
   setAllWidths(m, p);
   m.charWidth = p;
   m.lineHeight = cellHeight;
+  m.forms = FormMetrics{p, cellHeight, spacing != 0};
   settings.proportional = spacing != 0;
 
   if (send) {

@@ -17,6 +17,10 @@ int unicodeToCp437(char32_t u);
 // character, or returns 0 when the bytes there are not a valid multi-byte sequence (a single
 // byte below 128 also gives 0: it stands for itself). Inline: the reader calls it per character.
 inline int decodeUtf8(const unsigned char* p, std::size_t n, char32_t* out) {
+  if (n >= 2 && p[0] >= 0xC2 && p[0] < 0xE0 && (p[1] & 0xC0) == 0x80) {  // the most common
+    *out = static_cast<char32_t>(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+    return 2;
+  }
   if (n == 0 || p[0] < 0xC2 || p[0] > 0xF4) return 0;
   const int len = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
   if (n < static_cast<std::size_t>(len)) return 0;

@@ -17,6 +17,7 @@
 
 #include "platform/cp437.h"
 #include "platform/retry.h"
+#include "platform/text_classes.h"
 
 bool namesRegularFile(const std::string& path) {
   struct stat st;
@@ -178,6 +179,19 @@ bool TextFile::lineIsUtf8() {
     const int len = decodeUtf8(p, avail, &u);
     if (len > 0) {
       at += static_cast<std::size_t>(len);
+      // A run of two-byte characters (Greek, Cyrillic, most accented Latin) and the ASCII among
+      // them at once, up to the line's end.
+      for (const unsigned char* q = p + len; end_ - pos_ - at >= 2;) {
+        if (q[0] < 0x80 && q[0] != '\n' && q[0] != 26) {
+          ++q;
+          ++at;
+        } else if (q[0] >= 0xC2 && q[0] < 0xE0 && (q[1] & 0xC0) == 0x80) {
+          q += 2;
+          at += 2;
+        } else {
+          break;
+        }
+      }
     } else if (!utf8Incomplete(p, avail)) {
       return false;
     } else if (!more()) {
@@ -201,15 +215,40 @@ std::uint64_t controlOrHigh(std::uint64_t w) {
 
 }  // namespace
 
+std::size_t TextFile::putDecoded(char* dest, std::size_t count, char32_t u) {
+  char* const at = dest + count;
+  char* const end = putCharacter(at, u, count > 0 && at[-1] == '\x1b');
+  if (end - at > 1 || static_cast<unsigned char>(*at) < 0x20) plain_ = false;
+  if (end - at > 1) escape_ = true;
+  return static_cast<std::size_t>(end - dest);
+}
+
+std::size_t TextFile::flushRun(char* dest, std::size_t count) {
+  char32_t normalised[kNormalisedRoom];
+  const int made = normaliseRun(run_, runLength_, normalised);
+  runLength_ = 0;
+  starterAt_ = -1;
+  for (int i = 0; i < made; ++i) {
+    if (textClass(normalised[i]) != TextClass::LeftOut) {
+      count = putDecoded(dest, count, normalised[i]);
+    }
+  }
+  return count;
+}
+
 std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
   std::size_t count = 0;
   plain_ = true;
   escape_ = false;
   tabs_ = false;
   full_ = false;
+  starterAt_ = -1;
+  runLength_ = 0;
   if (encoding_ == Encoding::Undecided) lineDecoded_ = false;  // a new line
   while (count < limit) {
     if (pos_ == end_ && !fill()) break;
+    // A run of a decoded line waiting for its normalisation ends before anything else.
+    if (runLength_ > 0 && buffer_[pos_] < 0x80) count = flushRun(dest, count);
     std::size_t avail = end_ - pos_;
     if (avail > limit - count) avail = limit - count;
     // Printable ASCII goes across eight bytes at a time, then byte by byte up to anything else.
@@ -244,8 +283,13 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
 #endif
     count += plain;
     pos_ += plain;
+    if (plain > 0) {  // a decoded mark may join the last of them
+      starterAt_ = static_cast<long>(count) - 1;
+      starter_ = static_cast<unsigned char>(dest[count - 1]);
+    }
     if (plain == avail) continue;
     unsigned char c = buffer_[pos_];
+    if (c < 0x80) starterAt_ = -1;
     if (c == 0) {  // a NUL prints as a blank, and the rest of its line after it
       ++pos_;
       dest[count++] = ' ';
@@ -297,28 +341,94 @@ std::size_t TextFile::readPiece(char* dest, std::size_t limit) {
       continue;  // fill() moved the unread bytes to the start; decide again with more of them
     }
     if (len == 0) {  // in a file named UTF-8; otherwise only past what the look ahead could see
+      if (runLength_ > 0) count = flushRun(dest, count);
+      starterAt_ = -1;
       dest[count++] = named_ == Encoding::Utf8 ? '?' : static_cast<char>(c);
       ++pos_;
       continue;
     }
-    const int code = unicodeToCp437(u);
-    if (code >= 0 && isPrinterControl(static_cast<unsigned char>(code))) {
-      if (limit - count < kGlyphFormSize) {  // the piece ends before the symbol
+    // Characters below U+0300 are never normalised nor left out.
+    const TextClass kind = u < 0x300 ? TextClass::AsItIs : textClass(u);
+    if (kind == TextClass::LeftOut) {
+      pos_ += static_cast<std::size_t>(len);
+      continue;
+    }
+    if (kind == TextClass::Normalise) {
+      // The run is written whole at its end: room for what its normalisation may make of it.
+      const std::size_t room = static_cast<std::size_t>(3 * kCharFormSize * (runLength_ + 2));
+      if (runLength_ == kNormaliseRun - 1) count = flushRun(dest, count);
+      if (runLength_ == 0 && starterAt_ >= 0) {  // the character before joins the run
+        run_[runLength_++] = starter_;
+        count = static_cast<std::size_t>(starterAt_);
+        starterAt_ = -1;
+      }
+      if (limit - count < room) {  // the piece ends before the character
+        if (runLength_ > 0) count = flushRun(dest, count);
         full_ = true;
         break;
       }
-      dest[count++] = '\x1b';
-      dest[count++] = '\r';
-      dest[count++] = static_cast<char>(code + 64);
-      plain_ = false;
-      escape_ = true;
-    } else {
-      const unsigned char shown = code < 0 ? '?' : static_cast<unsigned char>(code);
-      if (shown < 0x20) plain_ = false;
-      dest[count++] = static_cast<char>(shown);
+      run_[runLength_++] = u;
+      pos_ += static_cast<std::size_t>(len);
+      continue;
     }
+    if (runLength_ > 0) count = flushRun(dest, count);
+    const int code = unicodeToCp437(u);
+    const bool glyph = code >= 0 && (isPrinterControl(static_cast<unsigned char>(code)) ||
+                                     (code == 26 && count > 0 && dest[count - 1] == '\x1b'));
+    const int size = code < 0 ? kCharFormSize : glyph ? kGlyphFormSize : 1;
+    if (limit - count < static_cast<std::size_t>(size)) {  // the piece ends before the symbol
+      full_ = true;
+      break;
+    }
+    starterAt_ = static_cast<long>(count);
+    starter_ = u;
+    count = putDecoded(dest, count, u);
     pos_ += static_cast<std::size_t>(len);
+    // The characters of two or three bytes after it, and the printable ASCII among them, go on
+    // here while they stay as they are and are no symbol of a control code: a line of Greek,
+    // Cyrillic or accented Latin at once.
+    // (Locals: the stores through dest could alias the members.)
+    std::size_t at = pos_, made = count;
+    const std::size_t end = end_;
+    const unsigned char* const in = buffer_;
+    long lastAt = -1;
+    char32_t last = 0;
+    bool forms = false;
+    while (limit - made >= kCharFormSize && end - at >= 3) {
+      const unsigned char b = in[at];
+      if (b >= 0x20 && b < 0x7F) {  // printable ASCII between them: a word of accented Latin
+        lastAt = static_cast<long>(made);
+        last = b;
+        dest[made++] = static_cast<char>(b);
+        ++at;
+        continue;
+      }
+      if (b < 0xC2 || b >= 0xF0) break;
+      char32_t w;
+      const int n = decodeUtf8(in + at, end - at, &w);
+      if (n == 0 || (w >= 0x300 && textClass(w) != TextClass::AsItIs)) break;
+      const int wc = unicodeToCp437(w);
+      if (wc >= 0 && (wc < 0x20 || wc == 0x7F)) break;  // the general rules, as above
+      lastAt = static_cast<long>(made);
+      last = w;
+      if (wc >= 0) {
+        dest[made++] = static_cast<char>(wc);
+      } else {
+        putCharForm(dest + made, w);
+        made += kCharFormSize;
+        forms = true;
+      }
+      at += static_cast<std::size_t>(n);
+    }
+    if (lastAt >= 0) {
+      starterAt_ = lastAt;
+      starter_ = last;
+      pos_ = at;
+      count = made;
+      if (forms) plain_ = false, escape_ = true;
+    }
   }
+  if (runLength_ > 0) count = flushRun(dest, count);
   // A piece that filled the limit takes the line feed that follows it, if one does.
   if (count == limit && count > 0 && dest[count - 1] != '\n') {
     while (pos_ < end_ || fill()) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/text_encoding.h"
+#include "platform/unicode_text.h"
 
 // A decoded symbol whose code the printer would obey as a control (see isPrinterControl) travels
 // in the text as three bytes: escape, carriage return, code + 64. The carriage returns of a file
@@ -24,6 +25,29 @@ inline bool isGlyphForm(const char* p) {
 }
 inline unsigned char glyphFormCode(const char* p) {
   return static_cast<unsigned char>(p[2] - 64);
+}
+
+// A decoded character that code page 437 lacks travels in the text as five bytes: escape, Ctrl-Z,
+// then its code point in three pieces of 7 bits, first the highest, each with its high bit set
+// (so no byte of the form is a NUL, a blank, a tab, a line feed, a formfeed or an escape). A
+// Ctrl-Z ends a file, so a file's own bytes never hold this form either.
+inline constexpr int kCharFormSize = 5;
+inline bool isCharForm(const char* p) {
+  return p[0] == '\x1b' && p[1] == '\x1a';
+}
+inline char32_t charFormCode(const char* p) {
+  const auto b = [p](int i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(p[i]) & 0x7F);
+  };
+  return b(2) << 14 | b(3) << 7 | b(4);
+}
+inline char* putCharForm(char* p, char32_t u) {
+  p[0] = '\x1b';
+  p[1] = '\x1a';
+  p[2] = static_cast<char>(0x80 | (u >> 14));
+  p[3] = static_cast<char>(0x80 | ((u >> 7) & 0x7F));
+  p[4] = static_cast<char>(0x80 | (u & 0x7F));
+  return p + kCharFormSize;
 }
 
 // A path that names a regular file (after links): one that a job can read twice.
@@ -90,6 +114,9 @@ class TextFile {
   ssize_t readSome(unsigned char* to, std::size_t size);
   bool more();  // fill(), true only when bytes were added
   bool lineIsUtf8();
+  // Writes the characters of the run waiting for its normalisation at dest + count; the new count.
+  std::size_t flushRun(char* dest, std::size_t count);
+  std::size_t putDecoded(char* dest, std::size_t count, char32_t u);
 
   enum class Encoding { Undecided, Utf8, Cp437 };
 
@@ -116,6 +143,13 @@ class TextFile {
   std::time_t modified_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  // A decoded line: the characters that wait to be normalised together (a starter and the marks
+  // after it), and the last character written while it may still start such a run (its place in
+  // the piece, -1 when it may not).
+  char32_t run_[kNormaliseRun];
+  int runLength_ = 0;
+  long starterAt_ = -1;
+  char32_t starter_ = 0;
   unsigned char buffer_[1 << 16];
   Utf8Converter converter_;
 };

@@ -18,6 +18,7 @@ struct GlyphDef {
   double scale = 1;                // page dots per bitmap dot
   int advance = 0;                 // units
   unsigned char code = 0;          // the character it was defined for
+  int page = -1;                   // of a page font: the Unicode page of its code (textPage)
   std::vector<std::uint8_t> bits;  // rows of (width + 7) / 8 bytes, leftmost dot in the top bit
 };
 
@@ -61,6 +62,9 @@ struct SoftFont {
   int underlineDistance = 5;
   int underlineHeight = 3;
   FontAttributes attributes;
+  // A font whose name says "TILO U+04xx" (any letter after TILO) holds the characters of that
+  // page of Unicode at their low bytes; -1 for any other font, whose codes are code page 437's.
+  int textPage = -1;
   std::int32_t glyphs[256];  // definition numbers, -1 where the code is not defined
 };
 

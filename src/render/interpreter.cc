@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -727,6 +728,18 @@ void PclInterpreter::fontHeader() {
   const int distance = static_cast<std::int8_t>(d[30]);
   f->underlineDistance = distance < 0 ? -distance : distance;
   f->underlineHeight = d[31] ? d[31] : 3;
+  // The name of a page font: "TILO" and a letter, " U+", the page in hex, "xx".
+  if (data_.size() >= 64 && std::memcmp(d + 48, "TILO", 4) == 0 &&
+      std::memcmp(d + 53, " U+", 3) == 0) {
+    int page = 0, digits = 0;
+    for (int i = 56; i < 64 && std::isxdigit(d[i]) && digits < 4; ++i, ++digits) {
+      page = page * 16 + (std::isdigit(d[i]) ? d[i] - '0' : (d[i] | 0x20) - 'a' + 10);
+    }
+    if (digits > 0 && digits + 58 <= 64 && d[56 + digits] == 'x' && d[57 + digits] == 'x' &&
+        page < 0x1100) {
+      f->textPage = page;
+    }
+  }
 }
 
 void PclInterpreter::characterData() {
@@ -743,6 +756,7 @@ void PclInterpreter::characterData() {
   const int klass = d[3];
   GlyphDef g;
   g.code = static_cast<unsigned char>(charCode_);
+  g.page = f->textPage;
   g.width = std::min(get16(d + 10), kMaxBitmapSide);
   g.height = std::min(get16(d + 12), kMaxBitmapSide);
   g.stride = (get16(d + 10) + 7) / 8;

@@ -592,12 +592,22 @@ void PdfCanvas::writeFont(const PdfFont& font) {
       const int code = codes[i];
       const GlyphDef* d = store_.def(font.glyph[code] >> 2);
       const unsigned char c = d ? d->code : static_cast<unsigned char>(code);
-      const char32_t u = c == 0 ? U' ' : cp437ToUnicode[c];
+      char32_t u = c == 0 ? U' ' : cp437ToUnicode[c];
+      if (d && d->page >= 0) u = static_cast<char32_t>(d->page) << 8 | c;  // a page font's
       cmap += '<';
       cmap += kHex[code >> 4];
       cmap += kHex[code & 15];
       cmap += "> <";
-      for (int shift = 12; shift >= 0; shift -= 4) cmap += kHex[(u >> shift) & 15];
+      // UTF-16: a character past U+FFFF as its two surrogates.
+      const auto putUnit = [&](char32_t unit) {
+        for (int shift = 12; shift >= 0; shift -= 4) cmap += kHex[(unit >> shift) & 15];
+      };
+      if (u >= 0x10000) {
+        putUnit(0xD800 + ((u - 0x10000) >> 10));
+        putUnit(0xDC00 + ((u - 0x10000) & 0x3FF));
+      } else {
+        putUnit(u);
+      }
       cmap += ">\n";
     }
     cmap += "endbfchar\n";

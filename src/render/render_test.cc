@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "pcl/char_glyphs.h"
 #include "pcl/glyphs.h"
+#include "platform/cp437.h"
 #include "tests/pcl_reader.h"
 #include "tests/picture_reader.h"
 #include "tests/test_support.h"
@@ -495,3 +497,78 @@ TEST(RenderJob, PicturesThatCannotBeWrittenFailWithTheNameAndLeaveNoPdf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first text of each body line of a one-box job without headers, by baseline.
+std::vector<PclText> firstTexts(const PclSheet& sheet) {
+  std::vector<PclText> first;
+  for (const PclText& t : sheet.texts) {
+    if (first.empty() || first.back().y != t.y) first.push_back(t);
+  }
+  return first;
+}
+
+}  // namespace
+
+// Characters beyond code page 437 print from the page fonts (what no font has as the replacement
+// box, narrow or wide): the picture has the glyph's dots of
+// the character where its line starts, narrow or wide, fixed or proportional, and nothing else
+// in its cell.
+TEST(RenderJob, PageFontGlyphsAreDrawnDotForDot) {
+  const char32_t characters[] = {U'Ж', U'λ', U'€', U'中', U'✓', U'\U0001F600', U'\u0378'};
+  std::string text;
+  for (char32_t u : characters) {
+    appendUnicode(text, u);
+    text += '\n';
+  }
+  for (bool proportional : {false, true}) {
+    JobResult job = printJob({{"u.txt", text}}, {"-C1", "-R1"}, false,
+                             [&](char* block) { block[47] = proportional ? 'P' : 'N'; });
+    ASSERT_EQ(job.code, 0);
+    const PclJob pcl = readPcl(job.bytes);
+    const std::vector<PclText> lines = firstTexts(pcl.sheets.at(0));
+    ASSERT_EQ(lines.size(), std::size(characters));
+    const Picture p = renderPng(job.bytes).at(0);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const CharGlyph g = charGlyph(characters[k], GlyphStyle::Regular);
+      const int dots = 14 * g.cells;
+      int shift = 0;  // a proportional glyph's ink starts at its left edge
+      if (proportional && g.cells == 1) {
+        std::uint32_t ink = 0;
+        for (int row = 0; row < 18; ++row) ink |= g.rows[2 * row] << 8 | g.rows[2 * row + 1];
+        while (shift < 8 && !(ink & (0x8000 >> shift))) ++shift;
+      }
+      const int x0 = lines[k].x + 75;
+      // A grey bar's dots are no part of the glyph.
+      bool shaded = false;
+      for (const PclRect& r : pcl.sheets[0].rects) {
+        shaded = shaded || (r.shaded && lines[k].y > r.y && lines[k].y - 15 < r.y + r.height);
+      }
+      for (int row = 0; row < 18; ++row) {
+        for (int col = 0; col < dots; ++col) {
+          const int byte = g.rows[row * g.rowBytes() + (col + shift) / 8];
+          const bool dot = col + shift < dots && byte & (0x80 >> ((col + shift) % 8));
+          if (shaded && !dot) continue;
+          ASSERT_EQ(p.ink(x0 + col, lines[k].y - 15 + row), dot)
+              << proportional << " U+" << std::hex << static_cast<int>(characters[k]) << std::dec
+              << " row " << row << " col " << col;
+        }
+      }
+    }
+  }
+}
+
+// The PDF's text layer gives back every character as written: Greek, Cyrillic, symbols, East
+// Asian letters, also a letter printed with a mark over it and a character past U+FFFF.
+TEST(RenderJob, ThePdfTextOfPageFontsReadsAsWritten) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  const std::string line = "Ελληνικά Русский ✓ ★ — € ≤ ∞ 中文 q\u0303 😀";
+  JobResult job = printJob({{"u.txt", line + "\nCafé naïve\n"}}, {"-C1", "-R1"});
+  ASSERT_EQ(job.code, 0);
+  TempDir dir;
+  const std::string pdf = pdfOf(job.bytes, dir, "u.pdf");
+  const std::string text = commandOutput("pdftotext '" + pdf + "' - 2>&1");
+  EXPECT_NE(text.find(line), std::string::npos) << text;
+  EXPECT_NE(text.find("Café naïve"), std::string::npos) << text;
+}

@@ -184,6 +184,7 @@ void userFont(TextFlow& flow, Tokens& t, bool send) {
   loadUserFont(flow.streams.printer, flow.metrics, flow.bodyFont, flow.settings, flow.progress(),
                id, name, send, t.line);
   flow.bodyFont.fromText = true;
+  if (send) flow.pageFonts.userFontLoaded(id);
   computeTextArea(flow.box, flow.settings, flow.metrics, flow.bodyFont, flow.headers);
 }
 

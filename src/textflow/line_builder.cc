@@ -1,7 +1,8 @@
 // The word and line builder. Widths are running sums in dots of the font in use; a word is
 // measured once before it is placed. A printer command carried in the text (a doubled escape and
 // the command after it) has no width and takes no tab column; a decoded symbol's three-byte form
-// is one character of its code's width.
+// is one character of its code's width, and a character form takes its cells (0, 1 or 2 tab
+// columns) and the width that the page fonts advance it (pcl/page_fonts.h).
 #include "textflow/line_builder.h"
 
 #if defined(__SSE2__)
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstring>
 
+#include "pcl/page_fonts.h"
 #include "pcl/pcl_text.h"
 #include "textflow/line_output.h"
 #include "textflow/text_flow.h"
@@ -87,9 +89,23 @@ void appendGlyphForm(TextFlow& flow, const char* p) {
   line.blankEndedLine = false;
 }
 
-// Bytes at p that go into a line as one piece: a decoded symbol's form or an inline command.
+// Places a character form: its cells in as many columns, its width in the font in use.
+void appendCharForm(TextFlow& flow, const char* p) {
+  makeRoom(flow, kCharFormSize);
+  OutputLine& line = flow.line;
+  std::memcpy(line.text + line.len, p, kCharFormSize);
+  line.len += kCharFormSize;
+  noteStyles(flow, p, kCharFormSize);
+  const FormCell c = formCell(flow.metrics.forms, charFormCode(p));
+  line.commandChars += kCharFormSize - c.cells;
+  line.width += c.width;
+  line.blankEndedLine = false;
+}
+
+// Bytes at p that go into a line as one piece: a decoded symbol's form, a character form or an
+// inline command.
 bool startsUnit(const char* p) {
-  return p[0] == 27 && (isGlyphForm(p) || inlineCommandLength(p) > 0);
+  return p[0] == 27 && (isGlyphForm(p) || isCharForm(p) || inlineCommandLength(p) > 0);
 }
 
 // One blank for a blank or tab; ends the line when it is full.
@@ -192,6 +208,21 @@ int charactersThatFit(const TextFlow& flow, const char* p, int n, int width) {
 
 }  // namespace
 
+namespace {
+
+// A place in a word where the line may break: the soft hyphen (which then prints as "-") or the
+// zero-width space, found while the word is measured.
+struct BreakPlace {
+  int at = -1;    // the offset of its form in the word; -1: none that fits
+  int width = 0;  // the width of the word before it, with the hyphen that it prints
+  bool hyphen = false;
+};
+
+// Places the characters of word[0, n), placed as a word broken over lines places them.
+void placeUnits(TextFlow& flow, const char* word, int n, bool units);
+
+}  // namespace
+
 void addWord(TextFlow& flow) {
   const char* word = flow.reader.lineBuffer + flow.reader.scanPos - 1;
   const int* widths = flow.metrics.charWidths;
@@ -209,18 +240,43 @@ void addWord(TextFlow& flow) {
     length = wordLength(word);  // the loop below then finds nothing more to measure
     width = length * uniform;
   }
+  // The last break place where the line could end with what is before it.
+  BreakPlace place;
+  const int room = lineWidth - line.width - (line.len > 0 ? blankWidth(flow) : 0);
+  bool commands = false;  // an inline command: the word's bytes go in unit by unit
+  int formBytes = 0;      // bytes of the forms of decoded characters beyond their columns
   for (char c; !endsWord(c = word[length]);) {
     if (c == 27) {
       int command = inlineCommandLength(word + length);
       if (command > 0) {
         length += command;
         escapes = true;
+        commands = true;
         continue;
       }
       if (isGlyphForm(word + length)) {
         width += widths[glyphFormCode(word + length)];
         length += kGlyphFormSize;
         escapes = true;
+        formBytes += kGlyphFormSize - 1;
+        if (width >= lineWidth) {
+          length = wordEnd(word, length);
+          break;
+        }
+        continue;
+      }
+      if (isCharForm(word + length)) {
+        const char32_t u = charFormCode(word + length);
+        if (breakOnly(u) && length > 0) {
+          const bool hyphen = u == 0xAD;
+          const int before = width + (hyphen ? widths[static_cast<unsigned char>('-')] : 0);
+          if (before < room) place = {length, before, hyphen};
+        }
+        const FormCell cell = formCell(flow.metrics.forms, u);
+        width += cell.width;
+        length += kCharFormSize;
+        escapes = true;
+        formBytes += kCharFormSize - cell.cells;
         if (width >= lineWidth) {
           length = wordEnd(word, length);
           break;
@@ -236,11 +292,26 @@ void addWord(TextFlow& flow) {
       break;
     }
   }
+  // A word that does not fit where the line stands ends the line at its last break place that
+  // fits; the rest of it is a word of its own on the next line.
+  if (place.at > 0 && width >= room) {
+    ++line.words;
+    placeUnits(flow, word, place.at, true);
+    if (place.hyphen) append(flow, '-', widths[static_cast<unsigned char>('-')]);
+    endLine(flow);
+    flow.reader.scanPos += place.at + kCharFormSize - 1;
+    if (!endsWord(peekInput(flow))) {
+      takeInput(flow);
+      addWord(flow);
+    }
+    return;
+  }
   if (line.len > 0 && line.width + width + blankWidth(flow) >= lineWidth) endLine(flow);
   ++line.words;
   flow.reader.scanPos += length - 1;
-  // A word that fits whole goes in at once.
-  if (!escapes && line.width + width < lineWidth && line.len + length <= kOutLineSize - 1) {
+  // A word that fits whole goes in at once, with the forms of its decoded characters.
+  if (!commands && line.width + width < lineWidth && line.len + length <= kOutLineSize - 1) {
+    line.commandChars += formBytes;
     if (length <= 16) {
       std::memcpy(line.text + line.len, word, 16);  // both buffers have the slack for it
     } else {
@@ -254,7 +325,17 @@ void addWord(TextFlow& flow) {
   }
   // A word broken over lines: each character goes in while the line is not yet full. A word
   // without escapes holds no command or symbol to look for.
-  const bool units = escapes || !fast;
+  placeUnits(flow, word, length, escapes || !fast);
+}
+
+namespace {
+
+void placeUnits(TextFlow& flow, const char* word, int length, bool units) {
+  const int* widths = flow.metrics.charWidths;
+  OutputLine& line = flow.line;
+  const int lineWidth = flow.box.lineWidth;
+  const int uniform = flow.metrics.uniformWidth;
+  const bool fast = shortcutsApply(flow);
   for (int i = 0; i < length;) {
     if (line.width >= lineWidth || line.len == kOutLineSize - 1) endLine(flow);
     if (units) {
@@ -267,6 +348,11 @@ void addWord(TextFlow& flow) {
       if (isGlyphForm(word + i)) {
         appendGlyphForm(flow, word + i);
         i += kGlyphFormSize;
+        continue;
+      }
+      if (isCharForm(word + i)) {
+        appendCharForm(flow, word + i);
+        i += kCharFormSize;
         continue;
       }
     }
@@ -289,6 +375,8 @@ void addWord(TextFlow& flow) {
     i += n;
   }
 }
+
+}  // namespace
 
 bool blankFitsInLine(const TextFlow& flow) {
   const OutputLine& line = flow.line;
@@ -351,6 +439,11 @@ void addTruncating(TextFlow& flow, char c) {
       if (line.len > 0 && line.width + w >= flow.box.lineWidth) endLine(flow);
       appendGlyphForm(flow, at);
       r.scanPos += kGlyphFormSize - 1;
+    } else if (isCharForm(at)) {
+      const int w = formWidth(flow.metrics, charFormCode(at));
+      if (line.len > 0 && w > 0 && line.width + w >= flow.box.lineWidth) endLine(flow);
+      appendCharForm(flow, at);
+      r.scanPos += kCharFormSize - 1;
     } else {
       int w = widthOf(flow.metrics, c);
       if (line.len > 0 && line.width + w >= flow.box.lineWidth) endLine(flow);
@@ -362,16 +455,22 @@ void addTruncating(TextFlow& flow, char c) {
   }
 }
 
-int textWidth(const TextMetrics& metrics, const char* text, int n) {
+int textWidth(const TextMetrics& metrics, const char* text, int n, const PageFonts* fonts) {
   int width = 0;
+  int page = -1;  // the page font selected, -1 for the text's own font
+  const auto widthOfCode = [&](char c) {
+    return page < 0 ? widthOf(metrics, c)
+                    : formWidth(metrics,
+                                static_cast<char32_t>(page) << 8 | static_cast<unsigned char>(c));
+  };
   for (int i = 0; i < n && text[i] != '\0';) {
     if (text[i] != 27) {
-      width += widthOf(metrics, text[i++]);
+      width += widthOfCode(text[i++]);
       continue;
     }
     int command = pclCommandLength(text + i);
     if (command == 1) {  // an escape that starts no command prints as itself
-      width += widthOf(metrics, text[i++]);
+      width += widthOfCode(text[i++]);
       continue;
     }
     // Transparent print: the bytes that "&p<n>X" announces print as glyphs.
@@ -380,9 +479,17 @@ int textWidth(const TextMetrics& metrics, const char* text, int n) {
       for (int k = i + 3; k < i + command - 1 && data < 100000; ++k) {
         if (text[k] >= '0' && text[k] <= '9') data = data * 10 + (text[k] - '0');
       }
+    } else if (fonts && command >= 4 && text[i + 1] == '(' && text[i + command - 1] == 'X') {
+      int id = 0;  // a font selected by its ID: a page font or another
+      for (int k = i + 2; k < i + command - 1 && id < 100000; ++k) {
+        if (text[k] >= '0' && text[k] <= '9') id = id * 10 + (text[k] - '0');
+      }
+      page = fonts->pageOfId(id);
+    } else if (fonts && command >= 3 && (text[i + 1] == '(' || text[i + 1] == ')')) {
+      page = -1;  // any other selection is the text's own font again
     }
     i += command;
-    for (; data > 0 && i < n && text[i] != '\0'; --data) width += widthOf(metrics, text[i++]);
+    for (; data > 0 && i < n; --data) width += widthOfCode(text[i++]);  // a NUL too
   }
   return width;
 }

@@ -5,6 +5,7 @@
 #include "pcl/text_metrics.h"
 
 struct TextFlow;
+class PageFonts;
 
 inline constexpr int kOutLineSize = 512;  // at most 511 characters and a NUL
 
@@ -30,6 +31,8 @@ void addWords(TextFlow& flow);
 bool blankFitsInLine(const TextFlow& flow);
 void addTruncating(TextFlow& flow, char c);
 
-// The width in dots of a text (up to its NUL or n characters), as the font advances it.
-int textWidth(const TextMetrics& metrics, const char* text, int n);
+// The width in dots of a text (up to its NUL or n characters), as the font advances it; with the
+// page fonts, a printable text that selects them by their IDs, as they advance its codes.
+int textWidth(const TextMetrics& metrics, const char* text, int n,
+              const PageFonts* fonts = nullptr);
 int textWidth(const TextMetrics& metrics, const char* text);

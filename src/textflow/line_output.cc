@@ -15,9 +15,39 @@
 #include "textflow/source_styles.h"
 #include "textflow/text_flow.h"
 
-void makePrintable(const char* source, char* target, int size) {
+int makePrintable(const char* source, char* target, int size, PageRun* run,
+                  const TextMetrics* metrics) {
   int out = 0;
+  // The character printed last, over which a mark goes: a code of the text's own font, or a
+  // character beyond the code page (its width is looked up only for a mark after it).
+  int lastCode = ' ';
+  char32_t last = 0;
+  const bool measured = metrics && metrics->forms.measured;
   for (const char* p = source; *p != '\0'; ++p) {
+    if (isCharForm(p)) {
+      const char32_t u = charFormCode(p);
+      p += kCharFormSize - 1;
+      if (!run) {  // no page fonts: the code page's question mark
+        if (out + 1 > size - 1) break;
+        target[out++] = '?';
+        continue;
+      }
+      if (out + PageRun::kMostBytes + kMostOwnFontBytes + 1 > size - 1) break;
+      int before = 0;
+      if (measured && charCells(u) == 0) {
+        before = last != 0 ? formWidth(*metrics, last) : metrics->charWidths[lastCode];
+      } else {
+        last = u;
+      }
+      out = static_cast<int>(run->put(target + out, u, GlyphStyle::Regular, before) - target);
+      continue;
+    }
+    if (run && run->selected >= 0) {
+      if (out + kMostOwnFontBytes > size - 1) break;
+      out = static_cast<int>(run->end(target + out) - target);
+    }
+    last = 0;
+    lastCode = static_cast<unsigned char>(*p);
     if (*p != 27) {
       if (out + 1 > size - 1) break;
       target[out++] = *p;
@@ -26,9 +56,10 @@ void makePrintable(const char* source, char* target, int size) {
       if (out + n + 1 > size - 1) break;
       std::memcpy(target + out, kTransparentGlyph.data(), n);
       target[out + n] = static_cast<char>(glyphFormCode(p));
+      lastCode = glyphFormCode(p);
       out += n + 1;
       p += kGlyphFormSize - 1;
-    } else if (p[1] == 27 && !isGlyphForm(p + 1)) {
+    } else if (p[1] == 27 && !isGlyphForm(p + 1) && !isCharForm(p + 1)) {
       if (out + 1 > size - 1) break;
       target[out++] = 27;
       ++p;
@@ -39,7 +70,11 @@ void makePrintable(const char* source, char* target, int size) {
       out += n;
     }
   }
+  if (run && run->selected >= 0 && out + kMostOwnFontBytes <= size - 1) {
+    out = static_cast<int>(run->end(target + out) - target);
+  }
   target[out] = '\0';
+  return out;
 }
 
 namespace {
@@ -93,8 +128,9 @@ void emitLine(TextFlow& flow, const char* text) {
     printLine(flow, printable, 0, static_cast<int>(length));
     return;
   }
-  makePrintable(text, printable, kPrintLineSize);
-  printLine(flow, printable, static_cast<int>(std::strlen(printable)), static_cast<int>(length));
+  PageRun run = pageRun(flow, flow.metrics, bodyFontSelection(flow));
+  const int n = makePrintable(text, printable, kPrintLineSize, &run, &flow.metrics);
+  printLine(flow, printable, n, static_cast<int>(length));
 }
 
 void emitPlainLine(TextFlow& flow, const char* text, int n) {
@@ -117,8 +153,9 @@ namespace {
 // The width of a piece of a printable line. A line that holds no escape holds no printer
 // command: with uniform widths its width is its length times the width.
 template <bool kNoEscapes>
-int pieceWidth(const TextMetrics& metrics, const char* text, int n) {
-  if (!kNoEscapes) return textWidth(metrics, text, n);
+int pieceWidth(const PageLayout& page, const char* text, int n) {
+  const TextMetrics& metrics = page.metrics;
+  if (!kNoEscapes) return textWidth(metrics, text, n, &page.pageFonts);
   if (metrics.uniformWidth >= 0) return n * metrics.uniformWidth;
   int width = 0;
   for (int i = 0; i < n; ++i) width += metrics.charWidths[static_cast<unsigned char>(text[i])];
@@ -144,8 +181,22 @@ int nextWhere(const char* text, int i, int len) {
     return len;
   }
 #endif
-  while (i < len && (text[i] == ' ') != kBlank) ++i;
+  // A page font's character of the blank's code goes as transparent data: no gap.
+  const std::size_t n = kTransparentGlyph.size();
+  while (i < len && (text[i] == ' ') != kBlank) {
+    if (kBlank && text[i] == 27 && i + static_cast<int>(n) < len &&
+        std::memcmp(text + i, kTransparentGlyph.data(), n) == 0) {
+      i += static_cast<int>(n);
+    }
+    ++i;
+  }
   return i;
+}
+
+// Whether the blank at text[i] is a page font's character, sent as transparent data.
+bool transparentBlank(const char* text, int i) {
+  const int n = static_cast<int>(kTransparentGlyph.size());
+  return i >= n && std::memcmp(text + i - n, kTransparentGlyph.data(), n) == 0;
 }
 
 template <bool kNoEscapes>
@@ -156,7 +207,7 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y) {
   OutputLine& line = flow.line;
   LinePieces pieces(flow.outputStream(), y);
 
-  while (len > 1 && text[len - 1] == ' ') {
+  while (len > 1 && text[len - 1] == ' ' && (kNoEscapes || !transparentBlank(text, len - 1))) {
     text[--len] = '\0';
     line.width -= b;
   }
@@ -179,7 +230,7 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y) {
       --rest;
     }
     pieces.print(x, std::string_view(text + start, end - start));
-    x += pieceWidth<kNoEscapes>(metrics, text + start, end - start) + gap;
+    x += pieceWidth<kNoEscapes>(flow, text + start, end - start) + gap;
     flow.tick(4);
     ++ticks;
     start = nextWhere<kNoEscapes, false>(text, end, len);
@@ -187,7 +238,7 @@ void justify(TextFlow& flow, char* text, int len, int x0, int y) {
   }
   if (ticks == 0) flow.tick(4);
   if (rest < 2 && line.words > 1) {
-    x = x0 + W - pieceWidth<kNoEscapes>(metrics, text + start, end - start);
+    x = x0 + W - pieceWidth<kNoEscapes>(flow, text + start, end - start);
   }
   pieces.print(x, std::string_view(text + start, end - start));
 }

@@ -24,9 +24,9 @@ int readLine(ReaderState& r, OutputLine& line, LineNumbers& numbering, const Set
     r.lineBuffer[0] = '\0';
     return 0;
   }
-  // A piece that fills the buffer ends as a line of its own (one that stopped before a symbol
-  // that would not fit is within the symbol's size of the limit).
-  if (n + kGlyphFormSize > kPieceLimit && r.inputFile->lastPieceWasFull()) {
+  // A piece that fills the buffer (or stopped before a character that would not fit) ends as a
+  // line of its own.
+  if (r.inputFile->lastPieceWasFull()) {
     r.lineBuffer[n++] = '\n';
   }
   r.lineBuffer[n] = '\0';
@@ -94,13 +94,28 @@ bool printPlainLine(TextFlow& flow, int length) {
   if (shortcutsApply(flow) && file.lastPieceWasPlainWithTabs()) return printTabbedLine(flow, n);
   const TextMetrics& m = flow.metrics;
   int width;
+  bool forms = false;  // decoded characters in their forms, which the line prints as they stand
   if (file.lastPieceWasPlain() && m.uniformWidth >= 0) {
     width = n * m.uniformWidth;
   } else {
     width = 0;
+    const bool decoded = shortcutsApply(flow) && file.lineWasDecoded();
     for (int i = 0; i < n; ++i) {
       unsigned char c = static_cast<unsigned char>(text[i]);
-      if (kNotPlain[c]) return false;
+      if (kNotPlain[c]) {
+        if (!decoded || c != 27) return false;
+        if (i + kCharFormSize <= n && isCharForm(text + i)) {
+          width += formWidth(m, charFormCode(text + i));
+          i += kCharFormSize - 1;
+        } else if (i + kGlyphFormSize <= n && isGlyphForm(text + i)) {
+          width += m.charWidths[glyphFormCode(text + i)];
+          i += kGlyphFormSize - 1;
+        } else {
+          return false;
+        }
+        forms = true;
+        continue;
+      }
       width += m.charWidths[c];
     }
   }
@@ -109,7 +124,11 @@ bool printPlainLine(TextFlow& flow, int length) {
   text[n] = '\0';
   flow.ticks(16, n + 1);
   flow.tick(4);  // as the end of the line would
-  emitPlainLine(flow, text, n);
+  if (forms) {
+    emitLine(flow, text);
+  } else {
+    emitPlainLine(flow, text, n);
+  }
   return true;
 }
 

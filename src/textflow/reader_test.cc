@@ -46,7 +46,7 @@ TEST(Reader, DosTextAndBytes) {
   // A NUL prints as a blank, and the rest of its line after it.
   EXPECT_EQ(printed("ab\0cd\nef\n"s), (Lines{"ab cd", "ef"}));
   EXPECT_EQ(printed("\0\0x\0\n"s, {"-W"}), (Lines{"  x  "}));
-  // A UTF-8 line becomes code page 437; characters it lacks become "?".
+  // A UTF-8 line becomes code page 437; a character it lacks prints from a page font ("?" here).
   EXPECT_EQ(printed("caf\xc3\xa9 \xc2\xbd \xe2\x94\x80 \xe2\x82\xac\n"),
             (Lines{"caf\x82 \xab \xc4 ?"}));
   // A sequence cut at the end of the file, and a lone continuation byte.

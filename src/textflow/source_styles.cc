@@ -87,6 +87,7 @@ void put(char* target, int& out, std::string_view bytes) {
 // The byte length of the character or unit at i of the reader's line of n bytes: a decoded
 // symbol's form is one character of three bytes.
 int unitLength(const char* line, int i, int n) {
+  if (i + kCharFormSize <= n && isCharForm(line + i)) return kCharFormSize;
   return i + kGlyphFormSize <= n && isGlyphForm(line + i) ? kGlyphFormSize : 1;
 }
 
@@ -153,6 +154,12 @@ bool styleInputLine(TextFlow& flow, int length) {
   int k = 0;
   for (int i = 0; i < n; ++k) {
     const int u = unitLength(line, i, n);
+    if (u == kCharFormSize) {  // beyond the plane of UTF-16's single units: a letter to it
+      const char32_t w = charFormCode(line + i);
+      st.text[k] = w < 0x10000 ? static_cast<char16_t>(w) : u'\uFFFD';
+      i += u;
+      continue;
+    }
     const auto c = static_cast<unsigned char>(u == 1 ? line[i] : glyphFormCode(line + i));
     // Tabs, formfeeds and the file's own control bytes stay what they are to the tokeniser.
     st.text[k] = u == 1 && c < 128 ? c : static_cast<char16_t>(cp437ToUnicode[c]);
@@ -173,13 +180,16 @@ bool styleInputLine(TextFlow& flow, int length) {
 }
 
 int makeStyledPrintable(const SourceStyles& st, const char* text, const TextStyle* style,
-                        char* target) {
+                        char* target, PageRun* run) {
   int out = 0;
   int afterLastCharacter = 0;
   bool styled = false;
   TextStyle current = TextStyle::Regular;
   for (int i = 0; text[i] != '\0';) {
     const char* p = text + i;
+    if (run && run->selected >= 0 && !isCharForm(p)) {
+      out = static_cast<int>(run->end(target + out) - target);
+    }
     if (*p == ' ') {
       target[out++] = ' ';
       ++i;
@@ -196,7 +206,16 @@ int makeStyledPrintable(const SourceStyles& st, const char* text, const TextStyl
       styled = true;
       put(target, out, st.select[static_cast<int>(current)]);
     }
-    if (isGlyphForm(p)) {
+    if (isCharForm(p)) {
+      if (run) {
+        run->ownFont = st.select[static_cast<int>(current)];
+        out = static_cast<int>(
+            run->put(target + out, charFormCode(p), static_cast<GlyphStyle>(current), 0) - target);
+      } else {
+        target[out++] = '?';
+      }
+      i += kCharFormSize;
+    } else if (isGlyphForm(p)) {
       put(target, out, kTransparentGlyph);
       target[out++] = static_cast<char>(glyphFormCode(p));
       i += kGlyphFormSize;
@@ -207,6 +226,10 @@ int makeStyledPrintable(const SourceStyles& st, const char* text, const TextStyl
       target[out++] = *p;
       ++i;
     }
+    afterLastCharacter = out;
+  }
+  if (run && run->selected >= 0) {
+    out = static_cast<int>(run->end(target + out) - target);
     afterLastCharacter = out;
   }
   if (!styled) return -1;
@@ -227,7 +250,8 @@ int makeStyledPrintable(const SourceStyles& st, const char* text, const TextStyl
 bool emitStyledLine(TextFlow& flow, const char* text) {
   SourceStyles& st = flow.styles;
   if (text != flow.line.text) return false;
-  const int n = makeStyledPrintable(st, text, st.output, st.printable);
+  PageRun run = pageRun(flow, flow.metrics, st.select[static_cast<int>(TextStyle::Regular)]);
+  const int n = makeStyledPrintable(st, text, st.output, st.printable, &run);
   if (n < 0) return false;
   if (!st.formsSent) sendStyleForms(flow);
   if (flow.seq.newBoxPending) startPageBox(flow);

@@ -11,13 +11,16 @@
 #include "textflow/reader.h"
 
 struct TextFlow;
+struct PageRun;
 struct Settings;
 
 inline constexpr int kMaxStyleSelection = 32;  // the longest font selection of a style switch
 // Room for the printable form of a full output line whose every character switches style and
 // prints as a six-byte escape glyph.
-inline constexpr int kStyledPrintSize =
-    (kOutLineSize - 1) * (6 + kMaxStyleSelection) + kMaxStyleSelection + 1;
+// A character form (five bytes) takes at most a style switch, its page font's bytes and the
+// selection of the style's font again.
+inline constexpr int kStyledPrintSize = (kOutLineSize - 1) * (6 + kMaxStyleSelection) +
+                                        kMaxStyleSelection + 1 + (kOutLineSize / 5 + 1) * (96 + 60);
 
 struct SourceStyles {
   // Asked for on the command line; never stored with the settings.
@@ -64,4 +67,4 @@ bool emitStyledLine(TextFlow& flow, const char* text);
 // font selections where the style changes and the regular one after a styled last character).
 // Returns its length, or -1 when no character is styled.
 int makeStyledPrintable(const SourceStyles& styles, const char* text, const TextStyle* style,
-                        char* target);
+                        char* target, PageRun* run = nullptr);
