@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,9 @@ TEST(CommandLine, HelpAndVersion) {
       EXPECT_NE(end.text.find(arg[2] == 'h' ? "Usage: tilo" : "tilo 3.3"), std::string::npos);
     }
   }
+  // The usage text fits a terminal of 80 columns.
+  std::istringstream usage(usageText());
+  for (std::string line; std::getline(usage, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 // Line numbers are for this run only: the stored block has no field for them, so saving the
