@@ -3,6 +3,7 @@
 #include "ui/text_page.h"
 
 #include "pcl/page_fonts.h"
+#include "platform/cp437.h"
 #include "platform/text_file.h"
 #include "ui/screen_backend.h"
 
@@ -10,16 +11,22 @@ PageCharacter pageCharacterAt(std::string_view text, std::size_t at) {
   const char* p = text.data() + at;
   const std::size_t left = text.size() - at;
   if (p[0] == '\x1b' && left >= kCharFormSize && isCharForm(p)) {
-    const char32_t u = charFormCode(p);
-    const bool shown = u >= 0xA0 && u < 0x110000 && !(u >= 0xD800 && u < 0xE000);
-    const int cells = shown ? charCells(u) : 0;
-    if (cells < 1) return {'?', 0, 1, kCharFormSize};
-    return {'?', u, cells, kCharFormSize};
+    PageCharacter c = pageCharacterOf(charFormCode(p));
+    c.bytes = kCharFormSize;
+    return c;
   }
   if (p[0] == '\x1b' && left >= kGlyphFormSize && isGlyphForm(p)) {
     return {glyphFormCode(p), 0, 1, kGlyphFormSize};
   }
   return {static_cast<unsigned char>(p[0]), 0, 1, 1};
+}
+
+PageCharacter pageCharacterOf(char32_t u) {
+  if (unicodeToCp437(u) >= 0) return {cp437FromUnicode(u), 0, 1, 0};
+  const bool shown = u >= 0xA0 && u < 0x110000 && !(u >= 0xD800 && u < 0xE000);
+  const int cells = shown ? charCells(u) : 0;
+  if (cells < 1 || cells > 2) return {'?', 0, 1, 0};
+  return {'?', u, cells, 0};
 }
 
 int textCells(std::string_view text) {

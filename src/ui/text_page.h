@@ -75,6 +75,9 @@ struct PageCharacter {
   int bytes;   // its length in the text
 };
 PageCharacter pageCharacterAt(std::string_view text, std::size_t at);
+// The same for a Unicode character (bytes is 0): its code page 437 code where the code page has
+// it (the symbols of codes 9, 10 and 12 as '?').
+PageCharacter pageCharacterOf(char32_t u);
 
 // The cells that a text in the program's form takes.
 int textCells(std::string_view text);
