@@ -280,4 +280,52 @@ TEST(TerminalInUse, TheRefusalIsShownAndTheRealWindowSizeCounts) {
   }
 }
 
+// Names beyond code page 437 (Greek, Cyrillic, an em dash, a CJK character of two cells) show on
+// the option screen and in the file field as the locale can show them: as themselves in a UTF-8
+// locale, each in its cells so that the frames stay in place, and as '?' in the C locale, where
+// no byte beyond ASCII reaches the terminal.
+TEST(TerminalInUse, NamesBeyondTheCodePageShowAsTheLocaleCan) {
+  REQUIRE_TMUX();
+  const std::string file = "Ωμέγα Жук — 漢.txt";
+  const std::string device = "Δ—Ж漢.pcl";
+  // The rows as tmux reads them back, the blanks after the name up to the frame included: a
+  // wide character is one in the text and two cells on the screen. The C locale draws the line
+  // drawing with the terminal's own set (read back as ASCII letters) and knows Ω, α as O, a.
+  struct Case {
+    const char* locale;
+    bool utf8;
+    std::string deviceRow;
+    std::string fieldRow;
+  } cases[] = {
+      {"C.UTF-8", true, "║═►Device is Δ—Ж漢.pcl" + std::string(17, ' ') + "║░",
+       "║ \"Ωμέγα Жук — 漢.txt\"" + std::string(49, ' ') + "║░"},
+      {"C", false, "xq+Device is ???? .pcl" + std::string(17, ' ') + "xa",
+       "x \"O???a ??? ? ? .txt\"" + std::string(49, ' ') + "xa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    Pane p(std::string("until [ -e .go ]; do sleep 0.02; done; LC_ALL=") + c.locale +
+           " \"$TILO\" -M '-D" + device + "' '" + file + "'; echo exit=$? > .status");
+    p.dir.write(file, "the named file\n");
+    const std::string output = p.dir.file("output");
+    p.term().recordOutput(output);
+    p.dir.write(".go", "");
+    ASSERT_TRUE(p.shows("Print Now!")) << p.screen();
+    p.term().keys({"F9"});
+    EXPECT_TRUE(p.shows(c.deviceRow)) << p.screen();
+    p.term().keys({"Escape"});
+    ASSERT_TRUE(p.term().waitGone("Device is")) << p.screen();
+    p.term().keys({"F10"});
+    EXPECT_TRUE(p.shows(c.fieldRow)) << p.screen();
+    p.term().keys({"Enter"});
+    ASSERT_TRUE(p.shows("Name the Files")) << p.screen();
+    p.term().keys({"F2"});
+    EXPECT_EQ(p.waitForFile(".status"), "exit=0\n");
+    EXPECT_TRUE(printedText(readPcl(readFile(p.dir.file(device))), "the named file"));
+    std::size_t high = 0;
+    for (unsigned char b : readFile(output)) high += b >= 0x80;
+    EXPECT_EQ(high != 0, c.utf8);
+  }
+}
+
 }  // namespace
