@@ -81,7 +81,8 @@ struct LineEditor {
   // The view follows the cursor: its character's cells stay in the field.
   void follow() {
     if (pos < first) first = pos;
-    while (first < pos && cellsOf(first, pos) + cellsAt(pos) - 1 > last) ++first;
+    int end = cellsOf(first, pos) + cellsAt(pos) - 1;  // the last cell of the cursor's character
+    while (first < pos && end > last) end -= cellsAt(first++);
   }
 
   void draw() {
