@@ -157,8 +157,8 @@ TEST(MenuInTerminal, AFileNamedInTheDialogIsPrinted) {
   EXPECT_EQ(runsOf(job.sheets[0], "the named file").size(), 1u) << describeTexts(job.sheets[0]);
 }
 
-// A typed character that code page 437 lacks shows as "?" in the field, but the name handed on
-// is the one typed: the "?" would be a wildcard and print another file.
+// A typed character that code page 437 lacks shows as itself in the field (the code page's '?' it
+// is read as would be a wildcard and print another file), and the name handed on is the one typed.
 TEST(MenuInTerminal, ANameTypedBeyondTheCodePageIsPrintedAsTyped) {
   REQUIRE_TMUX();
   TempDir d;
@@ -169,7 +169,7 @@ TEST(MenuInTerminal, ANameTypedBeyondTheCodePageIsPrintedAsTyped) {
   s.keys({"F10"});
   ASSERT_TRUE(s.shows("File Name(s) to be printed")) << s.screen();
   s.type("p\xe2\x82\xac.txt");
-  ASSERT_TRUE(s.shows("p?.txt")) << s.screen();
+  ASSERT_TRUE(s.shows("p€.txt")) << s.screen();
   s.keys({"Enter"});
   ASSERT_TRUE(s.shows("Name the Files")) << s.screen();
   s.keys({"F2"});

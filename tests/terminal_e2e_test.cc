@@ -280,4 +280,61 @@ TEST(TerminalInUse, TheRefusalIsShownAndTheRealWindowSizeCounts) {
   }
 }
 
+// Names beyond code page 437 (Greek, Cyrillic, an em dash, a CJK character of two cells) show on
+// the option screen and in the text fields as the locale can show them: as themselves in a UTF-8
+// locale, each in its cells so that the frames stay in place, and as '?' in the C locale, where
+// no byte beyond ASCII reaches the terminal. A wide character erased in a field leaves blanks.
+TEST(TerminalInUse, NamesBeyondTheCodePageShowAsTheLocaleCan) {
+  REQUIRE_TMUX();
+  const std::string file = "Ωμέγα Жук — 漢.txt";
+  // The rows as tmux reads them back, the blanks after the name up to the frame included: a
+  // wide character is one in the text and two cells on the screen. The C locale draws the line
+  // drawing with the terminal's own set (read back as ASCII letters) and knows Ω, α as O, a.
+  struct Case {
+    const char* locale;
+    bool utf8;
+    std::string deviceRow, deviceField, erasedField, typedRow, fileField;
+  } cases[] = {
+      {"C.UTF-8", true, "║═►Device is Δ—Ж漢.pcl" + std::string(17, ' ') + "║░",
+       "║ Δ—Ж漢.pcl" + std::string(60, ' ') + "║░", "║ Δ—Ж" + std::string(66, ' ') + "║░",
+       "║═►Device is Δ—Жx.pcl" + std::string(18, ' ') + "║░",
+       "║ \"Ωμέγα Жук — 漢.txt\"" + std::string(49, ' ') + "║░"},
+      {"C", false, "xq+Device is ???? .pcl" + std::string(17, ' ') + "xa",
+       "x ???? .pcl" + std::string(60, ' ') + "xa", "x ???" + std::string(66, ' ') + "xa",
+       "xq+Device is ???x.pcl" + std::string(18, ' ') + "xa",
+       "x \"O???a ??? ? ? .txt\"" + std::string(49, ' ') + "xa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    Pane p(std::string("until [ -e .go ]; do sleep 0.02; done; LC_ALL=") + c.locale +
+           " \"$TILO\" -M '-DΔ—Ж漢.pcl' '" + file + "'; echo exit=$? > .status");
+    p.dir.write(file, "the named file\n");
+    const std::string output = p.dir.file("output");
+    p.term().recordOutput(output);
+    p.dir.write(".go", "");
+    ASSERT_TRUE(p.shows("Print Now!")) << p.screen();
+    p.term().keys({"F9"});
+    EXPECT_TRUE(p.shows(c.deviceRow)) << p.screen();
+    p.term().keys({"Enter"});
+    EXPECT_TRUE(p.shows(c.deviceField)) << p.screen();
+    p.term().keys({"End", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+    EXPECT_TRUE(p.shows(c.erasedField)) << p.screen();
+    p.term().literal("x.pcl");
+    p.term().keys({"Enter"});
+    EXPECT_TRUE(p.shows(c.typedRow)) << p.screen();
+    p.term().keys({"Escape"});
+    ASSERT_TRUE(p.term().waitGone("Device is")) << p.screen();
+    p.term().keys({"F10"});
+    EXPECT_TRUE(p.shows(c.fileField)) << p.screen();
+    p.term().keys({"Enter"});
+    ASSERT_TRUE(p.shows("Name the Files")) << p.screen();
+    p.term().keys({"F2"});
+    EXPECT_EQ(p.waitForFile(".status"), "exit=0\n");
+    EXPECT_TRUE(printedText(readPcl(readFile(p.dir.file("Δ—Жx.pcl"))), "the named file"));
+    std::size_t high = 0;
+    for (unsigned char b : readFile(output)) high += b >= 0x80;
+    EXPECT_EQ(high != 0, c.utf8);
+  }
+}
+
 }  // namespace

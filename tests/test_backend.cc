@@ -139,7 +139,15 @@ void TestBackend::mouseForget() {
 
 std::string rowText(const Screen& screen, int row, int from, int to) {
   std::string text;
-  for (int c = from; c < to; ++c) appendUtf8(text, screen.cells[row][c].ch);
+  for (int c = from; c < to; ++c) {
+    const Cell& cell = screen.cells[row][c];
+    if (cell.u == kRightHalf) continue;
+    if (cell.u != 0) {
+      appendUnicode(text, cell.u);
+    } else {
+      appendUtf8(text, cell.ch);
+    }
+  }
   return text;
 }
 

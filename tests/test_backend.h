@@ -90,7 +90,8 @@ class TestBackend final : public ScreenBackend {
 };
 
 // Cells [from, to) of a row as UTF-8 text, the line-drawing characters as their Unicode forms, so
-// that expectations read like the screen.
+// that expectations read like the screen; a character beyond the code page as itself, once for
+// its two cells when it is wide.
 std::string rowText(const Screen& screen, int row, int from = 0, int to = kScreenColumns);
 
 // The attributes of cells [from, to) of a row, one character per cell from the legend, '?' for

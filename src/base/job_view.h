@@ -33,7 +33,8 @@ class JobView {
   }
   // A file is opened for printing (its path as the search built it).
   virtual void fileBegins(std::string_view path) { (void)path; }
-  // A page box begins: the file's name as the headers show it, and the box's number in the file.
+  // A page box begins: the file's name as the headers hold it (in the program's form,
+  // platform/unicode_text.h), and the box's number in the file.
   virtual void pageBoxBegins(std::string_view fileName, int boxNumber) {
     (void)fileName;
     (void)boxNumber;

@@ -6,8 +6,6 @@
 
 #include "layout/page.h"
 #include "pcl/pcl.h"
-#include "platform/cp437.h"
-#include "platform/unicode_text.h"
 
 namespace {
 
@@ -53,7 +51,7 @@ void startPageBox(PageLayout& page) {
   countPageBox(page.streams, page.headers.fileStamp.serial);
   ++q.boxNumber;
   // The view shows code page 437: a character beyond it as '?'.
-  page.view->pageBoxBegins(cp437Cells(page.headers.fileStamp.name), q.boxNumber);
+  page.view->pageBoxBegins(page.headers.fileStamp.name, q.boxNumber);
   const BoxLayout& b = page.box;
   if (!page.streams.discardAll) {
     drawBoxOutline(page.outputStream(), page.settings, b.boxX, b.boxY, b.boxWidth, b.boxHeight,

@@ -10,6 +10,7 @@
 #include "base/settings_block.h"
 #include "pcl/pcl.h"
 #include "platform/cp437.h"
+#include "platform/unicode_text.h"
 #include "tests/pcl_reader.h"
 #include "tests/test_support.h"
 
@@ -342,10 +343,11 @@ TEST(Headers, FileNamesPrintAndShowAsGlyphs) {
         << c.shown;
     EXPECT_NE(r.bytes.find(c.glyph), std::string::npos) << c.shown;
     EXPECT_EQ(job.commands.find("~E", 2), job.commands.size() - 2) << "one reset at each end";
-    // The status row shows the name as the same code page 437 glyphs.
-    EXPECT_NE(std::find(r.events.begin(), r.events.end(), "box 1 of " + toCp437(c.shown)),
-              r.events.end())
-        << c.shown;
+    // The status row gets the name as the headers hold it, to show as the same glyphs.
+    const auto box = std::find_if(r.events.begin(), r.events.end(),
+                                  [](const std::string& e) { return e.starts_with("box 1 of "); });
+    ASSERT_NE(box, r.events.end()) << c.shown;
+    EXPECT_EQ(cp437Cells(box->substr(9)), toCp437(c.shown)) << c.shown;
   }
 }
 

@@ -60,6 +60,7 @@ void paintBanner(FrontEnd& run, bool keepColours) {
     if (!bannerBit(run.banner, b)) continue;
     Cell& cell = cellAt(run.screen, b);
     cell.ch = kBannerChar;
+    cell.u = 0;
     cell.attr = keepColours ? static_cast<unsigned char>(cell.attr & 0x7F) : 0x07;
   }
   screenChanged(run.screen);
@@ -80,6 +81,7 @@ void twinkleAct(FrontEnd& run) {
     if (!bannerBit(banner, b)) continue;
     Cell& cell = cellAt(run.screen, b);
     cell.ch = ch;
+    cell.u = 0;
     cell.attr = attr;
     any = true;
   }

@@ -8,7 +8,7 @@
 #include "base/termination.h"
 #include "job/job.h"
 #include "job/printer_device.h"
-#include "platform/cp437.h"
+#include "platform/unicode_text.h"
 #include "ui/screen.h"
 #include "ui/screen_backend.h"
 #include "ui/terminal.h"
@@ -16,7 +16,7 @@
 namespace {
 
 void showRow(Screen& screen, unsigned char attr, int row, const std::string& text) {
-  writeRow(screen, attr, row, toCp437(text).c_str());
+  writeRow(screen, attr, row, toInternal(text).c_str());
 }
 
 // The full screen, when standard input and output are a terminal that can show it and standard

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unicode_text.h"
 #include "tests/front_end_support.h"
 #include "tests/test_backend.h"
 
@@ -23,6 +24,20 @@ TEST(ScreenView, StatusRowsOfTheJob) {
   EXPECT_EQ(trimmedRow(s, 11), "Printing File: notes/café.txt");
   view.pageBoxBegins("a.txt", 12);
   EXPECT_EQ(trimmedRow(s, 11), "File: a.txt    Page box: 12");
+  // Names beyond the code page show as themselves, a wide character in two cells.
+  view.fileBegins("Ωμέγα Жук — 漢.txt");
+  EXPECT_EQ(trimmedRow(s, 11), "Printing File: Ωμέγα Жук — 漢.txt");
+  EXPECT_EQ(s.cells[11][15].ch, 0xEA);  // Ω is in the code page
+  EXPECT_EQ(s.cells[11][16].u, U'μ');
+  EXPECT_EQ(s.cells[11][27].u, U'漢');
+  EXPECT_EQ(s.cells[11][28].u, kRightHalf);
+  EXPECT_EQ(s.cells[11][29].ch, '.');
+  view.pageBoxBegins(toInternal("Жук.txt"), 3);  // as the headers hold it
+  EXPECT_EQ(trimmedRow(s, 11), "File: Жук.txt    Page box: 3");
+  // One that would cross the row's end is left to a blank.
+  view.fileBegins(std::string(64, 'x') + "漢");
+  EXPECT_EQ(s.cells[11][79].ch, ' ');
+  EXPECT_EQ(s.cells[11][79].u, 0u);
   view.fontDownload("Downloading TILO Portrait Fixed Space font id 7 to LPT1...Completed");
   EXPECT_EQ(trimmedRow(s, 10),
             "Downloading TILO Portrait Fixed Space font id 7 to LPT1...Completed");

@@ -1,6 +1,7 @@
-// The line editor and the file-name dialogs. Field cell x + i shows the character at index
-// pos - col + i (a blank past the end): col is the cursor's cell, pos its index in the text.
-// The field's attributes are fixed (0x70, the cursor cell 0x07), whatever the display.
+// The line editor and the file-name dialogs. The field shows the characters from index first on,
+// each in its cells (two for a wide one), blanks past the end; pos is the cursor's index in the
+// text, and the view moves only as far as it must to keep the cursor's character in the field.
+// The field's attributes are fixed (0x70, the cursor's cells 0x07), whatever the display.
 #include "ui/line_editor.h"
 
 #include <cstring>
@@ -16,10 +17,11 @@ namespace {
 constexpr unsigned char kFieldAttr = 0x70;
 constexpr unsigned char kCursorAttr = 0x07;
 
-// One character of the text: its bytes (a UTF-8 sequence, or a single byte) and its cell.
+// One character of the text: its bytes (a UTF-8 sequence, or a single byte) and how the page
+// shows it.
 struct Glyph {
   std::string bytes;
-  unsigned char cell;
+  PageCharacter shown;
 };
 
 std::vector<Glyph> splitText(const std::string& text) {
@@ -29,10 +31,10 @@ std::vector<Glyph> splitText(const std::string& text) {
     char32_t u = 0;
     const int n = decodeUtf8(p + i, text.size() - i, &u);
     if (n > 0) {
-      glyphs.push_back({text.substr(i, n), cp437FromUnicode(u)});
+      glyphs.push_back({text.substr(i, n), pageCharacterOf(u)});
       i += n;
     } else {
-      glyphs.push_back({text.substr(i, 1), p[i]});
+      glyphs.push_back({text.substr(i, 1), {p[i], 0, 1, 1}});
       ++i;
     }
   }
@@ -40,17 +42,19 @@ std::vector<Glyph> splitText(const std::string& text) {
 }
 
 // A typed code page 437 code as the file system's bytes. A character the code page lacks keeps
-// its own bytes and shows as its symbol or '?': the '?' it was read as would be a wildcard.
+// its own bytes and shows as its symbol, as itself, or as '?': the '?' it was read as would be
+// a wildcard.
 Glyph typedGlyph(int code, char32_t typed) {
-  Glyph g{{}, static_cast<unsigned char>(code)};
+  Glyph g{{}, {static_cast<unsigned char>(code), 0, 1, 1}};
   if (typed != 0) {
     const int shown = unicodeToCp437(typed);
-    g.cell = shown > 0 ? static_cast<unsigned char>(shown) : '?';
+    g.shown = shown > 0 ? PageCharacter{static_cast<unsigned char>(shown), 0, 1, 1}
+                        : pageCharacterOf(typed);
     appendUnicode(g.bytes, typed);
   } else if (code < 128) {
     g.bytes.push_back(static_cast<char>(code));
   } else {
-    appendUtf8(g.bytes, g.cell);
+    appendUtf8(g.bytes, g.shown.ch);
   }
   return g;
 }
@@ -61,20 +65,38 @@ struct LineEditor {
   std::vector<Glyph> text;
   std::size_t bytes = 0;     // the length of the text in bytes
   std::size_t capacity = 0;  // most bytes a change may leave
-  int x, y, last;
-  int pos = 0, col = 0;
+  int x, y, last;            // the field is cells x to x + last
+  int pos = 0, first = 0;
   bool insertMode = true;
 
   int len() const { return static_cast<int>(text.size()); }
+  // The cells of the character at `at`; the cursor past the end takes one.
+  int cellsAt(int at) const { return at < len() ? text[at].shown.cells : 1; }
+  int cellsOf(int from, int to) const {
+    int cells = 0;
+    for (int at = from; at < to; ++at) cells += cellsAt(at);
+    return cells;
+  }
+
+  // The view follows the cursor: its character's cells stay in the field.
+  void follow() {
+    if (pos < first) first = pos;
+    int end = cellsOf(first, pos) + cellsAt(pos) - 1;  // the last cell of the cursor's character
+    while (first < pos && end > last) end -= cellsAt(first++);
+  }
 
   void draw() {
-    const int start = pos - col;
-    for (int i = 0; i <= last; ++i) {
-      const int at = start + i;
-      const unsigned char ch = at < len() ? text[at].cell : ' ';
-      screen.cells[y][x + i] = {ch, i == col ? kCursorAttr : kFieldAttr};
+    follow();
+    Cell* field = &screen.cells[y][x];
+    for (int i = 0; i <= last; ++i) field[i] = {' ', kFieldAttr};
+    int cell = 0;
+    for (int at = first; at < len(); ++at) {
+      if (!putPageCharacter(screen, y, x + cell, x + last + 1, text[at].shown, kFieldAttr)) break;
+      cell += text[at].shown.cells;
     }
-    setCursor(screen, y, x + col);
+    const int cursor = cellsOf(first, pos);
+    for (int i = cursor; i < cursor + cellsAt(pos) && i <= last; ++i) field[i].attr = kCursorAttr;
+    setCursor(screen, y, x + cursor);
     screenChanged(screen);
   }
 
@@ -92,7 +114,6 @@ struct LineEditor {
     }
     bytes = after;
     ++pos;
-    if (col < last) ++col;  // else the view scrolls one character left
   }
 
   void erase(int at) {
@@ -103,7 +124,6 @@ struct LineEditor {
   void backspace() {
     if (pos == 0) return refuse();
     erase(--pos);
-    if (col > 0) --col;  // else the view scrolls one character right
   }
 
   void del() {
@@ -114,24 +134,24 @@ struct LineEditor {
   void left() {
     if (pos == 0) return refuse();
     --pos;
-    if (col > 0) --col;  // else the view scrolls one character right
   }
 
   void right() {
     if (pos == len()) return refuse();
     ++pos;
-    if (col < last) ++col;  // else the view scrolls one character left
   }
 
   void home() {
-    if (pos == 0 && col == 0) return refuse();
-    pos = col = 0;
+    if (pos == 0 && first == 0) return refuse();
+    pos = first = 0;
   }
 
+  // The cursor after the last character, with as much of the text before it as fits.
   void end() {
     if (pos == len()) return;
     pos = len();
-    col = pos < last ? pos : last;
+    first = 0;
+    follow();
   }
 
   // False for a key that ends the edit.

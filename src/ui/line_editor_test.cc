@@ -218,8 +218,44 @@ TEST(LineEditor, CharactersBeyondAsciiAreOneCellEach) {
   EXPECT_EQ(n.beeps(), 1);
 }
 
+// A character of East Asian scripts takes two cells: the view scrolls by characters so that the
+// cursor's stays whole in the field, and one that would cross its end is left to a blank.
+TEST(LineEditor, WideCharactersTakeTwoCells) {
+  std::string kanji;
+  for (int i = 0; i < 40; ++i) kanji += "漢";
+  const std::string text = "a" + kanji;  // 81 cells
+  std::string k34;
+  for (int i = 0; i < 34; ++i) k34 += "漢";
+  struct Case {
+    const char* keys;
+    std::string field;
+    int cursor;
+  } cases[] = {
+      {"", "a" + k34, 0},             // 69 cells: the 35th would cross the end
+      {"<End>", k34 + " ", 68},       // the last 34 and the cursor after them
+      {"<Right*34>", "a" + k34, 67},  // the cursor on the last whole one
+      {"<Right*35>", k34 + " ", 66},  // two characters scrolled out for it
+      {"<End><Home>", "a" + k34, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::string t = text;
+    Edit e;
+    e.run(t, kUnlimitedText, c.keys);
+    EXPECT_EQ(e.field(), c.field);
+    EXPECT_EQ(e.cursorCell(), c.cursor);
+    EXPECT_EQ(t, text);
+  }
+  Edit e;
+  std::string t = text;
+  e.run(t, kUnlimitedText, "<Right*34>");
+  std::string attrs(kWidth, 'f');
+  attrs[67] = attrs[68] = 'c';  // both halves of the character under the cursor
+  EXPECT_EQ(rowAttrs(e.s, kY, kX, kX + kWidth, {{0x70, 'f'}, {0x07, 'c'}}), attrs);
+}
+
 // A typed character that code page 437 lacks reads as "?", a wildcard in a file name: the field
-// shows it so, but the text keeps the character typed.
+// shows the character itself (a control as '?'), and the text keeps the character typed.
 TEST(LineEditor, CharactersTheCodePageLacksAreKeptAsTyped) {
   struct Case {
     char32_t typed;
@@ -227,9 +263,10 @@ TEST(LineEditor, CharactersTheCodePageLacksAreKeptAsTyped) {
     std::string shown;
   };
   const Case cases[] = {
-      {U'€', "\xe2\x82\xac", "?"},
-      {U'\U0001F600', "\xf0\x9f\x98\x80", "?"},
-      {U'○', "\xe2\x97\x8b", "○"},  // in the code page, but as the tab's code
+      {U'€', "\xe2\x82\xac", "€"},
+      {U'\U0001F600', "\xf0\x9f\x98\x80", "😀"},  // in two cells
+      {U'\u0085', "\xc2\x85", "?"},              // a control: no terminal shows it
+      {U'○', "\xe2\x97\x8b", "○"},               // in the code page, but as the tab's code
   };
   for (const Case& c : cases) {
     std::string text = ".txt";

@@ -10,6 +10,7 @@
 
 #include "base/termination.h"
 #include "platform/cp437.h"
+#include "platform/unicode_text.h"
 #include "ui/front_end.h"
 #include "ui/help_screen.h"
 #include "ui/keys.h"
@@ -91,20 +92,16 @@ const char* const kCustomizeOwnQuestion[] = {
     nullptr,
 };
 constexpr int kOwnFileLine = 2;
-constexpr std::size_t kShownNameMax = 58;
+constexpr int kShownNameMax = 58;                  // cells
 constexpr unsigned char kHotKeyMarkerByte = 0xFE;  // doubled, it shows as itself
 
 // A file's name as a line of a window: its end when it is long, the hot-key marker shown as
 // itself.
 std::string shownFileName(const std::string& path) {
-  std::string name = toCp437(path);
-  if (name.size() > kShownNameMax) name = "..." + name.substr(name.size() - (kShownNameMax - 3));
-  std::string line = "    ";
-  for (char c : name) {
-    if (static_cast<unsigned char>(c) == kHotKeyMarkerByte) line += c;
-    line += c;
-  }
-  return line;
+  std::string name = toInternal(path);
+  if (textCells(name) > kShownNameMax)
+    name = "..." + std::string(lastCells(name, kShownNameMax - 3));
+  return "    " + nameAsLabel(name, kHotKeyMarkerByte);
 }
 
 int indexOf(int number) {

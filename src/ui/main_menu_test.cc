@@ -259,6 +259,31 @@ TEST(MainMenu, AClickOnAScreenWithoutTheMouseIsDroppedNotActedOnLater) {
   }
 }
 
+// The name of the user's file in the question is cut by cells: a wide character is kept whole
+// or left out, and the window's frame stays where the other lines put it.
+TEST(MainMenu, TheQuestionCutsAWideNameByCells) {
+  std::string kanji;
+  for (int i = 0; i < 40; ++i) kanji += "漢";
+  Menu m({ext(kF5)});
+  m.t->layers.userFileRead = true;
+  m.t->layers.userPath = "/home/" + kanji + "/tilo.cf";
+  m.run();
+  std::string kept;
+  for (int i = 0; i < 23; ++i) kept += "漢";  // 47 cells were left: 23 of two cells fit
+  int row = -1;
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (rowText(m.s, r).find("    ..." + kept + "/tilo.cf ") != std::string::npos) row = r;
+  }
+  ASSERT_GE(row, 1) << "the name's line";
+  auto rightBorder = [&](int r) {
+    int c = kScreenColumns - 1;
+    while (c > 0 && m.s.cells[r][c].ch != 0xBA) --c;
+    return c;
+  };
+  EXPECT_EQ(rightBorder(row), rightBorder(row - 1));
+  EXPECT_EQ(m.s.cells[row][rightBorder(row) - 1].ch, ' ');
+}
+
 TEST(MainMenu, CustomizeAsksAndOnlyYesSaves) {
   TempDir dir;
   const std::string program =

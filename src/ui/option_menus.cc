@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/devices.h"
 #include "platform/text_encoding.h"
+#include "platform/unicode_text.h"
 #include "ui/front_end.h"
 #include "ui/header_editor.h"
 #include "ui/help_screen.h"
@@ -102,12 +103,7 @@ void cycleSides(FrontEnd& run, OptionAction action) {
 // A label and a name from outside after it: the name shows as the screen shows names, and a
 // marker byte in it shows as itself.
 std::string labelWithName(FrontEnd& run, const char* label, const std::string& name) {
-  std::string text = label;
-  for (const char c : toCp437(name)) {
-    if (static_cast<unsigned char>(c) == run.screen.hotKeyMarker) text += c;
-    text += c;
-  }
-  return text;
+  return label + nameAsLabel(toInternal(name), run.screen.hotKeyMarker);
 }
 
 // The device in force: a name given with -D until the row is changed.

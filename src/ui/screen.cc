@@ -2,9 +2,8 @@
 // the backend decides when the terminal sees them. All positions are cells from 0.
 #include "ui/screen.h"
 
-#include <cstring>
-
 #include "platform/cp437.h"
+#include "platform/unicode_text.h"
 #include "ui/front_end.h"
 #include "ui/layout_preview.h"
 #include "ui/screen_backend.h"
@@ -42,18 +41,26 @@ void fillCells(Screen& screen, int left, int right, int top, int bottom, unsigne
   }
 }
 
-// Draws a label from column `column` up to (not including) column `end`: markers take no cell
-// and give the next character hotKeyAttr. Returns the column after the last cell written.
+// Draws a label (in the program's form) from column `column` up to (not including) column `end`:
+// markers take no cell and give the next character hotKeyAttr. Returns the column after the
+// last cell written; a wide character that would cross `end` ends the label there.
 int drawLabel(Screen& screen, int row, int column, int end, const char* text, unsigned char attr) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text ? text : "");
-  while (*p != '\0' && column < end) {
+  const std::string_view t = text ? text : "";
+  for (std::size_t i = 0; i < t.size() && column < end;) {
     unsigned char a = attr;
-    if (*p == screen.hotKeyMarker) {
-      ++p;
-      if (*p == '\0') break;
+    if (static_cast<unsigned char>(t[i]) == screen.hotKeyMarker) {
+      if (++i == t.size()) break;
       a = screen.hotKeyAttr;
     }
-    put(screen, row, column++, *p++, a);
+    const PageCharacter c = pageCharacterAt(t, i);
+    if (!onPage(row, column)) {
+      column += c.cells;  // clipped, as a cell off the page is
+    } else if (putPageCharacter(screen, row, column, end, c, a)) {
+      column += c.cells;
+    } else {
+      break;
+    }
+    i += static_cast<std::size_t>(c.bytes);
   }
   return column;
 }
@@ -120,7 +127,7 @@ int showMessageWindow(FrontEnd& run, const char* const* lines, bool withLayoutPr
   int n = 0;
   int w = 0;
   while (lines && lines[n] && n < kMaxWindowLines) {
-    int len = static_cast<int>(std::strlen(lines[n++]));
+    int len = textCells(lines[n++]);
     if (len > w) w = len;
   }
   if (w > kMaxWindowWidth) w = kMaxWindowWidth;
@@ -153,6 +160,29 @@ int showMessageWindow(FrontEnd& run, const char* const* lines, bool withLayoutPr
   return top;
 }
 
+std::string nameAsLabel(std::string_view name, unsigned char marker) {
+  std::string label;
+  label.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const PageCharacter c = pageCharacterAt(name, i);
+    if (c.bytes == 1 && static_cast<unsigned char>(name[i]) == marker) label += name[i];
+    label.append(name, i, static_cast<std::size_t>(c.bytes));
+    i += static_cast<std::size_t>(c.bytes);
+  }
+  return label;
+}
+
+std::string_view lastCells(std::string_view text, int cells) {
+  int total = textCells(text);
+  std::size_t i = 0;
+  while (total > cells && i < text.size()) {
+    const PageCharacter c = pageCharacterAt(text, i);
+    total -= c.cells;
+    i += static_cast<std::size_t>(c.bytes);
+  }
+  return text.substr(i);
+}
+
 void setCursor(Screen& screen, int row, int column) {
   screen.cursorRow = clamp(row, 0, kScreenRows - 1);
   screen.cursorColumn = clamp(column, 0, kScreenColumns - 1);
@@ -168,14 +198,16 @@ void consoleWrite(Screen& screen, const char* text) {
   int c = screen.cursorColumn;
   if (!onPage(row, c)) return;
   for (const char* p = text; *p != '\0' && c < kScreenColumns; ++p, ++c) {
-    screen.cells[row][c].ch = static_cast<unsigned char>(*p);
+    Cell& cell = screen.cells[row][c];
+    cell.ch = static_cast<unsigned char>(*p);
+    cell.u = 0;
   }
   screen.cursorColumn = c < kScreenColumns ? c : kScreenColumns - 1;
   screenChanged(screen);
 }
 
 void showOutputLine(FrontEnd& run, const std::string& text) {
-  writeRow(run.screen, run.screen.normalAttr, 0, toCp437(text).c_str());
+  writeRow(run.screen, run.screen.normalAttr, 0, toInternal(text).c_str());
   run.deferredOutput.push_back(text + "\n");
 }
 

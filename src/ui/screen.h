@@ -1,9 +1,11 @@
 // Drawing primitives, beeps, keys and the mouse over the text page. Rows 0-24 and columns 0-79,
-// counted from 0; every primitive clips to the page. Labels may hold the hot-key marker: it takes
+// counted from 0; every primitive clips to the page. Labels are in the program's form (names
+// from outside hold characters beyond code page 437) and may hold the hot-key marker: it takes
 // no cell, and the character after it is drawn in hotKeyAttr.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ui/text_page.h"
 
@@ -29,9 +31,15 @@ void drawTitledFrame(Screen& screen, int top, int left, int right, int height, c
 // left + width. A selected row gets the pointer and the hardware cursor.
 void drawOptionRow(Screen& screen, int left, int width, int row, const char* text, bool selected);
 
-// A centred, double-framed window of lines (ended by a null entry; at most 23 lines of 76 bytes
+// A centred, double-framed window of lines (ended by a null entry; at most 23 lines of 76 cells
 // are shown). Returns its top row: below 9 means the banner rows were covered.
 int showMessageWindow(FrontEnd& run, const char* const* lines, bool withLayoutPreview);
+
+// A name in the program's form as label text that shows it as it stands: each marker byte is
+// doubled (a character form is copied whole, whatever its bytes).
+std::string nameAsLabel(std::string_view name, unsigned char marker);
+// The end of a text in the program's form that fits in `cells` cells.
+std::string_view lastCells(std::string_view text, int cells);
 
 // The hardware cursor, in cells from 0. parkCursor puts it in the bottom-right cell.
 void setCursor(Screen& screen, int row, int column);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,7 +75,8 @@ TEST_F(ScreenTest, WriteRowFillsTheWholeRowAndCutsAt80) {
   Screen before = s;
   writeRow(s, 0x70, 25, "off the page");
   writeRow(s, 0x70, -1, "off the page");
-  EXPECT_EQ(std::memcmp(before.cells, s.cells, sizeof s.cells), 0);
+  const Cell* cells = &s.cells[0][0];
+  EXPECT_TRUE(std::equal(cells, cells + kScreenRows * kScreenColumns, &before.cells[0][0]));
 }
 
 TEST_F(ScreenTest, MessageWindowPlacementByLineCount) {

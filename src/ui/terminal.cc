@@ -2,7 +2,8 @@
 // 0-24, columns 0-79, and is shown at most every 20 ms and always before a wait for a key. Input
 // becomes key codes (ui/keys) and button states; positions are screen cells. The characters go
 // out in the user's locale: as Unicode where it is UTF-8, else the terminal's own line drawing
-// and ASCII for what the locale cannot show.
+// and ASCII for what the locale cannot show; a character beyond the code page (a name's) as
+// itself where the locale has it, else as '?'.
 #define NCURSES_WIDECHAR 1
 #include "ui/terminal.h"
 
@@ -18,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -207,6 +209,9 @@ class Terminal final : public ScreenBackend {
   bool bigEnough() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
   bool needsDraw(const Screen& screen) const { return screen.changes != 0 || stale_; }
   void draw(Screen& screen);
+  void drawCode(int r, int c, const Cell& cell);
+  static bool holdsCharacters(const Cell (&row)[kScreenColumns]);
+  void drawRowOfCharacters(const Screen& screen, int r);
   void drawTooSmall();
   void pump(int firstWaitMs);
   void noteHangUp();
@@ -394,25 +399,73 @@ void Terminal::draw(Screen& screen) {
   stale_ = false;
   // The bottom-right cell reports an error, but is written.
   for (int r = 0; r < kScreenRows; ++r) {
+    if (holdsCharacters(screen.cells[r]) || (shownValid_ && holdsCharacters(shown_[r]))) {
+      drawRowOfCharacters(screen, r);
+      continue;
+    }
     for (int c = 0; c < kScreenColumns; ++c) {
       const Cell cell = screen.cells[r][c];
       if (shownValid_ && shown_[r][c] == cell) continue;
       shown_[r][c] = cell;
-      const Look& look = looks_[cell.attr];
-      if (const chtype narrow = narrow_[cell.ch]) {
-        mvwaddch(stdscr, r, c, narrow | look.attrs | COLOR_PAIR(look.pair));
-        continue;
-      }
-      wchar_t text[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437ToUnicode[cell.ch]), 0};
-      cchar_t cc;
-      setcchar(&cc, text, look.attrs, look.pair, nullptr);
-      mvwadd_wch(stdscr, r, c, &cc);
+      drawCode(r, c, cell);
     }
   }
   shownValid_ = true;
   wmove(stdscr, screen.cursorRow, screen.cursorColumn);
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+void Terminal::drawCode(int r, int c, const Cell& cell) {
+  const Look& look = looks_[cell.attr];
+  if (const chtype narrow = narrow_[cell.ch]) {
+    mvwaddch(stdscr, r, c, narrow | look.attrs | COLOR_PAIR(look.pair));
+    return;
+  }
+  wchar_t text[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437ToUnicode[cell.ch]), 0};
+  cchar_t cc;
+  setcchar(&cc, text, look.attrs, look.pair, nullptr);
+  mvwadd_wch(stdscr, r, c, &cc);
+}
+
+bool Terminal::holdsCharacters(const Cell (&row)[kScreenColumns]) {
+  for (const Cell& cell : row) {
+    if (cell.u != 0) return true;
+  }
+  return false;
+}
+
+// A row that holds characters beyond the code page, or held them, goes whole: a character of
+// two cells covers its neighbour, and writing over either half of one clears the other. Each
+// is drawn where the locale has it in the cells the page gives it, else as its '?' (a right
+// half as the blank it holds); no byte that the terminal would misplace goes out.
+void Terminal::drawRowOfCharacters(const Screen& screen, int r) {
+  const Cell(&row)[kScreenColumns] = screen.cells[r];
+  if (shownValid_ && std::equal(row, row + kScreenColumns, shown_[r])) return;
+  bool leftHalfDrawn = false;
+  for (int c = 0; c < kScreenColumns; ++c) {
+    const Cell cell = row[c];
+    shown_[r][c] = cell;
+    if (cell.u == kRightHalf && leftHalfDrawn) {
+      leftHalfDrawn = false;
+      continue;
+    }
+    leftHalfDrawn = false;
+    if (cell.u != 0 && cell.u != kRightHalf) {
+      const int cells = c + 1 < kScreenColumns && row[c + 1].u == kRightHalf ? 2 : 1;
+      const auto wide = static_cast<wchar_t>(cell.u);
+      if (wcwidth(wide) == cells) {
+        const Look& look = looks_[cell.attr];
+        wchar_t text[2] = {wide, 0};
+        cchar_t cc;
+        setcchar(&cc, text, look.attrs, look.pair, nullptr);
+        mvwadd_wch(stdscr, r, c, &cc);
+        leftHalfDrawn = cells == 2;
+        continue;
+      }
+    }
+    drawCode(r, c, cell);
+  }
 }
 
 void Terminal::drawTooSmall() {

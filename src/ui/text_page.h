@@ -1,16 +1,26 @@
-// The 80 x 25 text page: cells of a code page 437 character and a PC attribute byte. Every
-// screen of the program writes here; a terminal backend shows it. Rows and columns count from 0;
-// the pointer position of the mouse is kept in cells too.
+// The 80 x 25 text page: cells of a code page 437 character and a PC attribute byte, or of a
+// character the code page lacks (a name from outside). Every screen of the program writes here;
+// a terminal backend shows it. Rows and columns count from 0; the pointer position of the mouse
+// is kept in cells too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 
+// The right half of a character that takes two cells: the backend draws the pair from the left
+// cell and passes this one by.
+inline constexpr char32_t kRightHalf = 0xFFFFFFFF;
+
 struct Cell {
   unsigned char ch = ' ';
   unsigned char attr = 0x07;
+  // 0: ch is the character. Else the character that code page 437 lacks, shown where the
+  // terminal can show it (ch is then '?', what it shows elsewhere), or kRightHalf (ch a blank).
+  char32_t u = 0;
   bool operator==(const Cell&) const = default;
 };
 
@@ -55,7 +65,30 @@ struct Screen {
   bool takingText = false;
 };
 
-// Writes all 80 cells of a row: the text while it lasts, then blanks; every cell gets attr.
+// One character of a text in the program's form (platform/unicode_text.h) as the page shows it:
+// a code page 437 code, or a character the code page lacks in one cell or two. A character form
+// that no terminal could show (a control, a mark with no cells of its own) is a '?'.
+struct PageCharacter {
+  unsigned char ch;
+  char32_t u;  // 0, or the character beyond the code page (ch is then '?')
+  int cells;   // 1 or 2
+  int bytes;   // its length in the text
+};
+PageCharacter pageCharacterAt(std::string_view text, std::size_t at);
+// The same for a Unicode character (bytes is 0): its code page 437 code where the code page has
+// it (the symbols of codes 9, 10 and 12 as '?').
+PageCharacter pageCharacterOf(char32_t u);
+
+// The cells that a text in the program's form takes.
+int textCells(std::string_view text);
+
+// Writes one character at a cell of the page, both halves of a wide one; false, and nothing
+// written, when it does not fit before column end.
+bool putPageCharacter(Screen& screen, int row, int column, int end, const PageCharacter& c,
+                      unsigned char attr);
+
+// Writes all 80 cells of a row: the text (in the program's form) while it lasts, then blanks;
+// every cell gets attr.
 void writeRow(Screen& screen, unsigned char attr, int row, const char* text);
 
 // Tells the backend that cells changed; it refreshes the terminal at its own pace. The banner
