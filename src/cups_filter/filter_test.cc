@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -323,8 +324,9 @@ TEST(CupsFilter, PrintsTheJobOnStandardOutput) {
 }
 
 // A queue on a printer that takes PDF asks for it (FINAL_CONTENT_TYPE): the sides of the job
-// as PDF pages, the document's name in the headers. Uncollated copies beyond the most that a
-// printer makes of a page are that many, with a warning, and counted as such.
+// as PDF pages, the document's name in the headers, the job's owner as the author. Uncollated
+// copies beyond the most that a printer makes of a page are that many, with a warning, and counted
+// as such.
 TEST(CupsFilter, MakesPdfForAPdfPrinter) {
   if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
   TempDir d;
@@ -341,6 +343,9 @@ TEST(CupsFilter, MakesPdfForAPdfPrinter) {
   d.write("job.pdf", r.out);
   const std::string text = commandOutput("pdftotext '" + d.file("job.pdf") + "' - 2>&1");
   EXPECT_NE(text.find("File: My Notes"), std::string::npos) << text;
+  // The job's owner is its author, not the server's user.
+  const std::string owner = commandOutput("pdfinfo '" + d.file("job.pdf") + "' 2>&1");
+  EXPECT_TRUE(std::regex_search(owner, std::regex("\nAuthor: +ann\n"))) << owner;
 
   EXPECT_EQ(many.status, 0) << many.err;
   EXPECT_NE(many.err.find("WARNING: copies 1000: each page prints 999 times, the most that a "

@@ -100,6 +100,7 @@ void openPrinter(PageLayout& page, InputFiles& files) {
   if (!streams.discardAll) {
     const std::size_t count = checkInputs(page.settings, files, *page.view, device->filePath());
     device->setJobTitle(jobTitle(files, count));
+    device->setJobOwner(page.headers.owner);
   }
   // A spooler makes the copies itself, and counts them; a printer is asked by the job.
   const int copies = page.settings.copies;

@@ -52,6 +52,10 @@ class Device {
   // given before open(); empty when the job has no file.
   void setJobTitle(std::string title) { jobTitle_ = std::move(title); }
   const std::string& jobTitle() const { return jobTitle_; }
+  // Whose job it is, where that is not this process's user (a spooled job's owner); empty:
+  // this process's user.
+  void setJobOwner(std::string owner) { jobOwner_ = std::move(owner); }
+  const std::string& jobOwner() const { return jobOwner_; }
   // Asked before open() when the job wants more than one copy: true when the device makes the
   // copies itself (a spooler, by its own copies option), false when the job asks the printer.
   virtual bool takeCopies(int copies) {
@@ -66,6 +70,7 @@ class Device {
   std::string name_;
   std::string note_;
   std::string jobTitle_;
+  std::string jobOwner_;
 };
 
 // Drops every byte; the stream for the sheets that odd-only or even-only printing skips.

@@ -151,9 +151,9 @@ std::string stagedNote(const StagedPdf& staged, const std::string& error,
   return "standard output: the PDF cannot be made in " + staged.folder() + ": " + reason;
 }
 
-// A PDF made now by this user, titled as given.
-DocumentInfo documentInfo(std::string title) {
-  return {std::move(title), loginName(), std::time(nullptr)};
+// A PDF made now, titled as given, by the job's owner (this user when none is given).
+DocumentInfo documentInfo(std::string title, const std::string& owner) {
+  return {std::move(title), owner.empty() ? loginName() : owner, std::time(nullptr)};
 }
 
 class PictureDevice : public Device {
@@ -183,7 +183,7 @@ class PictureDevice : public Device {
       }
       options_.path = staged_.path();
     }
-    sink_ = std::make_unique<PictureSink>(options_, documentInfo(jobTitle()));
+    sink_ = std::make_unique<PictureSink>(options_, documentInfo(jobTitle(), jobOwner()));
     if (!sink_->error().empty()) {
       setNote(shown(toStandardOutput() ? stagedNote(staged_, sink_->error(), sink_->reason())
                                        : sink_->error()));
@@ -323,7 +323,7 @@ RenderCommandResult renderCommand(int argc, const char* const* argv) {
     options.path = staged.path();
   }
   const RenderResult result =
-      renderPclFile(job, options, documentInfo(job.substr(job.rfind('/') + 1)));
+      renderPclFile(job, options, documentInfo(job.substr(job.rfind('/') + 1), ""));
   RenderCommandResult r;
   r.device = device;
   if (result.unreadable) {
