@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace {
 
 namespace ksh = KSyntaxHighlighting;
@@ -220,22 +222,6 @@ struct Stretch {
   }
 };
 
-// The character of the UTF-8 sequence at p and its length, or 0 where none begins there.
-int utf8At(const unsigned char* p, std::size_t n, char32_t* out) {
-  if (n == 0 || p[0] < 0xC2 || p[0] > 0xF4) return 0;
-  const int len = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
-  if (n < static_cast<std::size_t>(len)) return 0;
-  char32_t u = p[0] & (0x3F >> (len - 1));
-  for (int i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    u = (u << 6) | (p[i] & 0x3F);
-  }
-  constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (u < kMinimum[len] || (u >= 0xD800 && u <= 0xDFFF)) return 0;
-  *out = u;
-  return len;
-}
-
 // A worker's tokeniser: a repository of its own, made in the worker's thread.
 class StretchStyler final : public FormWriter {
  public:
@@ -290,7 +276,7 @@ class StretchStyler final : public FormWriter {
         }
         // A character of UTF-8 comes to the tokeniser as itself when the code page has it.
         char32_t u = 0;
-        const int n = utf8At(b + i, lineEnd - i, &u);
+        const int n = decodeUtf8(b + i, lineEnd - i, &u);
         s.text.push_back(n > 0 && u < 0xFFFF ? char16_t(u) : kUnknownUnit);
         if (n > 0) i += static_cast<std::size_t>(n) - 1;
       }
